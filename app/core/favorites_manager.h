@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QFuture>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <atomic>
+
+class DocumentsFolder;
+
+// The favourite families, in the order they were marked, saved to favorites.json in the documents folder
+// after every toggle and restored from it at start. One per process.
+class FavoritesManager final {
+public:
+    static FavoritesManager& instance();
+
+    // A manager over the given documents folder (tests); the instance uses the platform's.
+    explicit FavoritesManager(const DocumentsFolder* documentsFolder);
+    ~FavoritesManager();
+
+    bool isFavorite(const QString& family) const;
+    const QStringList& favorites() const { return m_favorites; }
+
+    // Marks or unmarks at once; the future ends once the file holds this toggle's set (or the save failed
+    // and was logged). Saves run one after another, so the file always ends with the latest set.
+    QFuture<void> toggleFavorite(const QString& family);
+
+    // The favourites that occur in fonts, in marking order, then the other families in list order.
+    QStringList sortByFavorites(const QStringList& fonts) const;
+
+    // Blocks until every queued save has finished.
+    void waitForSaves();
+
+    static QString fileName() { return QStringLiteral("favorites.json"); }
+
+private:
+    QString documentsPath(QString* error) const;
+    void restore();
+    void save(const QStringList& favorites, quint64 generation);
+
+    const DocumentsFolder* m_documentsFolder;
+    QStringList m_favorites;
+    QThreadPool m_saver;
+    std::atomic<quint64> m_generation{0};
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "font_category.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QStringList>
+
+#include <optional>
+
+// The installed families, named after their files, with the file each name came from.
+struct FontList {
+    // Sorted by UTF-16 code units, without duplicates.
+    QStringList families;
+    // Family name -> path of the first file that gave it, in scan order.
+    QHash<QString, QString> files;
+};
+
+// Lists the font files in the platform's font folders. One per process; holds no state between calls.
+class FontManager final {
+public:
+    static FontManager& instance();
+
+    // A manager that scans the given folders instead of the platform's (tests).
+    explicit FontManager(QStringList folders);
+
+    // Scans the folders anew off the UI thread; never fails because of a folder. No category or `all`
+    // gives every family, any other only those whose guessed category string equals its key.
+    QFuture<FontList> getFonts(std::optional<FontCategory> category = std::nullopt) const;
+
+    // The scan itself: direct entries of each folder, ".ttf"/".otf" by lower-cased path, extension removed.
+    static FontList scanFolders(const QStringList& folders);
+    static FontList filterFonts(const FontList& fonts, std::optional<FontCategory> category);
+    static QString guessFontCategory(const QString& family);
+    // The folders fonts are installed in on this platform, in search order.
+    static QStringList platformFontFolders();
+
+private:
+    FontManager();
+
+    std::optional<QStringList> m_folders;
+};

@@ -1,0 +1,43 @@
+#include "my_app.h"
+
+#include "l10n/app_localizations.h"
+#include "logging.h"
+#include "ui/app_theme.h"
+#include "ui/pages/font_preview_page.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+MyApp::MyApp(QApplication& application, const QStringList& preferredLanguages)
+    : m_language(AppLocalizations::resolveLanguage(preferredLanguages))
+{
+    AppLocalizations::install(m_language);
+    const QLocale locale(m_language);
+    QLocale::setDefault(locale);
+
+    // Qt's own texts (dialog buttons, context menus) in the same language as ours.
+    if (m_language != QLocale::English) {
+        m_qtTranslator = std::make_unique<QTranslator>();
+        if (m_qtTranslator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            application.installTranslator(m_qtTranslator.get());
+        else
+            qCDebug(lcApp) << "Qt's own translations are not installed for" << locale.name();
+    }
+
+    application.setStyle(QStringLiteral("Fusion"));
+    application.setPalette(AppTheme::palette());
+}
+
+MyApp::~MyApp() = default;
+
+QString MyApp::title() const
+{
+    return AppLocalizations::current().appTitle();
+}
+
+std::unique_ptr<QWidget> MyApp::createHomeScreen() const
+{
+    return std::make_unique<FontPreviewPage>();
+}

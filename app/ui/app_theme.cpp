@@ -1,0 +1,29 @@
+#include "app_theme.h"
+
+QPalette AppTheme::palette()
+{
+    QPalette palette;
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, surface());
+        palette.setColor(group, QPalette::WindowText, onSurface());
+        palette.setColor(group, QPalette::Base, surface());
+        palette.setColor(group, QPalette::AlternateBase, surfaceContainer());
+        palette.setColor(group, QPalette::Text, onSurface());
+        palette.setColor(group, QPalette::Button, surfaceContainer());
+        palette.setColor(group, QPalette::ButtonText, primary());
+        palette.setColor(group, QPalette::Highlight, primary());
+        palette.setColor(group, QPalette::HighlightedText, onPrimary());
+        palette.setColor(group, QPalette::ToolTipBase, inverseSurface());
+        palette.setColor(group, QPalette::ToolTipText, inverseOnSurface());
+        palette.setColor(group, QPalette::PlaceholderText, onSurfaceVariant());
+        palette.setColor(group, QPalette::Link, primary());
+        palette.setColor(group, QPalette::Mid, outlineVariant());
+    }
+    const QColor disabled = withOpacity(onSurface(), 0.38);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabled);
+    palette.setColor(QPalette::Disabled, QPalette::Window, surface());
+    palette.setColor(QPalette::Disabled, QPalette::Base, surface());
+    palette.setColor(QPalette::Disabled, QPalette::Button, withOpacity(onSurface(), 0.12));
+    return palette;
+}

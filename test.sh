@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Glyphora and its tests and runs every test headless.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j"$(nproc)"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build/dev --output-on-failure -j"$(nproc)" "$@"

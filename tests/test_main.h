@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Gives every test process a private HOME and XDG_RUNTIME_DIR, so no test touches a real user's files.
+class TestEnvironment final {
+public:
+    TestEnvironment()
+    {
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        QDir(m_runtime.path()).mkpath(QStringLiteral("."));
+        QFile::setPermissions(m_runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_DATA_HOME");
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QString home() const { return m_home.path(); }
+
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_runtime;
+};
+
+#define GLYPHORA_TEST_MAIN(TestObject)                                                                       \
+    int main(int argc, char* argv[])                                                                         \
+    {                                                                                                        \
+        TestEnvironment environment;                                                                         \
+        QApplication app(argc, argv);                                                                        \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
+        TestObject tc;                                                                                       \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&tc, argc, argv);                                                                \
+    }

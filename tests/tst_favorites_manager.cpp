@@ -1,0 +1,151 @@
+#include "core/favorites_manager.h"
+#include "core/font_sort_type.h"
+#include "fake_documents_folder.h"
+#include "test_main.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void toggleAndWait(FavoritesManager& manager, const QString& family)
+{
+    manager.toggleFavorite(family).waitForFinished();
+}
+
+} // namespace
+
+class TestFavoritesManager : public QObject {
+    Q_OBJECT
+private slots:
+    void sortByFavoritesFollowsMarkingOrder()
+    {
+        QTemporaryDir dir;
+        FakeDocumentsFolder folder(dir.path());
+        FavoritesManager manager(&folder);
+        const QStringList fonts{"a", "b", "c", "d"};
+        QCOMPARE(manager.sortByFavorites(fonts), fonts);
+
+        for (const char* family : {"d", "b", "x"})
+            toggleAndWait(manager, family);
+        QCOMPARE(manager.sortByFavorites(fonts), (QStringList{"d", "b", "a", "c"}));
+        QCOMPARE(fonts, (QStringList{"a", "b", "c", "d"}));
+
+        // Unmarking and marking again moves a family to the end.
+        toggleAndWait(manager, "d");
+        toggleAndWait(manager, "d");
+        QCOMPARE(manager.favorites(), (QStringList{"b", "x", "d"}));
+        QCOMPARE(manager.sortByFavorites(fonts), (QStringList{"b", "d", "a", "c"}));
+        QVERIFY(manager.isFavorite("x"));
+        QVERIFY(!manager.isFavorite("a"));
+    }
+
+    void fileHoldsCompactUtf8Array()
+    {
+        QTemporaryDir dir;
+        FakeDocumentsFolder folder(dir.filePath("Documents"));
+        FavoritesManager manager(&folder);
+        toggleAndWait(manager, "arial");
+        toggleAndWait(manager, "游ゴシック");
+        const QString path = dir.filePath("Documents/favorites.json");
+        QCOMPARE(readFile(path), QStringLiteral("[\"arial\",\"游ゴシック\"]").toUtf8());
+        toggleAndWait(manager, "arial");
+        toggleAndWait(manager, "游ゴシック");
+        QCOMPARE(readFile(path), QByteArray("[]"));
+    }
+
+    void restoresTheSavedSet()
+    {
+        QTemporaryDir dir;
+        FakeDocumentsFolder folder(dir.path());
+        {
+            FavoritesManager first(&folder);
+            for (const char* family : {"c", "a", "明朝"})
+                first.toggleFavorite(family);
+        }
+        FavoritesManager second(&folder);
+        QCOMPARE(second.favorites(), (QStringList{"c", "a", "明朝"}));
+
+        writeFile(dir.filePath("favorites.json"), R"(["b", 3, null, "b", {"x":1}, "a"])");
+        FavoritesManager skipping(&folder);
+        QCOMPARE(skipping.favorites(), (QStringList{"b", "a"}));
+    }
+
+    void unreadableFileIsKeptAside()
+    {
+        QTemporaryDir dir;
+        FakeDocumentsFolder folder(dir.path());
+        const QByteArray corrupt = "[\"arial\", \"cour";
+        writeFile(dir.filePath("favorites.json"), corrupt);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error reading favorites: .+"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Kept the unreadable favourites file as .+"));
+        FavoritesManager manager(&folder);
+        QVERIFY(manager.favorites().isEmpty());
+        toggleAndWait(manager, "new");
+        QCOMPARE(readFile(dir.filePath("favorites.json")), QByteArray("[\"new\"]"));
+        QCOMPARE(readFile(dir.filePath("favorites.json.unreadable")), corrupt);
+    }
+
+    void failedSavesKeepTheChangeInMemory_data()
+    {
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("lookup fails") << "lookup";
+        QTest::newRow("favorites.json is a folder") << "folder";
+        QTest::newRow("documents is a file") << "file";
+    }
+    void failedSavesKeepTheChangeInMemory()
+    {
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        QString documents = dir.path();
+        if (problem == "lookup")
+            documents.clear();
+        else if (problem == "folder")
+            QDir(dir.path()).mkpath("favorites.json");
+        else
+            writeFile(documents = dir.filePath("Documents"), "x");
+        FakeDocumentsFolder folder(documents);
+        FavoritesManager manager(&folder);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error saving favorites: .+"));
+        toggleAndWait(manager, "arial");
+        QVERIFY(manager.isFavorite("arial"));
+    }
+
+    void rapidTogglesEndWithTheFinalSet()
+    {
+        QTemporaryDir dir;
+        FakeDocumentsFolder folder(dir.path());
+        FavoritesManager manager(&folder);
+        QFuture<void> last;
+        for (int i = 0; i < 200; ++i)
+            last = manager.toggleFavorite(QStringLiteral("f%1").arg(i % 7));
+        last.waitForFinished();
+        const QJsonArray saved = QJsonDocument::fromJson(readFile(dir.filePath("favorites.json"))).array();
+        QStringList names;
+        for (const auto& value : saved)
+            names << value.toString();
+        QCOMPARE(names, manager.favorites());
+        QVERIFY(!names.isEmpty());
+    }
+
+    void desktopSortTypes()
+    {
+        QCOMPARE(FontSortTypes::desktopSortTypes(), (QList<FontSortType>{FontSortType::name, FontSortType::favorites}));
+    }
+};
+
+GLYPHORA_TEST_MAIN(TestFavoritesManager)
+#include "tst_favorites_manager.moc"

@@ -1,0 +1,60 @@
+#include "l10n/app_localizations.h"
+#include "test_main.h"
+#include "ui/models/card_size.h"
+#include "ui/models/preview_text_config.h"
+
+class TestPreviewTextConfig : public QObject {
+    Q_OBJECT
+private slots:
+    void copyWithChangesOnlyTheGivenFields()
+    {
+        const PreviewTextConfig source("a", {0.1, 0.2}, 0.3, 700, 0xFF112233, 0x80445566, 1.5);
+        QCOMPARE(source.copyWith({}), source);
+
+        const PreviewTextConfig moved = source.copyWith({.position = QPointF(0.5, 0.5)});
+        QCOMPARE(moved.position(), QPointF(0.5, 0.5));
+        QCOMPARE(moved.copyWith({.position = source.position()}), source);
+        QCOMPARE(source.position(), QPointF(0.1, 0.2));
+
+        const PreviewTextConfig all = source.copyWith({.text = "b", .fontSizeRatio = 0.5, .fontWeight = 100,
+                                                       .fontColor = 0xFF000000, .outlineColor = 0xFFFFFFFF,
+                                                       .outlineWidth = 0.0});
+        QCOMPARE(all, PreviewTextConfig("b", {0.1, 0.2}, 0.5, 100, 0xFF000000, 0xFFFFFFFF, 0.0));
+    }
+
+    void defaultSets()
+    {
+        const AppLocalizationsEn en;
+        const AppLocalizationsJa ja;
+        const auto initial = PreviewTextConfig::initialTexts(en);
+        QCOMPARE(initial.size(), 2);
+        QCOMPARE(initial[0], PreviewTextConfig("Hello, World!", {0.5, 0.8}, 0.11, 600, 0xFFFFFFFF, 0xFFFF0000, 5.0));
+        QCOMPARE(initial[1], PreviewTextConfig(en.sampleText(), {1.0, 0.1}, 0.03, 600, 0xFFF3FF00, 0xFF000000, 2.0));
+        QCOMPARE(PreviewTextConfig::initialTexts(ja)[1].text(), ja.sampleText());
+        QCOMPARE(PreviewTextConfig::initialTexts(ja)[0].text(), QStringLiteral("Hello, World!"));
+
+        QCOMPARE(PreviewTextConfig::resetText(ja),
+                 PreviewTextConfig("Hello, World!", {0.5, 0.5}, 0.05, 400, 0xFF000000, 0xFF000000, 0.0));
+        QCOMPARE(PreviewTextConfig::newText(ja).text(), QStringLiteral("新しいテキスト"));
+        QCOMPARE(PreviewTextConfig::newText(en),
+                 PreviewTextConfig("New Text", {0.5, 0.5}, 0.05, 400, 0xFF000000, 0xFF000000, 0.0));
+    }
+
+    void cardSizes()
+    {
+        const AppLocalizationsEn en;
+        const AppLocalizationsJa ja;
+        QCOMPARE(CardSizes::all(), (QList<CardSize>{CardSize::tiny, CardSize::small, CardSize::medium}));
+        QCOMPARE(CardSizes::width(CardSize::tiny), 300.0);
+        QCOMPARE(CardSizes::width(CardSize::small), 400.0);
+        QCOMPARE(CardSizes::width(CardSize::medium), 600.0);
+        QCOMPARE(CardSizes::label(CardSize::tiny, en), QStringLiteral("Small"));
+        QCOMPARE(CardSizes::label(CardSize::tiny, ja), QStringLiteral("小"));
+        QCOMPARE(CardSizes::label(CardSize::small, en), QStringLiteral("Medium"));
+        QCOMPARE(CardSizes::label(CardSize::medium, ja), QStringLiteral("大きめ"));
+        QCOMPARE(CardSizes::name(CardSize::small), QStringLiteral("CardSize.small"));
+    }
+};
+
+GLYPHORA_TEST_MAIN(TestPreviewTextConfig)
+#include "tst_preview_text_config.moc"
