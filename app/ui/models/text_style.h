@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The prepared style of one listed family: the font file its card is drawn from, and what that file
+// declares about itself. The displayed name stays the file-derived family name.
+struct TextStyle {
+    QString filePath;
+    int faceIndex = 0;
+    // The family, style and italic the file itself declares.
+    QString declaredFamily;
+    QString declaredStyle;
+    bool italic = false;
+
+    bool operator==(const TextStyle&) const = default;
+};
