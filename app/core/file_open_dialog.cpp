@@ -12,6 +12,8 @@ void QtFileOpenDialog::openFile(QWidget* parent, const QString& nameFilter,
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilter(nameFilter);
+    // Show the filter as labelled; the patterns after the label are what Qt matches.
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int code) {
         Result result;
         const QStringList files = dialog->selectedFiles();

@@ -1,10 +1,57 @@
 #pragma once
 
+#include "font_preview_page_state.h"
+
+#include <QImage>
 #include <QWidget>
 
-// The workspace: the one screen of Glyphora.
+class BusyIndicator;
+class CardSizeBar;
+class FontGridView;
+class MessageBar;
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+
+// The workspace: the one screen of Glyphora. It draws FontPreviewPageState and forwards the user's
+// actions to it.
 class FontPreviewPage final : public QWidget {
     Q_OBJECT
 public:
-    explicit FontPreviewPage(QWidget* parent = nullptr);
+    explicit FontPreviewPage(FontPreviewPageState::Dependencies dependencies = {}, QWidget* parent = nullptr);
+    ~FontPreviewPage() override;
+
+    FontPreviewPageState& state() { return *m_state; }
+    FontGridView* grid() const { return m_grid; }
+    MessageBar* messageBar() const { return m_messageBar; }
+    QToolButton* settingsTab() const { return m_settingsTab; }
+    CardSizeBar* cardSizeBar() const { return m_cardSizeBar; }
+    QWidget* sidePlace() const { return m_sidePlace; }
+    // The decoded background image shared by every card (null while none or unreadable).
+    const QImage& background() const { return m_background; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* buildTitleBar();
+    QWidget* buildBody();
+    void render(FontPreviewPageState::Aspects aspects);
+    void updateGrid();
+    void updatePanel();
+    void loadBackground();
+    void placeFloatingControls();
+
+    FontPreviewPageState* m_state;
+    QWidget* m_filterBarPlace = nullptr;
+    QStackedWidget* m_content = nullptr;
+    BusyIndicator* m_busy = nullptr;
+    QLabel* m_noFonts = nullptr;
+    FontGridView* m_grid = nullptr;
+    QWidget* m_sidePlace = nullptr;
+    QWidget* m_settingsPanel = nullptr;
+    QToolButton* m_settingsTab = nullptr;
+    CardSizeBar* m_cardSizeBar = nullptr;
+    MessageBar* m_messageBar = nullptr;
+    QImage m_background;
 };

@@ -1,0 +1,52 @@
+#include "message_bar.h"
+
+#include "ui/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+
+MessageBar::MessageBar(QWidget* parent) : QWidget(parent), m_label(new QLabel(this)), m_timer(new QTimer(this))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->addWidget(m_label);
+    QPalette palette = m_label->palette();
+    palette.setColor(QPalette::WindowText, AppTheme::inverseOnSurface());
+    m_label->setPalette(palette);
+    m_label->setWordWrap(true);
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(4000);
+    connect(m_timer, &QTimer::timeout, this, &QWidget::hide);
+    hide();
+}
+
+void MessageBar::showMessage(const QString& text)
+{
+    m_label->setText(text);
+    reposition();
+    show();
+    raise();
+    m_timer->start();
+}
+
+QString MessageBar::text() const
+{
+    return isVisible() ? m_label->text() : QString();
+}
+
+void MessageBar::reposition()
+{
+    if (!parentWidget())
+        return;
+    const int height = heightForWidth(parentWidget()->width()) > 0 ? heightForWidth(parentWidget()->width())
+                                                                   : sizeHint().height();
+    setGeometry(0, parentWidget()->height() - height, parentWidget()->width(), height);
+}
+
+void MessageBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), AppTheme::inverseSurface());
+}

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "core/font_category.h"
+#include "core/font_manager.h"
+#include "core/font_sort_type.h"
+#include "ui/models/background_image.h"
+#include "ui/models/card_size.h"
+#include "ui/models/preview_text_config.h"
+#include "ui/models/text_style.h"
+
+#include <QEasingCurve>
+#include <QFuture>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QSize>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class FavoritesManager;
+class QTextDocument;
+class QVariantAnimation;
+class QWidget;
+
+// What the workspace loads its data through; tests put their own in.
+struct FontPreviewPageDependencies {
+    using FontSource = std::function<QFuture<FontList>(std::optional<FontCategory>)>;
+    // Prepares the style of one family from its file; runs off the UI thread, so it must be thread-safe.
+    // Returns no style and sets the error text when the file cannot be used as a font.
+    using StylePreparer = std::function<std::optional<TextStyle>(const QString& filePath, QString* error)>;
+
+    FontSource fontSource;                        // default: FontManager::instance().getFonts
+    FavoritesManager* favoritesManager = nullptr; // default: the process-wide instance
+    StylePreparer stylePreparer;                  // default: the font file loader
+    QString defaultImageResource = QStringLiteral(":/assets/images/default_image.png");
+};
+
+// Everything the workspace screen shows, and every action on it. Holds no widgets: the screen draws this
+// state after each change and forwards the user's actions here, so tests drive the actions and read the
+// state directly.
+class FontPreviewPageState final : public QObject {
+    Q_OBJECT
+public:
+    // What a state update touched, so the screen redraws only those parts.
+    enum Aspect {
+        Fonts = 1 << 0,     // the list, its styles, loading
+        Texts = 1 << 1,     // sample texts (and their controllers when the count changed)
+        Selection = 1 << 2, // selection and compare mode
+        Favorites = 1 << 3,
+        Image = 1 << 4,     // background image and the cell ratio
+        CardSizeAspect = 1 << 5,
+        Filters = 1 << 6, // sort, category, search
+        Panel = 1 << 7,   // settings panel open/closed and its width factor
+        Dragging = 1 << 8,
+        Everything = 0xFFFF,
+    };
+    Q_DECLARE_FLAGS(Aspects, Aspect)
+
+    using Dependencies = FontPreviewPageDependencies;
+
+    explicit FontPreviewPageState(Dependencies dependencies = {}, QObject* parent = nullptr);
+    ~FontPreviewPageState() override;
+
+    // Starts the panel's opening, the default image and the first font load; then the initial texts.
+    void setUp();
+
+    // --- State, read by the screen ---
+    const QStringList& fonts() const { return m_fonts; }
+    // The families the grid lists: fonts() narrowed by the search text (the selection always stays in
+    // compare mode).
+    const QStringList& displayedFonts() const { return m_displayedFonts; }
+    const QHash<QString, TextStyle>& fontStyles() const { return m_fontStyles; }
+    const QSet<QString>& failedFonts() const { return m_failedFonts; }
+    const QList<PreviewTextConfig>& previewTexts() const { return m_previewTexts; }
+    QList<QTextDocument*> textControllers() const;
+    bool isLoading() const { return m_isLoading; }
+    bool isSettingsPanelOpen() const { return m_isSettingsPanelOpen; }
+    // The side place's width factor, 0 to 1, on the ease-in-out curve.
+    double settingsPanelFactor() const;
+    const BackgroundImage& backgroundImage() const { return m_backgroundImage; }
+    std::optional<QSize> backgroundImageSize() const { return m_backgroundImageSize; }
+    CardSize cardSize() const { return m_cardSize; }
+    FontSortType sortType() const { return m_sortType; }
+    FontCategory selectedCategory() const { return m_selectedCategory; }
+    const QStringList& selectedFonts() const { return m_selectedFonts; }
+    bool isSelected(const QString& family) const { return m_selectedFonts.contains(family); }
+    bool isCompareMode() const { return m_isCompareMode; }
+    bool isDragging() const { return m_isDragging; }
+    const QString& searchText() const { return m_searchText; }
+    bool isFavorite(const QString& family) const;
+    double cellAspectRatio() const;
+    static double cellAspectRatio(double cardWidth, std::optional<QSize> imageSize);
+
+    // --- Actions ---
+    void initializeFonts();
+    void toggleSettingsPanel();
+    void setCardSize(CardSize size);
+    void setTextPosition(int index, QPointF position);
+    QFuture<void> toggleFavorite(const QString& family);
+    void setSelected(const QString& family, bool selected);
+    void setSortType(FontSortType type);
+    void setCategory(std::optional<FontCategory> category);
+    void toggleCompareMode();
+    void clearSelection();
+    void setSearchText(const QString& text);
+    // Replaces the text at index with a copy carrying these changes.
+    void changeText(int index, const PreviewTextConfig::Changes& changes);
+    void addPreviewText();
+    void removePreviewText(int index);
+    void resetPreviewTexts();
+    void clearImageAndResetTexts();
+    void setBackgroundImage(const BackgroundImage& image);
+    // Asks for one image file through the platform's file-open dialog; a cancel changes nothing.
+    void pickImage(QWidget* dialogParent);
+    static QString imageNameFilter();
+    // The pixel size of an image once its header is read; ignored when that image is no longer current.
+    void setBackgroundImageSize(const BackgroundImage& image, QSize size);
+    void setDragging(bool dragging);
+    void imageDropped(const QString& path);
+    // Brings these families' styles to the front of the preparation queue (the cards on screen).
+    void prioritizeStyles(const QStringList& families);
+
+    // True while styles are still being prepared in the background.
+    bool isPreparingStyles() const { return m_styleJobRunning; }
+
+signals:
+    void changed(FontPreviewPageState::Aspects aspects);
+    // A failure the user must see, for the message bar.
+    void message(const QString& text);
+
+private:
+    void update(Aspects aspects);
+    void applyLoadedList(FontList fonts);
+    void updateFontStyles();
+    void scheduleStyleJob();
+    void applyPreparedStyles(const QList<QPair<QString, std::optional<TextStyle>>>& results,
+                             const QStringList& errors);
+    void refreshDisplayedFonts();
+    void runPanelController(double target);
+    std::unique_ptr<QTextDocument> makeController(const QString& text);
+
+    Dependencies m_deps;
+    QStringList m_fonts;
+    QStringList m_displayedFonts;
+    QHash<QString, QString> m_fontFiles;
+    QHash<QString, TextStyle> m_fontStyles;
+    QSet<QString> m_failedFonts;
+    QList<PreviewTextConfig> m_previewTexts;
+    std::vector<std::unique_ptr<QTextDocument>> m_textControllers;
+    bool m_isLoading = true;
+    bool m_isSettingsPanelOpen = true;
+    double m_panelController = 0.0;
+    QEasingCurve m_panelCurve;
+    QVariantAnimation* m_panelAnimation = nullptr;
+    BackgroundImage m_backgroundImage;
+    std::optional<QSize> m_backgroundImageSize;
+    CardSize m_cardSize = CardSize::small;
+    FontSortType m_sortType = FontSortType::name;
+    FontCategory m_selectedCategory = FontCategory::all;
+    QStringList m_selectedFonts;
+    bool m_isCompareMode = false;
+    bool m_isDragging = false;
+    QString m_searchText;
+    quint64 m_loadGeneration = 0;
+
+    // Families waiting for their style, in the order they will be prepared.
+    QStringList m_styleQueue;
+    bool m_styleJobRunning = false;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(FontPreviewPageState::Aspects)

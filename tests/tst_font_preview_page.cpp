@@ -1,0 +1,197 @@
+#include "core/favorites_manager.h"
+#include "fake_documents_folder.h"
+#include "fake_font_source.h"
+#include "test_main.h"
+#include "ui/components/card_size_bar.h"
+#include "ui/components/font_grid_view.h"
+#include "ui/components/message_bar.h"
+#include "ui/pages/font_preview_page.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace {
+std::optional<TextStyle> anyStyle(const QString& path, QString*)
+{
+    TextStyle style;
+    style.filePath = path;
+    return style;
+}
+} // namespace
+
+class TestFontPreviewPage : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_documents;
+    std::unique_ptr<FakeDocumentsFolder> m_folder;
+    std::unique_ptr<FavoritesManager> m_favorites;
+    FakeFontSource m_fonts;
+    std::unique_ptr<FontPreviewPage> m_page;
+
+    FontPreviewPage& makePage(const QStringList& families)
+    {
+        m_page = std::make_unique<FontPreviewPage>(FontPreviewPageState::Dependencies{
+            .fontSource = m_fonts.source(), .favoritesManager = m_favorites.get(), .stylePreparer = anyStyle});
+        m_page->resize(1280, 720);
+        m_page->show();
+        m_fonts.finishLast(families);
+        [&] { QTRY_VERIFY(!m_page->state().isLoading()); }();
+        return *m_page;
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<FakeDocumentsFolder>(m_documents.path());
+        m_favorites = std::make_unique<FavoritesManager>(m_folder.get());
+    }
+    void cleanup()
+    {
+        m_page.reset();
+        m_fonts.requests.clear();
+    }
+
+    void contentFollowsTheState()
+    {
+        m_page = std::make_unique<FontPreviewPage>(FontPreviewPageState::Dependencies{
+            .fontSource = m_fonts.source(), .favoritesManager = m_favorites.get(), .stylePreparer = anyStyle});
+        auto* content = m_page->findChild<QStackedWidget*>();
+        QCOMPARE(content->currentIndex(), 0); // progress indicator
+        m_fonts.finishLast({});
+        QTRY_COMPARE(content->currentWidget()->objectName(), QStringLiteral("noFontsFound"));
+        QCOMPARE(qobject_cast<QLabel*>(content->currentWidget())->text(), QStringLiteral("No fonts found"));
+        m_page->state().initializeFonts();
+        QCOMPARE(content->currentIndex(), 0);
+        m_fonts.finishLast({"A"});
+        QTRY_COMPARE(content->currentWidget(), m_page->grid());
+        m_page->state().setSearchText("zzz");
+        QCOMPARE(content->currentWidget()->objectName(), QStringLiteral("noFontsFound"));
+    }
+
+    void panelStates()
+    {
+        FontPreviewPage& page = makePage({"A", "B"});
+        QVERIFY(!page.settingsTab()->isVisible());
+        QVERIFY(!page.cardSizeBar()->isVisible());
+        QCOMPARE(page.grid()->values().rightInset, 8);
+        QTRY_COMPARE(page.sidePlace()->width(), int(1280 * 0.3));
+
+        page.state().toggleSettingsPanel();
+        QVERIFY(page.settingsTab()->isVisible());
+        QVERIFY(page.cardSizeBar()->isVisible());
+        QVERIFY(!page.sidePlace()->isVisible());
+        QCOMPARE(page.grid()->values().rightInset, 48);
+        QCOMPARE(page.settingsTab()->geometry().right(), page.width() - 1);
+
+        page.cardSizeBar()->chip(CardSize::medium)->click();
+        QCOMPARE(page.state().cardSize(), CardSize::medium);
+        QCOMPARE(page.grid()->values().cardWidth, 600.0);
+        page.settingsTab()->click();
+        QVERIFY(page.state().isSettingsPanelOpen());
+        QVERIFY(!page.cardSizeBar()->isVisible());
+    }
+
+    void gridLayout_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<double>("cardWidth");
+        QTest::addColumn<int>("rightInset");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("896 wide, 400 cards") << 896 << 400.0 << 8 << 3;
+        QTest::newRow("824 wide, 400 cards") << 824 << 400.0 << 8 << 2;
+        QTest::newRow("narrower than a card") << 200 << 300.0 << 48 << 1;
+        QTest::newRow("2560 wide, 600 cards") << 2560 << 600.0 << 48 << 5;
+    }
+    void gridLayout()
+    {
+        QFETCH(int, width);
+        QFETCH(double, cardWidth);
+        QFETCH(int, rightInset);
+        QFETCH(int, columns);
+        const auto layout = FontGridView::layoutFor(width, 10, cardWidth, 1.5, rightInset);
+        QCOMPARE(layout.columns, columns);
+        QVERIFY(layout.cellWidth <= cardWidth);
+        QCOMPARE(layout.cellWidth * columns + 8 * (columns - 1) + 8 + rightInset, double(width));
+        QCOMPARE(layout.cellHeight, layout.cellWidth / 1.5);
+    }
+
+    void compareModeLeavesCellsEmpty()
+    {
+        QStringList families;
+        for (int i = 0; i < 100; ++i)
+            families << QStringLiteral("F%1").arg(i, 3, 10, QLatin1Char('0'));
+        FontPreviewPage& page = makePage(families);
+        for (const char* family : {"F050", "F007", "F099"})
+            page.state().setSelected(family, true);
+        page.state().toggleCompareMode();
+        m_fonts.finishLast(families);
+        QTRY_COMPARE(page.grid()->values().families.mid(0, 3), (QStringList{"F050", "F007", "F099"}));
+        QCOMPARE(page.grid()->values().families.size(), 100);
+        for (int i = 0; i < 100; ++i)
+            QCOMPARE(page.grid()->hasCard(i), i < 3);
+    }
+
+    void lazyGridWithManyFamilies()
+    {
+        QStringList families;
+        for (int i = 0; i < 20000; ++i)
+            families << QStringLiteral("Family %1").arg(i, 5, 10, QLatin1Char('0'));
+        FontPreviewPage& page = makePage(families);
+        FontGridView* grid = page.grid();
+        const int onScreen = int(grid->visibleIndexes().size());
+        QVERIFY2(onScreen > 0 && onScreen <= 4 * 6, qPrintable(QString::number(onScreen)));
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        const QList<int> atEnd = grid->visibleIndexes();
+        QVERIFY(atEnd.size() <= onScreen + grid->gridLayout().columns);
+        QCOMPARE(atEnd.last(), 19999);
+        // Styles are asked for the families on screen first.
+        QTRY_VERIFY(page.state().fontStyles().contains("Family 19999"));
+    }
+
+    void dragMovesTheTextOnEveryCard()
+    {
+        FontPreviewPage& page = makePage({"A", "B", "C"});
+        FontGridView* grid = page.grid();
+        QTRY_COMPARE(page.state().fontStyles().size(), 3);
+        const QRect first = grid->cellRect(0);
+        const QRect third = grid->cellRect(2);
+        const QImage before = grid->viewport()->grab().toImage();
+        // Press on the first text's block (at (0.5, 0.8) of the picture), drag to the top-left corner.
+        const QPoint press(first.center().x(), first.top() + 30 + int(first.width() / 2.0 * 0.8));
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, press);
+        QTest::mouseMove(grid->viewport(), first.topLeft() - QPoint(50, 50));
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, first.topLeft() - QPoint(50, 50));
+        QCOMPARE(page.state().previewTexts()[0].position(), QPointF(0.0, 0.0));
+        const QImage after = grid->viewport()->grab().toImage();
+        QVERIFY(before.copy(third) != after.copy(third));
+    }
+
+    void cardActionsReachTheState()
+    {
+        FontPreviewPage& page = makePage({"A", "B"});
+        FontGridView* grid = page.grid();
+        const QRect cell = grid->cellRect(1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.topLeft() + QPoint(14, 15));
+        QCOMPARE(page.state().selectedFonts(), QStringList{"B"});
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 16, cell.top() + 15));
+        QTRY_VERIFY(page.state().isFavorite("B"));
+        m_favorites->waitForSaves();
+        QCOMPARE(m_fonts.requests.size(), 1u);
+    }
+
+    void failuresShowInTheMessageBar()
+    {
+        FontPreviewPage& page = makePage({"A"});
+        page.state().initializeFonts();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error loading fonts: disk gone"));
+        m_fonts.fail(1);
+        QTRY_COMPARE(page.messageBar()->text(), QStringLiteral("Failed to load fonts"));
+        QCOMPARE(page.messageBar()->geometry().bottom(), page.height() - 1);
+    }
+};
+
+GLYPHORA_TEST_MAIN(TestFontPreviewPage)
+#include "tst_font_preview_page.moc"

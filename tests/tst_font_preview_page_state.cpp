@@ -1,0 +1,389 @@
+#include "core/favorites_manager.h"
+#include "core/file_open_dialog.h"
+#include "core/platform_services.h"
+#include "fake_documents_folder.h"
+#include "fake_font_source.h"
+#include "test_main.h"
+#include "ui/pages/font_preview_page_state.h"
+
+#include <QSignalSpy>
+#include <QTextDocument>
+
+namespace {
+
+const QStringList abcd{"A", "B", "C", "D"};
+
+// Every family has a style, except those whose file name says "broken".
+std::optional<TextStyle> fakeStyle(const QString& path, QString* error)
+{
+    if (path.contains("broken")) {
+        *error = "Not a font file";
+        return std::nullopt;
+    }
+    TextStyle style;
+    style.filePath = path;
+    return style;
+}
+
+class FakeDialog final : public FileOpenDialog {
+public:
+    Result result;
+    int opened = 0;
+    QString filter;
+    void openFile(QWidget*, const QString& nameFilter, std::function<void(const Result&)> done) override
+    {
+        ++opened;
+        filter = nameFilter;
+        done(result);
+    }
+};
+
+} // namespace
+
+class TestFontPreviewPageState : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_documents;
+    std::unique_ptr<FakeDocumentsFolder> m_folder;
+    std::unique_ptr<FavoritesManager> m_favorites;
+    FakeFontSource m_fonts;
+    std::unique_ptr<FontPreviewPageState> m_state;
+
+    FontPreviewPageState& makeState()
+    {
+        m_state = std::make_unique<FontPreviewPageState>(FontPreviewPageState::Dependencies{
+            .fontSource = m_fonts.source(),
+            .favoritesManager = m_favorites.get(),
+            .stylePreparer = fakeStyle,
+            .defaultImageResource = ":/missing.png"});
+        m_state->setUp();
+        return *m_state;
+    }
+    void waitForStyles()
+    {
+        QVERIFY(QTest::qWaitFor([this] { return !m_state->isPreparingStyles(); }));
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<FakeDocumentsFolder>(m_documents.path());
+        m_favorites = std::make_unique<FavoritesManager>(m_folder.get());
+        m_fonts.requests.clear();
+        QFile::remove(m_documents.filePath("favorites.json"));
+    }
+    void cleanup() { m_state.reset(); }
+
+    void initialState()
+    {
+        FontPreviewPageState& state = makeState();
+        QVERIFY(state.isLoading());
+        QVERIFY(state.isSettingsPanelOpen());
+        QCOMPARE(state.cardSize(), CardSize::small);
+        QCOMPARE(state.sortType(), FontSortType::name);
+        QCOMPARE(state.selectedCategory(), FontCategory::all);
+        QVERIFY(!state.isCompareMode());
+        QVERIFY(state.selectedFonts().isEmpty());
+        QVERIFY(state.backgroundImage().isNone());
+        QCOMPARE(state.previewTexts().size(), 2);
+        QCOMPARE(state.textControllers().size(), 2);
+        QCOMPARE(state.textControllers()[1]->toPlainText(), state.previewTexts()[1].text());
+        QCOMPARE(m_fonts.requests.size(), 1u);
+        // The panel widens over 300 ms on the ease-in-out curve.
+        QVERIFY(state.settingsPanelFactor() < 0.5);
+        QTRY_COMPARE(state.settingsPanelFactor(), 1.0);
+
+        m_fonts.finishLast(abcd);
+        QTRY_VERIFY(!state.isLoading());
+        QCOMPARE(state.fonts(), abcd);
+        waitForStyles();
+        QCOMPARE(state.fontStyles().size(), 4);
+    }
+
+    void defaultImageArrivesAsBytes()
+    {
+        m_state = std::make_unique<FontPreviewPageState>(FontPreviewPageState::Dependencies{
+            .fontSource = m_fonts.source(), .favoritesManager = m_favorites.get(), .stylePreparer = fakeStyle});
+        if (!QFile::exists(":/assets/images/default_image.png"))
+            QSKIP("the default image is not in the resources yet");
+        m_state->setUp();
+        QVERIFY(m_state->backgroundImage().isNone());
+        QTRY_COMPARE(m_state->backgroundImage().kind(), BackgroundImage::Kind::bytes);
+        QVERIFY(m_state->backgroundImage().bytes().startsWith("\x89PNG"));
+    }
+
+    void loadOrder_data()
+    {
+        QTest::addColumn<QStringList>("ticked");
+        QTest::addColumn<bool>("favoritesFirst");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("compare, B then A") << QStringList{"B", "A"} << false << QStringList{"B", "A", "C", "D"};
+        QTest::newRow("compare, favourite C") << QStringList{"B"} << true << QStringList{"B", "C", "A", "D"};
+    }
+    void loadOrder()
+    {
+        QFETCH(QStringList, ticked);
+        QFETCH(bool, favoritesFirst);
+        QFETCH(QStringList, expected);
+        FontPreviewPageState& state = makeState();
+        m_fonts.finishLast(abcd);
+        if (favoritesFirst) {
+            state.toggleFavorite("C").waitForFinished();
+            QTest::qWait(10);
+            state.setSortType(FontSortType::favorites);
+            m_fonts.finishLast(abcd);
+            QTRY_COMPARE(state.fonts(), (QStringList{"C", "A", "B", "D"}));
+        }
+        state.setCategory(FontCategory::serif);
+        for (const QString& family : ticked)
+            state.setSelected(family, true);
+        state.toggleCompareMode();
+        // Compare mode lifts the category filter.
+        QCOMPARE(m_fonts.requests.back().category, std::nullopt);
+        m_fonts.finishLast(abcd);
+        QTRY_COMPARE(state.fonts(), expected);
+    }
+
+    void theLoadStartedLastDecides()
+    {
+        FontPreviewPageState& state = makeState();
+        state.setCategory(FontCategory::serif);
+        m_fonts.finish(1, {"Serif"});
+        m_fonts.finish(0, abcd);
+        QTest::qWait(20);
+        QCOMPARE(state.fonts(), QStringList{"Serif"});
+        QVERIFY(!state.isLoading());
+    }
+
+    void failedLoadKeepsTheList()
+    {
+        FontPreviewPageState& state = makeState();
+        m_fonts.finishLast(abcd);
+        QTRY_COMPARE(state.fonts(), abcd);
+        QSignalSpy messages(&state, &FontPreviewPageState::message);
+        state.initializeFonts();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error loading fonts: disk gone"));
+        m_fonts.fail(1);
+        QTRY_COMPARE(messages.size(), 1);
+        QCOMPARE(messages[0][0].toString(), QStringLiteral("Failed to load fonts"));
+        QVERIFY(state.isLoading());
+        QCOMPARE(state.fonts(), abcd);
+    }
+
+    void failedFamilyStaysOut()
+    {
+        FontPreviewPageState& state = makeState();
+        QTest::ignoreMessage(QtWarningMsg, "Error loading font broken: Not a font file");
+        m_fonts.finishLast({"A", "broken", "C"});
+        QTRY_VERIFY(!state.isLoading());
+        waitForStyles();
+        QCOMPARE(state.fonts(), (QStringList{"A", "C"}));
+        QVERIFY(state.failedFonts().contains("broken"));
+        state.initializeFonts();
+        m_fonts.finishLast({"A", "broken", "C"});
+        QTRY_VERIFY(!state.isLoading());
+        QCOMPARE(state.fonts(), (QStringList{"A", "C"}));
+        state.setCategory(FontCategory::other);
+        m_fonts.finishLast({"broken"});
+        QTRY_VERIFY(!state.isLoading());
+        QCOMPARE(state.fonts(), QStringList{});
+    }
+
+    void favouriteWhileSortingByNameDoesNotReload()
+    {
+        FontPreviewPageState& state = makeState();
+        m_fonts.finishLast(abcd);
+        state.toggleFavorite("C").waitForFinished();
+        QTest::qWait(10);
+        QCOMPARE(m_fonts.requests.size(), 1u);
+        QVERIFY(state.isFavorite("C"));
+        state.setSortType(FontSortType::favorites);
+        QCOMPARE(m_fonts.requests.size(), 2u);
+        m_fonts.finishLast(abcd);
+        QTRY_COMPARE(state.fonts(), (QStringList{"C", "A", "B", "D"}));
+        // While sorting by favourites a toggle reloads once the file is written.
+        auto saved = state.toggleFavorite("C");
+        QTRY_COMPARE(m_fonts.requests.size(), 3u);
+        m_fonts.finishLast(abcd);
+        QTRY_COMPARE(state.fonts(), abcd);
+        QVERIFY(QFile::exists(m_documents.filePath("favorites.json")));
+        state.setSortType(FontSortType::name);
+        m_fonts.finishLast(abcd);
+        QTRY_COMPARE(state.fonts(), abcd);
+    }
+
+    void selectionAndCompareMode()
+    {
+        FontPreviewPageState& state = makeState();
+        m_fonts.finishLast({"Sans", "Serif"});
+        state.setCategory(FontCategory::sansSerif);
+        m_fonts.finishLast({"Sans"});
+        state.setSelected("Sans", true);
+        state.setCategory(FontCategory::serif);
+        m_fonts.finishLast({"Serif"});
+        state.setSelected("Serif", true);
+        QCOMPARE(state.selectedFonts(), (QStringList{"Sans", "Serif"}));
+        state.toggleCompareMode();
+        m_fonts.finishLast({"Mono", "Sans", "Serif"});
+        QTRY_COMPARE(state.fonts(), (QStringList{"Sans", "Serif", "Mono"}));
+
+        // Clearing ends compare mode without a reload; the last list stays until the next load.
+        const auto loads = m_fonts.requests.size();
+        state.clearSelection();
+        QVERIFY(!state.isCompareMode());
+        QVERIFY(state.selectedFonts().isEmpty());
+        QCOMPARE(m_fonts.requests.size(), loads);
+        QCOMPARE(state.fonts(), (QStringList{"Sans", "Serif", "Mono"}));
+
+        // Unticking everything in compare mode still lets the user leave it.
+        state.setSelected("Mono", true);
+        state.toggleCompareMode();
+        state.setSelected("Mono", false);
+        QVERIFY(state.isCompareMode());
+        state.toggleCompareMode();
+        QVERIFY(!state.isCompareMode());
+    }
+
+    void searchNarrowsTheList()
+    {
+        FontPreviewPageState& state = makeState();
+        m_fonts.finishLast({"DejaVu Sans", "Noto Serif", "ＩＰＡゴシック"});
+        QTRY_VERIFY(!state.isLoading());
+        state.setSearchText("SERIF");
+        QCOMPARE(state.displayedFonts(), QStringList{"Noto Serif"});
+        state.setSearchText("ipa");
+        QCOMPARE(state.displayedFonts(), QStringList{"ＩＰＡゴシック"});
+        state.setSelected("DejaVu Sans", true);
+        state.toggleCompareMode();
+        m_fonts.finishLast({"DejaVu Sans", "Noto Serif", "ＩＰＡゴシック"});
+        QTRY_VERIFY(!state.isLoading());
+        QCOMPARE(state.displayedFonts(), (QStringList{"DejaVu Sans", "ＩＰＡゴシック"}));
+        state.setSearchText("nothing like it");
+        QCOMPARE(state.displayedFonts(), QStringList{"DejaVu Sans"});
+        state.setSearchText("");
+        QCOMPARE(state.displayedFonts(), state.fonts());
+    }
+
+    void textActions()
+    {
+        FontPreviewPageState& state = makeState();
+        auto controllers = [&] {
+            QStringList texts;
+            for (QTextDocument* document : state.textControllers())
+                texts << document->toPlainText();
+            return texts;
+        };
+        auto texts = [&] {
+            QStringList list;
+            for (const PreviewTextConfig& text : state.previewTexts())
+                list << text.text();
+            return list;
+        };
+        state.addPreviewText();
+        QCOMPARE(texts().size(), 3);
+        state.addPreviewText();
+        QCOMPARE(texts().size(), 3);
+        QCOMPARE(controllers(), texts());
+
+        QTextDocument* second = state.textControllers()[1];
+        state.removePreviewText(0);
+        QCOMPARE(state.textControllers()[0], second);
+        QCOMPARE(texts(), (QStringList{state.previewTexts()[0].text(), "New Text"}));
+
+        state.changeText(1, {.fontWeight = 900});
+        QCOMPARE(state.previewTexts()[1].fontWeight(), 900);
+        state.setTextPosition(1, {0.2, 0.3});
+        state.changeText(1, {.position = QPointF(0.5, 0.5)});
+        QCOMPARE(state.previewTexts()[1].position(), QPointF(0.5, 0.5));
+        state.changeText(7, {.fontWeight = 100}); // out of range: nothing
+
+        state.resetPreviewTexts();
+        QCOMPARE(texts(), QStringList{"Hello, World!"});
+        QCOMPARE(controllers(), QStringList{"Hello, World!"});
+        state.removePreviewText(0);
+        QCOMPARE(texts().size(), 1);
+    }
+
+    void cellAspectRatio_data()
+    {
+        QTest::addColumn<CardSize>("size");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("tiny") << CardSize::tiny << 300.0 / 180.0;
+        QTest::newRow("small") << CardSize::small << 400.0 / 230.0;
+        QTest::newRow("medium") << CardSize::medium << 600.0 / 330.0;
+    }
+    void cellAspectRatio()
+    {
+        QFETCH(CardSize, size);
+        QFETCH(double, ratio);
+        FontPreviewPageState& state = makeState();
+        QCOMPARE(state.cellAspectRatio(), 1.5);
+        const BackgroundImage image = BackgroundImage::fromFile("/pictures/wide.png");
+        state.setBackgroundImage(image);
+        QCOMPARE(state.cellAspectRatio(), 1.5);
+        state.setBackgroundImageSize(BackgroundImage::fromFile("/pictures/old.png"), QSize(100, 100));
+        QCOMPARE(state.cellAspectRatio(), 1.5);
+        state.setBackgroundImageSize(image, QSize(1200, 600));
+        state.setCardSize(size);
+        QCOMPARE(state.cellAspectRatio(), ratio);
+
+        state.addPreviewText();
+        state.clearImageAndResetTexts();
+        QCOMPARE(state.cellAspectRatio(), 1.5);
+        QVERIFY(state.backgroundImage().isNone());
+        QCOMPARE(state.previewTexts().size(), 1);
+    }
+
+    void pickAndDropImages()
+    {
+        auto dialog = std::make_unique<FakeDialog>();
+        FakeDialog* fake = dialog.get();
+        PlatformServices::instance().setFileOpenDialog(std::move(dialog));
+        FontPreviewPageState& state = makeState();
+        QSignalSpy messages(&state, &FontPreviewPageState::message);
+
+        state.pickImage(nullptr);
+        QCOMPARE(fake->opened, 1);
+        QVERIFY(fake->filter.startsWith("Images (*.bmp,*.gif,*.jpeg,*.jpg,*.png)"));
+        QVERIFY(state.backgroundImage().isNone());
+        QCOMPARE(messages.size(), 0);
+
+        fake->result = {FileOpenDialog::Result::Outcome::picked, "/pictures/picked.png", {}};
+        state.pickImage(nullptr);
+        QCOMPARE(state.backgroundImage(), BackgroundImage::fromFile("/pictures/picked.png"));
+
+        state.setDragging(true);
+        state.imageDropped("/pictures/Dropped.JPG");
+        QCOMPARE(state.backgroundImage(), BackgroundImage::fromFile("/pictures/Dropped.JPG"));
+        QVERIFY(!state.isDragging());
+        QCOMPARE(state.previewTexts().size(), 2);
+        state.pickImage(nullptr);
+        QCOMPARE(state.backgroundImage(), BackgroundImage::fromFile("/pictures/picked.png"));
+
+        fake->result = {FileOpenDialog::Result::Outcome::failed, {}, "portal gone"};
+        QTest::ignoreMessage(QtWarningMsg, "Error picking an image: portal gone");
+        state.pickImage(nullptr);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0][0].toString(), QStringLiteral("Failed to load image"));
+        QCOMPARE(state.backgroundImage(), BackgroundImage::fromFile("/pictures/picked.png"));
+        PlatformServices::instance().setFileOpenDialog(nullptr);
+    }
+
+    void panelClosesAndReopensFromWhereItIs()
+    {
+        FontPreviewPageState& state = makeState();
+        QTRY_COMPARE(state.settingsPanelFactor(), 1.0);
+        state.toggleSettingsPanel();
+        QVERIFY(!state.isSettingsPanelOpen());
+        QTest::qWait(100);
+        const double reached = state.settingsPanelFactor();
+        QVERIFY(reached > 0.0 && reached < 1.0);
+        state.toggleSettingsPanel();
+        QVERIFY(state.isSettingsPanelOpen());
+        QVERIFY(std::abs(state.settingsPanelFactor() - reached) < 0.2);
+        QTRY_COMPARE(state.settingsPanelFactor(), 1.0);
+    }
+};
+
+GLYPHORA_TEST_MAIN(TestFontPreviewPageState)
+#include "tst_font_preview_page_state.moc"
