@@ -1,0 +1,147 @@
+// Measures the workspace as a user meets it: start-up to the first screenful of cards drawn in their own
+// faces, a drag, a keystroke, scrolling and memory. Run through run_workspace_bench.sh, which points
+// fontconfig at a corpus of N fonts.
+#include "core/platform_services.h"
+#include "my_app.h"
+#include "ui/components/font_grid_view.h"
+#include "ui/pages/font_preview_page.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+struct Stats {
+    double median = 0, p99 = 0, max = 0;
+};
+
+Stats stats(std::vector<double> samples)
+{
+    if (samples.empty())
+        return {};
+    std::sort(samples.begin(), samples.end());
+    return {samples[samples.size() / 2], samples[std::min(samples.size() - 1, samples.size() * 99 / 100)],
+            samples.back()};
+}
+
+void print(const char* what, const Stats& s)
+{
+    std::printf("%-34s median %7.2f ms   p99 %7.2f ms   max %7.2f ms\n", what, s.median, s.p99, s.max);
+}
+
+// Whether every card on screen has its face.
+bool firstScreenReady(FontPreviewPage& page)
+{
+    if (page.state().isLoading())
+        return false;
+    const FontGridView* grid = page.grid();
+    const auto& values = grid->values();
+    for (int index : grid->visibleIndexes()) {
+        if (!values.styles.contains(values.families[index]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const auto processStart = std::chrono::steady_clock::now();
+    QApplication application(argc, argv);
+    const QStringList args = application.arguments();
+    const QSize window = args.size() > 1 ? QSize(args[1].section('x', 0, 0).toInt(), args[1].section('x', 1, 1).toInt())
+                                         : QSize(1280, 720);
+    const bool startupOnly = args.contains(QStringLiteral("--startup-only"));
+
+    PlatformServices::registerPlatformServices();
+    MyApp myApp(application, {QStringLiteral("en")});
+    FontPreviewPage page;
+    page.resize(window);
+    page.show();
+    if (!QTest::qWaitFor([&] { return firstScreenReady(page); }, 120000))
+        std::printf("the first screen did not get its faces within two minutes\n");
+    page.grid()->viewport()->repaint();
+    const double startup =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
+    const int families = int(page.state().fonts().size());
+    std::printf("window %dx%d, %d families, %d cards on screen\n", window.width(), window.height(), families,
+                int(page.grid()->visibleIndexes().size()));
+    std::printf("%-34s %7.1f ms (from process start, in-process clock)\n", "first screen in own faces", startup);
+    std::printf("%-34s %7.1f MB\n", "resident after first screen", residentMegabytes());
+    if (startupOnly)
+        return 0;
+
+    FontGridView* grid = page.grid();
+    QWidget* viewport = grid->viewport();
+    QElapsedTimer timer;
+
+    // Drag: press on the first text of the first card, then move in small steps.
+    const QRect cell = grid->cellRect(0);
+    const QPoint press(cell.center().x(), cell.top() + 30 + int(cell.width() / 2.0 * 0.8));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, press);
+    std::vector<double> drag;
+    for (int i = 0; i < 200; ++i) {
+        const QPoint to = press + QPoint((i % 40) * 3 - 60, (i % 20) * 2 - 20);
+        timer.start();
+        QTest::mouseMove(viewport, to);
+        viewport->repaint();
+        drag.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, press);
+    print("drag move (all visible cards)", stats(drag));
+
+    // Typing into the second text, one character at a time.
+    std::vector<double> typing;
+    QString text = page.state().previewTexts().at(0).text();
+    for (const QChar c : QStringLiteral("The quick brown fox jumps over the lazy dog")) {
+        text += c;
+        timer.start();
+        page.state().changeText(0, {.text = text});
+        viewport->repaint();
+        typing.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    print("keystroke (all visible cards)", stats(typing));
+
+    // Scrolling from the first family to the last.
+    std::vector<double> frames;
+    QScrollBar* bar = grid->verticalScrollBar();
+    const int step = std::max(1, viewport->height() / 3);
+    for (int value = 0; value <= bar->maximum() && frames.size() < 4000; value += step) {
+        timer.start();
+        bar->setValue(value);
+        viewport->repaint();
+        QCoreApplication::processEvents();
+        frames.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    print("scroll frame", stats(frames));
+    if (!QTest::qWaitFor([&] { return !page.state().isPreparingStyles(); }, 120000))
+        std::printf("styles were still being prepared after two minutes\n");
+    std::printf("%-34s %7.1f MB\n", "resident after scrolling all", residentMegabytes());
+    for (int value = 0; value <= bar->maximum(); value += step) {
+        bar->setValue(value);
+        viewport->repaint();
+        QCoreApplication::processEvents();
+    }
+    std::printf("%-34s %7.1f MB\n", "resident after a second pass", residentMegabytes());
+    return 0;
+}
