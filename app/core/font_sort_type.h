@@ -1,14 +1,4 @@
 #pragma once
 
-#include <QList>
-#include <QString>
-
-class AppLocalizations;
-
-enum class FontSortType { popularity, trending, name, favorites };
-
-namespace FontSortTypes {
-QString label(FontSortType type, const AppLocalizations& l10n);
-// name, favorites: what the filter bar offers, in this order.
-const QList<FontSortType>& desktopSortTypes();
-} // namespace FontSortTypes
+// The sort order is a plain value the views show too, so it lives with the other view models.
+#include "ui/models/font_sort_type.h"
