@@ -1,5 +1,5 @@
 #include "core/favorites_manager.h"
-#include "core/font_sort_type.h"
+#include "ui/models/font_sort_type.h"
 #include "fake_documents_folder.h"
 #include "test_main.h"
 

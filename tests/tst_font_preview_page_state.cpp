@@ -104,8 +104,6 @@ private slots:
     {
         m_state = std::make_unique<FontPreviewPageState>(FontPreviewPageState::Dependencies{
             .fontSource = m_fonts.source(), .favoritesManager = m_favorites.get(), .stylePreparer = fakeStyle});
-        if (!QFile::exists(":/assets/images/default_image.png"))
-            QSKIP("the default image is not in the resources yet");
         m_state->setUp();
         QVERIFY(m_state->backgroundImage().isNone());
         QTRY_COMPARE(m_state->backgroundImage().kind(), BackgroundImage::Kind::bytes);

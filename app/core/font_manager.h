@@ -1,6 +1,6 @@
 #pragma once
 
-#include "font_category.h"
+#include "ui/models/font_category.h"
 
 #include <QFuture>
 #include <QHash>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/font_category.h"
+#include "ui/models/font_category.h"
 #include "core/font_manager.h"
-#include "core/font_sort_type.h"
+#include "ui/models/font_sort_type.h"
 #include "ui/models/background_image.h"
 #include "ui/models/card_size.h"
 #include "ui/models/preview_text_config.h"

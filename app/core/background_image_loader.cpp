@@ -1,0 +1,294 @@
+#include "background_image_loader.h"
+
+#include "logging.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QImageReader>
+#include <QtConcurrent>
+
+namespace {
+
+constexpr qsizetype cacheCapacity = 3;
+constexpr qsizetype scaledCapacity = 6;
+
+QString describe(const BackgroundImage& image)
+{
+    return image.kind() == BackgroundImage::Kind::file ? image.path() : QStringLiteral("(encoded bytes)");
+}
+
+// A pipe or a device named like an image would block the reader forever, and a folder cannot be read:
+// only a regular file (or a link to one) is opened, and only up to a size.
+QString checkFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("file not found");
+    if (!info.isFile())
+        return QStringLiteral("not a regular file");
+    if (info.size() > BackgroundImageLoader::maxFileBytes)
+        return QStringLiteral("file too large (%1 bytes)").arg(info.size());
+    return {};
+}
+
+// The size as shown: a photo taken upright records its pixels sideways and asks to be turned.
+QSize shownSize(const QImageReader& reader, QSize size)
+{
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    return size;
+}
+
+QString checkHeader(QImageReader& reader, QSize* size)
+{
+    const QSize raw = reader.size();
+    if (!raw.isValid() || raw.isEmpty()) {
+        const QString error = reader.errorString();
+        return error.isEmpty() ? QStringLiteral("unknown image format") : error;
+    }
+    if (qint64(raw.width()) * raw.height() > BackgroundImageLoader::maxPixels)
+        return QStringLiteral("image too large (%1 x %2 pixels)").arg(raw.width()).arg(raw.height());
+    *size = shownSize(reader, raw);
+    return {};
+}
+
+// Qt decodes a JPEG that ends early without an error, filling the missing part with grey. Walking the
+// marker structure to the end-of-image marker tells a complete file from a cut one; bytes after that
+// marker (trailers that phones append) do not matter.
+bool isCompleteJpeg(const QByteArray& data)
+{
+    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
+    const qsizetype size = data.size();
+    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+        return false;
+    qsizetype pos = 2;
+    while (pos + 1 < size) {
+        if (bytes[pos] != 0xFF)
+            return false;
+        const uchar marker = bytes[pos + 1];
+        if (marker == 0xFF) { // fill byte before a marker
+            ++pos;
+            continue;
+        }
+        if (marker == 0xD9)
+            return true;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            pos += 2;
+            continue;
+        }
+        if (pos + 3 >= size)
+            return false;
+        const int length = (bytes[pos + 2] << 8) | bytes[pos + 3];
+        if (length < 2)
+            return false;
+        pos += 2 + length;
+        if (pos > size)
+            return false;
+        if (marker != 0xDA)
+            continue;
+        // Entropy-coded data follows a start of scan; in it 0xFF is followed by 0x00 or a restart marker.
+        for (;;) {
+            while (pos < size && bytes[pos] != 0xFF)
+                ++pos;
+            qsizetype next = pos + 1;
+            while (next < size && bytes[next] == 0xFF)
+                ++next;
+            if (next >= size)
+                return false;
+            if (bytes[next] == 0x00 || (bytes[next] >= 0xD0 && bytes[next] <= 0xD7)) {
+                pos = next + 1;
+                continue;
+            }
+            pos = next - 1;
+            break;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+BackgroundImageLoader::BackgroundImageLoader(QObject* parent) : QObject(parent) {}
+
+BackgroundImageLoader::~BackgroundImageLoader() = default;
+
+BackgroundImage BackgroundImageLoader::defaultImage()
+{
+    QFile file(QStringLiteral(":/assets/images/default_image.png"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCDebug(lcImages) << "Error loading the default image: " << file.errorString();
+        return {};
+    }
+    return BackgroundImage::fromBytes(file.readAll());
+}
+
+BackgroundImageLoader::Identity BackgroundImageLoader::identityOf(const BackgroundImage& image)
+{
+    Identity identity{.kind = image.kind(), .bytes = image.bytes(), .path = image.path()};
+    if (image.kind() == BackgroundImage::Kind::file) {
+        const QFileInfo info(image.path());
+        if (info.exists()) {
+            identity.fileSize = info.size();
+            identity.modified = info.lastModified().toMSecsSinceEpoch();
+        }
+    }
+    return identity;
+}
+
+void BackgroundImageLoader::setImage(const BackgroundImage& image)
+{
+    const Identity identity = identityOf(image);
+    if (image == m_image && identity == m_identity)
+        return;
+    m_image = image;
+    m_identity = identity;
+    m_scaled.clear();
+
+    if (image.isNone()) {
+        apply({});
+        return;
+    }
+    if (const CacheEntry* entry = cached(identity)) {
+        apply(entry->decoded);
+        return;
+    }
+
+    Decoded header;
+    if (image.kind() == BackgroundImage::Kind::file) {
+        header.error = checkFile(image.path());
+        if (header.error.isEmpty()) {
+            QImageReader reader(image.path());
+            header.error = checkHeader(reader, &header.pixelSize);
+        }
+    } else {
+        QByteArray bytes = image.bytes();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        header.error = checkHeader(reader, &header.pixelSize);
+    }
+    if (!header.error.isEmpty()) {
+        header.pixelSize = QSize();
+        remember(identity, header);
+        apply(header);
+        return;
+    }
+
+    m_pixelSize = header.pixelSize;
+    m_decoded = QImage();
+    m_decoding = true;
+    const bool alreadyDecoding = std::any_of(m_pending.begin(), m_pending.end(),
+                                             [&](const Pending& p) { return p.identity == identity; });
+    if (alreadyDecoding)
+        return;
+
+    auto* watcher = new QFutureWatcher<Decoded>(this);
+    m_pending.append({identity, watcher});
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, identity, watcher] { finish(identity, watcher); });
+    watcher->setFuture(QtConcurrent::run([image] {
+        Decoded result;
+        QByteArray bytes = image.bytes();
+        if (image.kind() == BackgroundImage::Kind::file) {
+            // Checked again: the file may have been replaced since the header was read.
+            result.error = checkFile(image.path());
+            if (!result.error.isEmpty())
+                return result;
+            QFile file(image.path());
+            if (!file.open(QIODevice::ReadOnly)) {
+                result.error = file.errorString();
+                return result;
+            }
+            bytes = file.read(maxFileBytes);
+        }
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        reader.setAllocationLimit(allocationLimitMb);
+        QSize shown;
+        result.error = checkHeader(reader, &shown);
+        if (!result.error.isEmpty())
+            return result;
+        if (reader.format() == "jpeg" && !isCompleteJpeg(bytes)) {
+            result.error = QStringLiteral("the JPEG data ends early");
+            return result;
+        }
+        const QSize raw = reader.size();
+        if (raw.width() > maxDecodedSide || raw.height() > maxDecodedSide)
+            reader.setScaledSize(raw.scaled(maxDecodedSide, maxDecodedSide, Qt::KeepAspectRatio));
+        QImage decoded = reader.read();
+        if (decoded.isNull()) {
+            result.error = reader.errorString();
+            return result;
+        }
+        // The format QPainter draws fastest, converted here rather than on the UI thread at first paint.
+        decoded.convertTo(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                    : QImage::Format_RGB32);
+        result.pixelSize = shown;
+        result.image = std::move(decoded);
+        return result;
+    }));
+}
+
+void BackgroundImageLoader::finish(const Identity& identity, QFutureWatcher<Decoded>* watcher)
+{
+    m_pending.removeIf([watcher](const Pending& p) { return p.watcher == watcher; });
+    watcher->deleteLater();
+    // A result for an image that is no longer current is dropped, not kept: it may be large.
+    if (!(identity == m_identity))
+        return;
+    Decoded decoded = watcher->result();
+    if (!decoded.error.isEmpty())
+        decoded.pixelSize = QSize();
+    remember(identity, decoded);
+    apply(decoded);
+}
+
+void BackgroundImageLoader::apply(const Decoded& decoded)
+{
+    if (!decoded.error.isEmpty())
+        qCDebug(lcImages).noquote() << "Error loading image" << describe(m_image) + ":" << decoded.error;
+    m_pixelSize = decoded.pixelSize;
+    m_decoded = decoded.image;
+    m_decoding = false;
+    emit imageReady();
+}
+
+const BackgroundImageLoader::CacheEntry* BackgroundImageLoader::cached(const Identity& identity)
+{
+    for (qsizetype i = 0; i < m_cache.size(); ++i) {
+        if (m_cache[i].identity == identity) {
+            m_cache.move(i, 0);
+            return &m_cache.first();
+        }
+    }
+    return nullptr;
+}
+
+void BackgroundImageLoader::remember(const Identity& identity, const Decoded& decoded)
+{
+    m_cache.prepend({identity, decoded});
+    while (m_cache.size() > cacheCapacity)
+        m_cache.removeLast();
+}
+
+QPixmap BackgroundImageLoader::scaledToWidth(int width, qreal devicePixelRatio)
+{
+    if (m_decoded.isNull() || width <= 0)
+        return {};
+    for (const ScaledCopy& copy : std::as_const(m_scaled)) {
+        if (copy.width == width && qFuzzyCompare(copy.ratio, devicePixelRatio))
+            return copy.pixmap;
+    }
+    const int pixels = qRound(width * devicePixelRatio);
+    QPixmap pixmap = QPixmap::fromImage(m_decoded.scaledToWidth(pixels, Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    m_scaled.prepend({width, devicePixelRatio, pixmap});
+    while (m_scaled.size() > scaledCapacity)
+        m_scaled.removeLast();
+    return pixmap;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "ui/models/background_image.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPixmap>
+#include <QSize>
+
+template <typename T> class QFutureWatcher;
+
+// Turns the background image into pixels for every card. Its pixel size is read from the header at once;
+// decoding runs on a worker thread and each image is decoded once, then kept for when it comes back.
+// Input that cannot be shown (a missing file, a folder or pipe named like an image, a truncated file, a
+// header claiming more pixels than memory allows) ends with no size and no image and one line in the
+// debug log.
+class BackgroundImageLoader final : public QObject {
+    Q_OBJECT
+public:
+    // Larger images are decoded with their long side reduced to this: no card is drawn wider.
+    static constexpr int maxDecodedSide = 4096;
+    // Images whose header claims more pixels are refused before decoding starts.
+    static constexpr qint64 maxPixels = 150'000'000;
+    // Files larger than this are refused before they are read.
+    static constexpr qint64 maxFileBytes = 256LL * 1024 * 1024;
+    // The most memory one decoded image may take, in megabytes (QImageReader's allocation limit).
+    static constexpr int allocationLimitMb = 256;
+
+    explicit BackgroundImageLoader(QObject* parent = nullptr);
+    ~BackgroundImageLoader() override;
+
+    // The picture Glyphora starts with, as encoded bytes from the application's resources.
+    static BackgroundImage defaultImage();
+
+    // Makes image the current one; nothing happens when it already is. Its size is known when this
+    // returns; imageReady follows once, at once when the outcome is already known (no image, an image
+    // decoded before, a refused header), otherwise when the worker is done.
+    void setImage(const BackgroundImage& image);
+    const BackgroundImage& image() const { return m_image; }
+
+    // The current image's width and height in pixels as shown (after the orientation a photo records);
+    // invalid with no image and for one that cannot be read, also once decoding has failed.
+    QSize pixelSize() const { return m_pixelSize; }
+    bool isDecoding() const { return m_decoding; }
+    // The current image, decoded; null while decoding, with no image and when it cannot be decoded.
+    QImage decodedImage() const { return m_decoded; }
+    // The decoded image scaled to a width in logical pixels, made once for each width and pixel ratio;
+    // null while there is no decoded image.
+    QPixmap scaledToWidth(int width, qreal devicePixelRatio = 1.0);
+
+signals:
+    // The current image's decoding is over, successful or not: read pixelSize() and decodedImage().
+    void imageReady();
+
+private:
+    // What one image turned into; a refused image has an error and neither size nor pixels.
+    struct Decoded {
+        QSize pixelSize;
+        QImage image;
+        QString error;
+    };
+    // What makes two images the same: their bytes, or a path with the file's size and time, so an edited
+    // file is decoded afresh.
+    struct Identity {
+        BackgroundImage::Kind kind = BackgroundImage::Kind::none;
+        QByteArray bytes;
+        QString path;
+        qint64 fileSize = -1;
+        qint64 modified = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    struct CacheEntry {
+        Identity identity;
+        Decoded decoded;
+    };
+    struct Pending {
+        Identity identity;
+        QFutureWatcher<Decoded>* watcher;
+    };
+    struct ScaledCopy {
+        int width;
+        qreal ratio;
+        QPixmap pixmap;
+    };
+
+    static Identity identityOf(const BackgroundImage& image);
+    const CacheEntry* cached(const Identity& identity);
+    void remember(const Identity& identity, const Decoded& decoded);
+    void finish(const Identity& identity, QFutureWatcher<Decoded>* watcher);
+    void apply(const Decoded& decoded);
+
+    BackgroundImage m_image;
+    Identity m_identity;
+    QSize m_pixelSize;
+    QImage m_decoded;
+    bool m_decoding = false;
+    QList<CacheEntry> m_cache; // most recent first
+    QList<Pending> m_pending;
+    QList<ScaledCopy> m_scaled;
+};

@@ -1,0 +1,326 @@
+#include "core/background_image_loader.h"
+#include "test_main.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImageWriter>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QSignalSpy>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+QStringList imageLog;
+QtMessageHandler previousHandler = nullptr;
+
+void recordImageMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (context.category && QLatin1String(context.category) == QLatin1String("glyphora.images"))
+        imageLog.append(message);
+    else
+        previousHandler(type, context, message);
+}
+
+// A picture with detail, so that its encoded form has a body worth cutting short.
+QByteArray encoded(QSize size, const char* format, bool progressive = false)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, Qt::darkBlue);
+    gradient.setColorAt(1, Qt::yellow);
+    painter.fillRect(image.rect(), gradient);
+    for (int i = 0; i < 40; ++i)
+        painter.drawEllipse(QPoint(i * 37 % size.width(), i * 53 % size.height()), 20 + i, 10 + i);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+quint32 crc32(const QByteArray& data)
+{
+    quint32 crc = 0xFFFFFFFF;
+    for (char byte : data) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
+{
+    QByteArray chunk;
+    QDataStream stream(&chunk, QIODevice::WriteOnly);
+    stream << quint32(data.size());
+    stream.writeRawData(type.constData(), int(type.size()));
+    stream.writeRawData(data.constData(), int(data.size()));
+    stream << crc32(type + data);
+    return chunk;
+}
+
+// A well-formed PNG whose header claims a picture far beyond any memory.
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    QByteArray header;
+    QDataStream stream(&header, QIODevice::WriteOnly);
+    stream << width << height << quint8(8) << quint8(6) << quint8(0) << quint8(0) << quint8(0);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+           pngChunk("IDAT", qCompress(QByteArray(4096, 0)).mid(4)) + pngChunk("IEND", {});
+}
+
+QString writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(bytes);
+    return path;
+}
+
+} // namespace
+
+class TestBackgroundImageLoader : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        previousHandler = qInstallMessageHandler(recordImageMessages);
+        QLoggingCategory::setFilterRules(QStringLiteral("glyphora.images.debug=true"));
+    }
+    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+    void init() { imageLog.clear(); }
+
+    void sizeAtOnceImageLater_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("fileName");
+        const QSize size(640, 360);
+        QTest::newRow("PNG bytes") << "bytes" << encoded(size, "PNG") << "";
+        QTest::newRow("PNG file") << "file" << encoded(size, "PNG") << "a.png";
+        QTest::newRow("JPEG file, upper-case name") << "file" << encoded(size, "JPEG") << "Holiday Photo.JPG";
+        QTest::newRow("JPEG in a file named png") << "file" << encoded(size, "JPEG") << "mislabelled.png";
+        QTest::newRow("progressive JPEG") << "file" << encoded(size, "JPEG", true) << "progressive.jpg";
+        // Some phones append data after the end of the picture.
+        QTest::newRow("JPEG with a trailer")
+            << "file" << encoded(size, "JPEG") + QByteArray(300, '\xff') + "TRAILER"
+            << "trailer.jpg";
+    }
+
+    void sizeAtOnceImageLater()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, fileName);
+        const BackgroundImage image = kind == "bytes"
+                                          ? BackgroundImage::fromBytes(bytes)
+                                          : BackgroundImage::fromFile(writeFile(path(fileName), bytes));
+
+        BackgroundImageLoader loader;
+        QSignalSpy ready(&loader, &BackgroundImageLoader::imageReady);
+        loader.setImage(image);
+        QCOMPARE(loader.pixelSize(), QSize(640, 360));
+        QVERIFY(loader.isDecoding());
+        QVERIFY(loader.decodedImage().isNull());
+        QCOMPARE(ready.count(), 0);
+
+        QVERIFY(ready.wait(5000));
+        QCOMPARE(ready.count(), 1);
+        QVERIFY(!loader.isDecoding());
+        QCOMPARE(loader.decodedImage().size(), QSize(640, 360));
+        QCOMPARE(loader.pixelSize(), QSize(640, 360));
+        QCOMPARE(imageLog, QStringList());
+    }
+
+    void unreadableInput_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("fileName");
+
+        const QByteArray jpeg = encoded(QSize(800, 600), "JPEG");
+        QTest::newRow("missing file") << "missing" << QByteArray() << "gone.png";
+        QTest::newRow("folder named like an image") << "folder" << QByteArray() << "folder.png";
+#ifdef Q_OS_UNIX
+        QTest::newRow("pipe named like an image") << "fifo" << QByteArray() << "pipe.png";
+#endif
+        QTest::newRow("one-byte file") << "file" << QByteArray("\x89") << "one.png";
+        QTest::newRow("empty file") << "file" << QByteArray() << "empty.jpg";
+        QTest::newRow("text named like an image") << "file" << QByteArray("hello, world\n") << "note.png";
+        QTest::newRow("truncated JPEG") << "file" << jpeg.left(jpeg.size() * 6 / 10) << "cut.jpg";
+        QTest::newRow("JPEG cut after its header") << "file" << jpeg.left(700) << "header.jpg";
+        QTest::newRow("truncated PNG") << "file" << encoded(QSize(800, 600), "PNG").left(3000) << "cut.png";
+        QTest::newRow("PNG claiming 100,000 x 100,000")
+            << "file" << pngClaiming(100000, 100000) << "huge.png";
+        QTest::newRow("PNG bytes claiming 30,000 x 30,000") << "bytes" << pngClaiming(30000, 30000) << "";
+        QTest::newRow("random bytes") << "bytes" << QByteArray(512, '\x5a') << "";
+    }
+
+    void unreadableInput()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, fileName);
+        BackgroundImage image;
+        if (kind == "bytes") {
+            image = BackgroundImage::fromBytes(bytes);
+        } else {
+            const QString filePath = path(fileName);
+            if (kind == "folder")
+                QVERIFY(QDir().mkpath(filePath));
+#ifdef Q_OS_UNIX
+            if (kind == "fifo")
+                QCOMPARE(::mkfifo(QFile::encodeName(filePath).constData(), 0600), 0);
+#endif
+            if (kind == "file")
+                QVERIFY(!writeFile(filePath, bytes).isEmpty());
+            image = BackgroundImage::fromFile(filePath);
+        }
+
+        BackgroundImageLoader loader;
+        QSignalSpy ready(&loader, &BackgroundImageLoader::imageReady);
+        loader.setImage(image);
+        QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 5000);
+        QVERIFY(!loader.pixelSize().isValid());
+        QVERIFY(loader.decodedImage().isNull());
+        QVERIFY(loader.scaledToWidth(400).isNull());
+        QCOMPARE(imageLog.size(), 1);
+        QVERIFY2(imageLog[0].startsWith("Error loading image "), qPrintable(imageLog[0]));
+        QTest::qWait(50);
+        QCOMPARE(ready.count(), 1);
+    }
+
+    void resultOfAReplacedImageIsDropped()
+    {
+        const auto large =
+            BackgroundImage::fromFile(writeFile(path("large.png"), encoded({3000, 2000}, "PNG")));
+        const auto small =
+            BackgroundImage::fromFile(writeFile(path("small.png"), encoded({300, 200}, "PNG")));
+        BackgroundImageLoader loader;
+        QSignalSpy ready(&loader, &BackgroundImageLoader::imageReady);
+
+        loader.setImage(large);
+        loader.setImage(small);
+        QCOMPARE(loader.pixelSize(), QSize(300, 200));
+        QVERIFY(ready.wait(5000));
+        QCOMPARE(loader.decodedImage().size(), QSize(300, 200));
+
+        // The large one comes back while its first decoding may still run; either way it arrives once.
+        loader.setImage(large);
+        QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 2, 10000);
+        QCOMPARE(loader.decodedImage().size(), QSize(3000, 2000));
+        QTest::qWait(100);
+        QCOMPARE(ready.count(), 2);
+    }
+
+    void eachImageIsDecodedOnce()
+    {
+        const QString firstPath = writeFile(path("first.png"), encoded({400, 300}, "PNG"));
+        const auto first = BackgroundImage::fromFile(firstPath);
+        const auto second = BackgroundImage::fromBytes(encoded({200, 200}, "PNG"));
+        BackgroundImageLoader loader;
+        QSignalSpy ready(&loader, &BackgroundImageLoader::imageReady);
+
+        loader.setImage(first);
+        QVERIFY(ready.wait(5000));
+        const qint64 firstPixels = loader.decodedImage().cacheKey();
+        loader.setImage(first);
+        QCOMPARE(ready.count(), 1);
+
+        loader.setImage(second);
+        QVERIFY(ready.wait(5000));
+        loader.setImage(first);
+        // Known already: ready before setImage returns, with the very pixels decoded the first time.
+        QCOMPARE(ready.count(), 3);
+        QVERIFY(!loader.isDecoding());
+        QCOMPARE(loader.decodedImage().cacheKey(), firstPixels);
+
+        // The same path with new contents is a new image.
+        QVERIFY(!writeFile(firstPath, encoded({120, 90}, "PNG")).isEmpty());
+        QFile file(firstPath);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        file.close();
+        loader.setImage(second);
+        loader.setImage(first);
+        QCOMPARE(loader.pixelSize(), QSize(120, 90));
+        QTRY_COMPARE(loader.decodedImage().size(), QSize(120, 90));
+    }
+
+    void largeImagesAreDecodedSmaller_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("JPEG") << "JPEG";
+        QTest::newRow("PNG") << "PNG";
+    }
+
+    void largeImagesAreDecodedSmaller()
+    {
+        QFETCH(QString, format);
+        BackgroundImageLoader loader;
+        QSignalSpy ready(&loader, &BackgroundImageLoader::imageReady);
+        loader.setImage(BackgroundImage::fromBytes(encoded({8192, 1024}, qPrintable(format))));
+        QCOMPARE(loader.pixelSize(), QSize(8192, 1024));
+        QVERIFY(ready.wait(20000));
+        QCOMPARE(loader.pixelSize(), QSize(8192, 1024));
+        QCOMPARE(loader.decodedImage().size(), QSize(4096, 512));
+    }
+
+    void scaledCopies()
+    {
+        BackgroundImageLoader loader;
+        QSignalSpy ready(&loader, &BackgroundImageLoader::imageReady);
+        loader.setImage(BackgroundImage::fromBytes(encoded({1200, 600}, "PNG")));
+        QVERIFY(loader.scaledToWidth(400).isNull());
+        QVERIFY(ready.wait(5000));
+
+        const QPixmap card = loader.scaledToWidth(400);
+        QCOMPARE(card.size(), QSize(400, 200));
+        QCOMPARE(loader.scaledToWidth(400).cacheKey(), card.cacheKey());
+        const QPixmap sharp = loader.scaledToWidth(400, 2.0);
+        QCOMPARE(sharp.size(), QSize(800, 400));
+        QCOMPARE(sharp.deviceIndependentSize(), QSizeF(400, 200));
+
+        loader.setImage({});
+        QCOMPARE(ready.count(), 2);
+        QVERIFY(!loader.pixelSize().isValid());
+        QVERIFY(loader.decodedImage().isNull());
+        QVERIFY(loader.scaledToWidth(400).isNull());
+    }
+
+    void defaultImage()
+    {
+        const BackgroundImage image = BackgroundImageLoader::defaultImage();
+        QCOMPARE(image.kind(), BackgroundImage::Kind::bytes);
+        QVERIFY(image.bytes().size() < 1024 * 1024);
+        BackgroundImageLoader loader;
+        QSignalSpy ready(&loader, &BackgroundImageLoader::imageReady);
+        loader.setImage(image);
+        QCOMPARE(loader.pixelSize(), QSize(1600, 900));
+        QVERIFY(ready.wait(5000));
+        QCOMPARE(loader.decodedImage().size(), QSize(1600, 900));
+    }
+
+private:
+    QString path(const QString& name) const
+    {
+        return m_dir.filePath(name);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+GLYPHORA_TEST_MAIN(TestBackgroundImageLoader)
+#include "tst_background_image_loader.moc"

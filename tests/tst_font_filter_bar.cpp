@@ -1,0 +1,211 @@
+#include "l10n/app_localizations.h"
+#include "test_main.h"
+#include "ui/components/font_filter_bar.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+
+namespace {
+
+struct Parts {
+    explicit Parts(FontFilterBar& bar)
+        : segments(bar.findChildren<QPushButton*>("sortSegment")),
+          category(bar.findChild<QComboBox*>("categoryBox")),
+          compare(bar.findChild<QToolButton*>("compareButton")),
+          clearSelection(bar.findChild<QToolButton*>("clearSelectionButton")),
+          search(bar.findChild<QLineEdit*>("searchField"))
+    {}
+    QList<QPushButton*> segments;
+    QComboBox* category;
+    QToolButton* compare;
+    QToolButton* clearSelection;
+    QLineEdit* search;
+};
+
+} // namespace
+
+class TestFontFilterBar : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { AppLocalizations::install(QLocale::English); }
+
+    void sortSegmentsReportTheOtherOrder()
+    {
+        FontFilterBar bar;
+        Parts parts(bar);
+        QSignalSpy sortChanged(&bar, &FontFilterBar::sortChanged);
+        QCOMPARE(parts.segments.size(), 2);
+        QCOMPARE(parts.segments[0]->text(), QStringLiteral("Sort by Name"));
+        QCOMPARE(parts.segments[1]->text(), QStringLiteral("Sort by Favorites"));
+        QVERIFY(parts.segments[0]->isChecked());
+
+        QTest::mouseClick(parts.segments[0], Qt::LeftButton);
+        QCOMPARE(sortChanged.count(), 0);
+
+        QTest::mouseClick(parts.segments[1], Qt::LeftButton);
+        QCOMPARE(sortChanged.count(), 1);
+        QCOMPARE(sortChanged[0][0].value<FontSortType>(), FontSortType::favorites);
+        // Until the workspace hands the new order back, the bar keeps showing the current one.
+        QVERIFY(parts.segments[0]->isChecked());
+
+        bar.setValues({.sortType = FontSortType::favorites});
+        QVERIFY(parts.segments[1]->isChecked());
+        QVERIFY(!parts.segments[0]->isChecked());
+    }
+
+    void categoryDropDownOffersTheDesktopCategories()
+    {
+        FontFilterBar bar;
+        Parts parts(bar);
+        QSignalSpy categoryChanged(&bar, &FontFilterBar::categoryChanged);
+        QStringList labels;
+        for (int i = 0; i < parts.category->count(); ++i)
+            labels << parts.category->itemText(i);
+        QCOMPARE(labels, (QStringList{"All Categories", "Serif", "Sans Serif", "Monospace", "Other"}));
+
+        // No category: nothing chosen, the hint shows instead.
+        QCOMPARE(parts.category->currentIndex(), -1);
+        QCOMPARE(parts.category->placeholderText(), QStringLiteral("All Categories"));
+
+        bar.setValues({.category = FontCategory::monospace});
+        QCOMPARE(parts.category->currentText(), QStringLiteral("Monospace"));
+
+        parts.category->activated(1);
+        QCOMPARE(categoryChanged.count(), 1);
+        QCOMPARE(categoryChanged[0][0].value<FontCategory>(), FontCategory::serif);
+        QCOMPARE(parts.category->currentText(), QStringLiteral("Monospace"));
+
+        parts.category->activated(3);
+        QCOMPARE(categoryChanged.count(), 1);
+
+        bar.setValues({.category = std::nullopt});
+        QCOMPARE(parts.category->currentIndex(), -1);
+    }
+
+    void comparisonControls_data()
+    {
+        QTest::addColumn<int>("selectedCount");
+        QTest::addColumn<bool>("compareMode");
+        QTest::addColumn<bool>("compareEnabled");
+        QTest::addColumn<QString>("compareText");
+        QTest::addColumn<bool>("clearShown");
+
+        QTest::newRow("nothing selected") << 0 << false << false << "Compare Selected Fonts" << false;
+        QTest::newRow("one selected") << 1 << false << true << "Compare Selected Fonts" << true;
+        QTest::newRow("comparing") << 3 << true << true << "Close Comparison" << true;
+        // Unticking every card in the comparison must not trap the user in it.
+        QTest::newRow("comparing, selection emptied") << 0 << true << true << "Close Comparison" << false;
+    }
+
+    void comparisonControls()
+    {
+        QFETCH(int, selectedCount);
+        QFETCH(bool, compareMode);
+        QFETCH(bool, compareEnabled);
+        QFETCH(QString, compareText);
+        QFETCH(bool, clearShown);
+
+        FontFilterBar bar;
+        bar.setValues({.selectedCount = selectedCount, .isCompareMode = compareMode});
+        Parts parts(bar);
+        QSignalSpy compareToggled(&bar, &FontFilterBar::compareToggled);
+        QSignalSpy clearRequested(&bar, &FontFilterBar::clearSelectionRequested);
+
+        QCOMPARE(parts.compare->text(), compareText);
+        QCOMPARE(parts.compare->isEnabled(), compareEnabled);
+        QCOMPARE(parts.clearSelection->isVisibleTo(&bar), clearShown);
+        for (QPushButton* segment : parts.segments)
+            QCOMPARE(segment->isEnabled(), !compareMode);
+        QCOMPARE(parts.category->isEnabled(), !compareMode);
+
+        QTest::mouseClick(parts.compare, Qt::LeftButton);
+        QCOMPARE(compareToggled.count(), compareEnabled ? 1 : 0);
+        if (clearShown) {
+            QTest::mouseClick(parts.clearSelection, Qt::LeftButton);
+            QCOMPARE(clearRequested.count(), 1);
+        }
+        QCOMPARE(parts.compare->icon().pixmap(18, QIcon::Normal).isNull(), false);
+    }
+
+    void compareButtonColours()
+    {
+        FontFilterBar bar;
+        Parts parts(bar);
+        auto iconColour = [&] {
+            const QImage icon =
+                parts.compare->icon()
+                    .pixmap(QSize(24, 24), parts.compare->isEnabled() ? QIcon::Normal : QIcon::Disabled)
+                    .toImage();
+            // The middle of the upper arrow's shaft is fully covered.
+            return icon.pixelColor(12, 7);
+        };
+        // Premultiplied pixels round the colour channels of a translucent pixel by a step or two.
+        auto near = [](QColor actual, QColor expected) {
+            return qAbs(actual.red() - expected.red()) <= 2 && qAbs(actual.green() - expected.green()) <= 2 &&
+                   qAbs(actual.blue() - expected.blue()) <= 2 && qAbs(actual.alpha() - expected.alpha()) <= 1;
+        };
+        QVERIFY(near(iconColour(), QColor::fromRgba(0x611A1C1E))); // on-surface at 38 %
+
+        bar.setValues({.selectedCount = 1});
+        QVERIFY(near(iconColour(), QColor(0xFF0061A4)));
+    }
+
+    void searchField()
+    {
+        FontFilterBar bar;
+        Parts parts(bar);
+        QSignalSpy searchChanged(&bar, &FontFilterBar::searchTextChanged);
+        QCOMPARE(parts.search->placeholderText(), QStringLiteral("Search fonts"));
+        QVERIFY(parts.search->isClearButtonEnabled());
+
+        QTest::keyClicks(parts.search, "Noto");
+        QCOMPARE(searchChanged.count(), 4);
+        QCOMPARE(searchChanged.last()[0].toString(), QStringLiteral("Noto"));
+        QCOMPARE(bar.values().searchText, QStringLiteral("Noto"));
+
+        QTest::keyClick(parts.search, Qt::Key_Escape);
+        QCOMPARE(parts.search->text(), QString());
+        QCOMPARE(searchChanged.last()[0].toString(), QString());
+
+        // Values set from outside show without being reported back as typing.
+        searchChanged.clear();
+        bar.setValues({.searchText = "Yu"});
+        QCOMPARE(parts.search->text(), QStringLiteral("Yu"));
+        QCOMPARE(searchChanged.count(), 0);
+    }
+
+    void typingIsNotOverwrittenByAnOlderValue()
+    {
+        QWidget window;
+        auto* bar = new FontFilterBar(&window);
+        Parts parts(*bar);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        bar->focusSearch();
+        QVERIFY(parts.search->hasFocus());
+        QTest::keyClicks(parts.search, "Meir");
+        parts.search->setCursorPosition(2);
+
+        // The workspace answers keystrokes one by one; an answer that lags behind the typing arrives.
+        bar->setValues({.selectedCount = 2, .searchText = "Me"});
+        QCOMPARE(parts.search->text(), QStringLiteral("Meir"));
+        QCOMPARE(parts.search->cursorPosition(), 2);
+        QVERIFY(parts.clearSelection->isVisibleTo(bar));
+
+        bar->setValues({.selectedCount = 2, .searchText = "Meir"});
+        QCOMPARE(parts.search->cursorPosition(), 2);
+
+        // focusSearch selects what is there, so the next keystroke starts a new search.
+        bar->focusSearch();
+        QCOMPARE(parts.search->selectedText(), QStringLiteral("Meir"));
+    }
+};
+
+GLYPHORA_TEST_MAIN(TestFontFilterBar)
+#include "tst_font_filter_bar.moc"
