@@ -137,7 +137,14 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
     setValues(values);
 }
 
-TextSettingsItem::~TextSettingsItem() = default;
+TextSettingsItem::~TextSettingsItem()
+{
+    // The field goes first: it must never outlive the document it shows, and the private copy is one of
+    // this item's children.
+    if (m_shown)
+        disconnect(m_shown, nullptr, this, nullptr);
+    delete m_field;
+}
 
 void TextSettingsItem::setValues(const Values& values)
 {
