@@ -111,9 +111,10 @@ void Tst_color_picker::arrowKeysMoveTheParts_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<Figure>("moved");
     QTest::addColumn<int>("direction");
-    QTest::newRow("square right: more saturated") << "saturationValueSquare" << int(Qt::Key_Right)
-                                                  << Figure::saturation << 1;
-    QTest::newRow("square down: darker") << "saturationValueSquare" << int(Qt::Key_Down) << Figure::value << -1;
+    QTest::newRow("square right: more saturated")
+        << "saturationValueSquare" << int(Qt::Key_Right) << Figure::saturation << 1;
+    QTest::newRow("square down: darker")
+        << "saturationValueSquare" << int(Qt::Key_Down) << Figure::value << -1;
     QTest::newRow("hue right") << "hueSlider" << int(Qt::Key_Right) << Figure::hue << 1;
     QTest::newRow("opacity left") << "opacitySlider" << int(Qt::Key_Left) << Figure::alpha << -1;
 }
@@ -156,7 +157,8 @@ void Tst_color_picker::popupPlacementStaysInsideTheWindow_data()
     QTest::newRow("room below") << QRect(150, 200, 300, 80) << QSize(340, 400) << QPoint(150, 280);
     QTest::newRow("past the right edge") << QRect(700, 200, 150, 80) << QSize(340, 400) << QPoint(560, 280);
     QTest::newRow("past the bottom") << QRect(150, 500, 300, 80) << QSize(340, 400) << QPoint(150, 300);
-    QTest::newRow("larger than the window") << QRect(150, 500, 300, 80) << QSize(900, 700) << QPoint(100, 100);
+    QTest::newRow("larger than the window")
+        << QRect(150, 500, 300, 80) << QSize(900, 700) << QPoint(100, 100);
 }
 
 void Tst_color_picker::popupPlacementStaysInsideTheWindow()

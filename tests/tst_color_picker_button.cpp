@@ -37,11 +37,15 @@ struct Fixture {
 
     ColorPickerPopup* pressSwatch()
     {
-        QTest::mousePress(button->findChild<QWidget*>(QStringLiteral("swatch")), Qt::LeftButton, {}, {25, 25});
+        QTest::mousePress(button->findChild<QWidget*>(QStringLiteral("swatch")), Qt::LeftButton, {},
+                          {25, 25});
         return button->picker();
     }
 
-    QWidget* square() const { return button->picker()->findChild<QWidget*>(QStringLiteral("saturationValueSquare")); }
+    QWidget* square() const
+    {
+        return button->picker()->findChild<QWidget*>(QStringLiteral("saturationValueSquare"));
+    }
 };
 } // namespace
 

@@ -115,7 +115,8 @@ void Tst_settings_panel::deleteButtonsAndAddBoxFollowTheCount()
     const QList<TextSettingsItem*> editors = workspace.editors();
     QCOMPARE(editors.size(), count);
     for (int i = 0; i < count; ++i) {
-        QCOMPARE(part<QLabel>(editors.at(i), "heading")->text(), AppLocalizations::current().textLabel(i + 1));
+        QCOMPARE(part<QLabel>(editors.at(i), "heading")->text(),
+                 AppLocalizations::current().textLabel(i + 1));
         QCOMPARE(part<QWidget>(editors.at(i), "deleteTextButton")->isVisibleTo(&workspace.panel), canDelete);
     }
     QCOMPARE(workspace.find(QStringLiteral("addTextBox"))->isVisibleTo(&workspace.panel), addBox);

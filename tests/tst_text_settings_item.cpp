@@ -16,7 +16,8 @@
 namespace {
 PreviewTextConfig config(double ratio = 0.05, int weight = 400, double outline = 0.0)
 {
-    return PreviewTextConfig(QStringLiteral("Hello"), {0.5, 0.5}, ratio, weight, 0xFF000000, 0xFF000000, outline);
+    return PreviewTextConfig(QStringLiteral("Hello"), {0.5, 0.5}, ratio, weight, 0xFF000000, 0xFF000000,
+                             outline);
 }
 
 TextSettingsItem::Values values(const PreviewTextConfig& text, QTextDocument* controller = nullptr,
@@ -229,7 +230,8 @@ void Tst_text_settings_item::colorButtonsReportTheirColor()
                       Qt::LeftButton, {}, {250, 50});
     QCOMPARE(fillSpy.count(), fill ? 1 : 0);
     QCOMPARE(outlineSpy.count(), fill ? 0 : 1);
-    QCOMPARE((fill ? fillSpy : outlineSpy).at(0).at(0).value<QRgb>(), colorButton->picker()->picker()->color());
+    QCOMPARE((fill ? fillSpy : outlineSpy).at(0).at(0).value<QRgb>(),
+             colorButton->picker()->picker()->color());
 }
 
 void Tst_text_settings_item::valuesFromTheOwnerAreNotReportedBack()
@@ -245,7 +247,8 @@ void Tst_text_settings_item::valuesFromTheOwnerAreNotReportedBack()
     item.setValues(values(config(0.3, 700, 4.0).copyWith({.fontColor = 0xFFFF0000}), &document));
     QCOMPARE(part<ValueSlider>(item, "fontSizeSlider")->valueText(), QStringLiteral("30%"));
     QCOMPARE(part<QLabel>(item, "fontWeightValue")->text(), QStringLiteral("700"));
-    QCOMPARE(item.findChild<ColorPickerButton*>(QStringLiteral("fontColorButton"))->color(), QRgb(0xFFFF0000));
+    QCOMPARE(item.findChild<ColorPickerButton*>(QStringLiteral("fontColorButton"))->color(),
+             QRgb(0xFFFF0000));
     QCOMPARE(size.count() + weight.count() + outline.count() + fill.count() + wording.count(), 0);
 }
 

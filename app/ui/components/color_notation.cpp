@@ -35,7 +35,8 @@ QString whole(double value)
 
 const QList<ColorFormat>& ColorNotation::formats()
 {
-    static const QList<ColorFormat> all{ColorFormat::rgb, ColorFormat::hsv, ColorFormat::hsl, ColorFormat::hex};
+    static const QList<ColorFormat> all{ColorFormat::rgb, ColorFormat::hsv, ColorFormat::hsl,
+                                        ColorFormat::hex};
     return all;
 }
 
@@ -116,8 +117,8 @@ QString ColorNotation::text(QRgb color, ColorFormat format)
     case ColorFormat::hsv:
         // Percentages are taken as 100 × numerator / denominator so that exact halves survive.
         return QStringLiteral("H: %1°, S: %2%, V: %3%")
-            .arg(whole(hue(color)),
-                 whole(c.max == 0 ? 0.0 : 100.0 * c.delta() / c.max), whole(100.0 * c.max / 255));
+            .arg(whole(hue(color)), whole(c.max == 0 ? 0.0 : 100.0 * c.delta() / c.max),
+                 whole(100.0 * c.max / 255));
     case ColorFormat::hsl: {
         const int span = 255 - std::abs(c.max + c.min - 255);
         const double saturation = span == 0 ? 0.0 : std::min(100.0, 100.0 * c.delta() / span);

@@ -26,7 +26,8 @@ QColor fromHsv(double hue, double saturation, double value, double alpha = 1.0)
 }
 
 // Arrow keys move by one step, with Shift by ten; Home and End go to the ends.
-std::optional<double> steppedByKey(const QKeyEvent* event, double current, double step, Qt::Orientation orientation)
+std::optional<double> steppedByKey(const QKeyEvent* event, double current, double step,
+                                   Qt::Orientation orientation)
 {
     const double amount = event->modifiers() & Qt::ShiftModifier ? step * 10 : step;
     switch (event->key()) {
@@ -181,7 +182,8 @@ private:
     QRect markerRect() const
     {
         const QPointF c = markerCentre();
-        return QRectF(c.x() - thumbRadius - 2, c.y() - thumbRadius - 2, 2 * thumbRadius + 4, 2 * thumbRadius + 4)
+        return QRectF(c.x() - thumbRadius - 2, c.y() - thumbRadius - 2, 2 * thumbRadius + 4,
+                      2 * thumbRadius + 4)
             .toAlignedRect();
     }
 
@@ -189,7 +191,8 @@ private:
     {
         if (!moved)
             return;
-        moved(std::clamp(position.x() / width(), 0.0, 1.0), std::clamp(1.0 - position.y() / height(), 0.0, 1.0));
+        moved(std::clamp(position.x() / width(), 0.0, 1.0),
+              std::clamp(1.0 - position.y() / height(), 0.0, 1.0));
     }
 
     double m_hue = -1;
@@ -239,7 +242,8 @@ protected:
             painter.setBrush(Qt::NoBrush);
             painter.drawPath(path);
         }
-        paintThumb(painter, QPointF(track.left() + m_fraction * track.width(), track.center().y()), m_thumbColor);
+        paintThumb(painter, QPointF(track.left() + m_fraction * track.width(), track.center().y()),
+                   m_thumbColor);
     }
 
     void mousePressEvent(QMouseEvent* event) override
@@ -330,26 +334,30 @@ ColorPicker::ColorPicker(QRgb color, QWidget* parent)
     m_square = new SaturationValueSquare(this);
     m_square->moved = [this](double saturation, double value) { setSaturationValue(saturation, value); };
 
-    m_hueSlider = new ChannelSlider(QStringLiteral("hueSlider"), 1.0 / 360, [](QPainter& painter, const QRectF& track) {
-        QLinearGradient gradient(track.topLeft(), track.topRight());
-        for (int sector = 0; sector <= 6; ++sector)
-            gradient.setColorAt(sector / 6.0, fromHsv(sector * 60.0, 1, 1));
-        painter.fillRect(track, gradient);
-    }, this);
+    m_hueSlider = new ChannelSlider(
+        QStringLiteral("hueSlider"), 1.0 / 360,
+        [](QPainter& painter, const QRectF& track) {
+            QLinearGradient gradient(track.topLeft(), track.topRight());
+            for (int sector = 0; sector <= 6; ++sector)
+                gradient.setColorAt(sector / 6.0, fromHsv(sector * 60.0, 1, 1));
+            painter.fillRect(track, gradient);
+        },
+        this);
     m_hueSlider->moved = [this](double fraction) { setHue(fraction * 360.0); };
 
-    m_alphaSlider = new ChannelSlider(QStringLiteral("opacitySlider"), 1.0 / 255,
-                                      [this](QPainter& painter, const QRectF& track) {
-                                          paintCheckerboard(painter, track);
-                                          QLinearGradient gradient(track.topLeft(), track.topRight());
-                                          const QColor opaque = fromHsv(m_hue, m_saturation, m_value);
-                                          QColor clear = opaque;
-                                          clear.setAlpha(0);
-                                          gradient.setColorAt(0, clear);
-                                          gradient.setColorAt(1, opaque);
-                                          painter.fillRect(track, gradient);
-                                      },
-                                      this);
+    m_alphaSlider = new ChannelSlider(
+        QStringLiteral("opacitySlider"), 1.0 / 255,
+        [this](QPainter& painter, const QRectF& track) {
+            paintCheckerboard(painter, track);
+            QLinearGradient gradient(track.topLeft(), track.topRight());
+            const QColor opaque = fromHsv(m_hue, m_saturation, m_value);
+            QColor clear = opaque;
+            clear.setAlpha(0);
+            gradient.setColorAt(0, clear);
+            gradient.setColorAt(1, opaque);
+            painter.fillRect(track, gradient);
+        },
+        this);
     m_alphaSlider->moved = [this](double fraction) { setAlpha(fraction); };
 
     m_swatch = new RoundSwatch(this);

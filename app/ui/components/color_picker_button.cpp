@@ -62,9 +62,11 @@ protected:
             painter.restore();
         }
         painter.fillPath(circle, m_color);
-        painter.setPen(QPen(hasFocus() ? AppTheme::primary() : AppTheme::outlineVariant(), hasFocus() ? 2 : 1));
+        painter.setPen(
+            QPen(hasFocus() ? AppTheme::primary() : AppTheme::outlineVariant(), hasFocus() ? 2 : 1));
         painter.drawPath(circle);
-        const QPixmap icon = SettingsStyle::pixmap(QStringLiteral("eyedropper"), 22, m_iconColor, devicePixelRatioF());
+        const QPixmap icon =
+            SettingsStyle::pixmap(QStringLiteral("eyedropper"), 22, m_iconColor, devicePixelRatioF());
         painter.drawPixmap(QPointF((width() - 22) / 2.0, (height() - 22) / 2.0), icon);
     }
 
@@ -76,7 +78,8 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+             event->key() == Qt::Key_Enter) &&
             pressed) {
             pressed();
             return;
@@ -156,7 +159,8 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+             event->key() == Qt::Key_Enter) &&
             clicked) {
             clicked();
             return;

@@ -6,8 +6,7 @@
 
 OutlinedBox::OutlinedBox(QWidget* parent, int radius)
     : QWidget(parent), m_radius(radius), m_borderColor(AppTheme::outlineVariant())
-{
-}
+{}
 
 void OutlinedBox::setBorderColor(const QColor& color)
 {

@@ -129,7 +129,8 @@ QWidget* SettingsPanel::buildImageSection()
     select->setObjectName(QStringLiteral("selectImageButton"));
     connect(select, &QPushButton::clicked, this, &SettingsPanel::selectImageRequested);
 
-    m_deleteImageButton = iconButton(QStringLiteral("close"), l10n.deleteImage(), QStringLiteral("deleteImageButton"), box);
+    m_deleteImageButton =
+        iconButton(QStringLiteral("close"), l10n.deleteImage(), QStringLiteral("deleteImageButton"), box);
     m_deleteImageButton->setVisible(false);
     connect(m_deleteImageButton, &QAbstractButton::clicked, this, &SettingsPanel::deleteImageRequested);
 
@@ -176,7 +177,8 @@ QWidget* SettingsPanel::buildTextSection()
     const AppLocalizations& l10n = AppLocalizations::current();
     auto* block = new QWidget(this);
 
-    auto* reset = iconButton(QStringLiteral("restore"), l10n.resetText(), QStringLiteral("resetTextsButton"), nullptr);
+    auto* reset =
+        iconButton(QStringLiteral("restore"), l10n.resetText(), QStringLiteral("resetTextsButton"), nullptr);
     connect(reset, &QAbstractButton::clicked, this, &SettingsPanel::resetTextsRequested);
     QVBoxLayout* body = nullptr;
     auto* box = section(l10n.previewTextTitle(), reset, body, block);
@@ -220,7 +222,8 @@ TextSettingsItem* SettingsPanel::createItem(int index)
     item->setObjectName(QStringLiteral("textSettingsItem"));
     // The item's index is read when it reports: an item that follows its text to a new place reports
     // the new place.
-    connect(item, &TextSettingsItem::deleteRequested, this, [this, item] { emit deleteTextRequested(item->index()); });
+    connect(item, &TextSettingsItem::deleteRequested, this,
+            [this, item] { emit deleteTextRequested(item->index()); });
     connect(item, &TextSettingsItem::textChanged, this,
             [this, item](const QString& text) { emit textChanged(item->index(), text); });
     connect(item, &TextSettingsItem::fontSizeRatioChanged, this,
@@ -233,7 +236,8 @@ TextSettingsItem* SettingsPanel::createItem(int index)
             [this, item](double width) { emit outlineWidthChanged(item->index(), width); });
     connect(item, &TextSettingsItem::outlineColorChanged, this,
             [this, item](QRgb color) { emit outlineColorChanged(item->index(), color); });
-    connect(item, &TextSettingsItem::centerRequested, this, [this, item] { emit centerRequested(item->index()); });
+    connect(item, &TextSettingsItem::centerRequested, this,
+            [this, item] { emit centerRequested(item->index()); });
     return item;
 }
 

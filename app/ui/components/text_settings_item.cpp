@@ -57,9 +57,10 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
     fieldLayout->setContentsMargins(1, 1, 4, 1);
     fieldLayout->addWidget(m_deleteButton, 0, Qt::AlignTop);
 
-    m_fontSizeSlider = new ValueSlider(fontSizeSteps, [](int step) {
-        return QString::number(std::lround(fontSizeRatio(step) * 100)) + QLatin1Char('%');
-    }, this);
+    m_fontSizeSlider = new ValueSlider(
+        fontSizeSteps,
+        [](int step) { return QString::number(std::lround(fontSizeRatio(step) * 100)) + QLatin1Char('%'); },
+        this);
     m_fontSizeSlider->setObjectName(QStringLiteral("fontSizeSlider"));
     connect(m_fontSizeSlider, &QSlider::valueChanged, this,
             [this](int step) { emit fontSizeRatioChanged(fontSizeRatio(step)); });
@@ -71,15 +72,16 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
     weightRow->addWidget(m_fontWeightValue);
     weightRow->addStretch();
 
-    m_fontWeightSlider =
-        new ValueSlider(fontWeightSteps, [](int step) { return QString::number(fontWeight(step)); }, this);
+    m_fontWeightSlider = new ValueSlider(
+        fontWeightSteps, [](int step) { return QString::number(fontWeight(step)); }, this);
     m_fontWeightSlider->setObjectName(QStringLiteral("fontWeightSlider"));
     connect(m_fontWeightSlider, &QSlider::valueChanged, this,
             [this](int step) { emit fontWeightChanged(fontWeight(step)); });
 
     m_centerRow = new QWidget(this);
-    auto* centerButton = new QPushButton(
-        SettingsStyle::icon(QStringLiteral("center_focus"), AppTheme::primary()), l10n.centerThisText(), m_centerRow);
+    auto* centerButton =
+        new QPushButton(SettingsStyle::icon(QStringLiteral("center_focus"), AppTheme::primary()),
+                        l10n.centerThisText(), m_centerRow);
     centerButton->setObjectName(QStringLiteral("centerButton"));
     centerButton->setFlat(true);
     connect(centerButton, &QPushButton::clicked, this, &TextSettingsItem::centerRequested);
@@ -101,15 +103,16 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
     outlineRow->addWidget(m_outlineWidthValue);
     outlineRow->addStretch();
 
-    m_outlineWidthSlider =
-        new ValueSlider(outlineWidthSteps, [](int step) { return outlineWidthText(outlineWidth(step)); }, this);
+    m_outlineWidthSlider = new ValueSlider(
+        outlineWidthSteps, [](int step) { return outlineWidthText(outlineWidth(step)); }, this);
     m_outlineWidthSlider->setObjectName(QStringLiteral("outlineWidthSlider"));
     connect(m_outlineWidthSlider, &QSlider::valueChanged, this,
             [this](int step) { emit outlineWidthChanged(outlineWidth(step)); });
 
     m_outlineColorButton = new ColorPickerButton(l10n.outlineColorLabel(), this);
     m_outlineColorButton->setObjectName(QStringLiteral("outlineColorButton"));
-    connect(m_outlineColorButton, &ColorPickerButton::colorChanged, this, &TextSettingsItem::outlineColorChanged);
+    connect(m_outlineColorButton, &ColorPickerButton::colorChanged, this,
+            &TextSettingsItem::outlineColorChanged);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
