@@ -1,0 +1,173 @@
+#include "test_main.h"
+
+#include "ui/components/color_notation.h"
+#include "ui/components/color_picker.h"
+#include "ui/components/color_picker_popup.h"
+
+#include <QComboBox>
+#include <QSignalSpy>
+
+namespace {
+// Which figure of the colour a key is expected to move.
+enum class Figure { saturation, value, hue, alpha };
+
+double figure(QRgb color, Figure which)
+{
+    switch (which) {
+    case Figure::saturation:
+        return ColorNotation::hsvSaturation(color);
+    case Figure::value:
+        return ColorNotation::hsvValue(color);
+    case Figure::hue:
+        return ColorNotation::hue(color);
+    case Figure::alpha:
+        return qAlpha(color);
+    }
+    return 0;
+}
+
+QList<QRgb> reported(const QSignalSpy& spy)
+{
+    QList<QRgb> colors;
+    for (const QList<QVariant>& arguments : spy)
+        colors.append(arguments.at(0).value<QRgb>());
+    return colors;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Figure)
+
+class Tst_color_picker final : public QObject {
+    Q_OBJECT
+private slots:
+    void startsAtTheGivenColor_data();
+    void startsAtTheGivenColor();
+    void dragReportsEveryStep_data();
+    void dragReportsEveryStep();
+    void arrowKeysMoveTheParts_data();
+    void arrowKeysMoveTheParts();
+    void readoutFollowsItsOwnNotation();
+    void popupPlacementStaysInsideTheWindow_data();
+    void popupPlacementStaysInsideTheWindow();
+};
+
+void Tst_color_picker::startsAtTheGivenColor_data()
+{
+    QTest::addColumn<QRgb>("color");
+    QTest::newRow("half-transparent colour") << QRgb(0x80123456);
+    // Greys have no hue of their own; the picker must not turn them into anything else.
+    QTest::newRow("grey") << QRgb(0xFF7F7F7F);
+    QTest::newRow("transparent black") << QRgb(0x00000000);
+}
+
+void Tst_color_picker::startsAtTheGivenColor()
+{
+    QFETCH(QRgb, color);
+    ColorPicker picker(color);
+    QSignalSpy spy(&picker, &ColorPicker::colorChanged);
+    QCOMPARE(picker.color(), color);
+    QVERIFY(picker.readout().startsWith(ColorNotation::text(color, ColorFormat::rgb)));
+    QCOMPARE(spy.count(), 0);
+}
+
+void Tst_color_picker::dragReportsEveryStep_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QList<QPoint>>("path");
+    QTest::newRow("square") << QStringLiteral("saturationValueSquare")
+                            << QList<QPoint>{{150, 150}, {180, 120}, {220, 90}, {260, 40}};
+    QTest::newRow("hue slider") << QStringLiteral("hueSlider")
+                                << QList<QPoint>{{20, 10}, {60, 10}, {120, 10}, {200, 10}};
+    QTest::newRow("opacity slider") << QStringLiteral("opacitySlider")
+                                    << QList<QPoint>{{200, 10}, {150, 10}, {100, 10}, {40, 10}};
+}
+
+void Tst_color_picker::dragReportsEveryStep()
+{
+    QFETCH(QString, part);
+    QFETCH(QList<QPoint>, path);
+    ColorPicker picker(0xFF3366CC);
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    auto* target = picker.findChild<QWidget*>(part);
+    QVERIFY(target);
+    QSignalSpy spy(&picker, &ColorPicker::colorChanged);
+
+    QTest::mousePress(target, Qt::LeftButton, {}, path.first());
+    for (qsizetype i = 1; i < path.size(); ++i)
+        QTest::mouseMove(target, path.at(i));
+    // Every point of the drag was reported before the button came up, each a new colour.
+    const QList<QRgb> colors = reported(spy);
+    QCOMPARE(colors.size(), path.size());
+    for (qsizetype i = 1; i < colors.size(); ++i)
+        QVERIFY(colors.at(i) != colors.at(i - 1));
+    QTest::mouseRelease(target, Qt::LeftButton, {}, path.last());
+    QCOMPARE(picker.color(), colors.last());
+}
+
+void Tst_color_picker::arrowKeysMoveTheParts_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Figure>("moved");
+    QTest::addColumn<int>("direction");
+    QTest::newRow("square right: more saturated")
+        << "saturationValueSquare" << int(Qt::Key_Right) << Figure::saturation << 1;
+    QTest::newRow("square down: darker")
+        << "saturationValueSquare" << int(Qt::Key_Down) << Figure::value << -1;
+    QTest::newRow("hue right") << "hueSlider" << int(Qt::Key_Right) << Figure::hue << 1;
+    QTest::newRow("opacity left") << "opacitySlider" << int(Qt::Key_Left) << Figure::alpha << -1;
+}
+
+void Tst_color_picker::arrowKeysMoveTheParts()
+{
+    QFETCH(QString, part);
+    QFETCH(int, key);
+    QFETCH(Figure, moved);
+    QFETCH(int, direction);
+    const QRgb start = QColor::fromHsv(200, 128, 128, 200).rgba();
+    ColorPicker picker(start);
+    auto* target = picker.findChild<QWidget*>(part);
+    QVERIFY(target);
+    QSignalSpy spy(&picker, &ColorPicker::colorChanged);
+
+    QTest::keyClick(target, Qt::Key(key), Qt::ShiftModifier);
+    QCOMPARE(spy.count(), 1);
+    const double change = figure(picker.color(), moved) - figure(start, moved);
+    QVERIFY2(change * direction > 0, qPrintable(ColorNotation::hexText(picker.color())));
+}
+
+void Tst_color_picker::readoutFollowsItsOwnNotation()
+{
+    ColorPicker picker(0xFFFF0000);
+    auto* format = picker.findChild<QComboBox*>(QStringLiteral("readoutFormat"));
+    QVERIFY(format);
+    QCOMPARE(format->currentText(), QStringLiteral("RGB"));
+    QCOMPARE(picker.readout(), QStringLiteral("R: 255, G: 0, B: 0, A: 100%"));
+    format->setCurrentIndex(2);
+    QCOMPARE(picker.readout(), QStringLiteral("H: 0°, S: 100%, L: 50%, A: 100%"));
+}
+
+void Tst_color_picker::popupPlacementStaysInsideTheWindow_data()
+{
+    QTest::addColumn<QRect>("anchor");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("expected");
+    const QRect window(100, 100, 800, 600);
+    QTest::newRow("room below") << QRect(150, 200, 300, 80) << QSize(340, 400) << QPoint(150, 280);
+    QTest::newRow("past the right edge") << QRect(700, 200, 150, 80) << QSize(340, 400) << QPoint(560, 280);
+    QTest::newRow("past the bottom") << QRect(150, 500, 300, 80) << QSize(340, 400) << QPoint(150, 300);
+    QTest::newRow("larger than the window")
+        << QRect(150, 500, 300, 80) << QSize(900, 700) << QPoint(100, 100);
+}
+
+void Tst_color_picker::popupPlacementStaysInsideTheWindow()
+{
+    QFETCH(QRect, anchor);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, expected);
+    QCOMPARE(ColorPickerPopup::placement(anchor, size, QRect(100, 100, 800, 600)), expected);
+}
+
+GLYPHORA_TEST_MAIN(Tst_color_picker)
+#include "tst_color_picker.moc"

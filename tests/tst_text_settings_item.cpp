@@ -1,0 +1,330 @@
+#include "test_main.h"
+
+#include "ui/components/color_picker.h"
+#include "ui/components/color_picker_button.h"
+#include "ui/components/color_picker_popup.h"
+#include "ui/components/text_settings_item.h"
+#include "ui/components/value_slider.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTextDocument>
+
+namespace {
+PreviewTextConfig config(double ratio = 0.05, int weight = 400, double outline = 0.0)
+{
+    return PreviewTextConfig(QStringLiteral("Hello"), {0.5, 0.5}, ratio, weight, 0xFF000000, 0xFF000000,
+                             outline);
+}
+
+TextSettingsItem::Values values(const PreviewTextConfig& text, QTextDocument* controller = nullptr,
+                                bool canDelete = true, bool hasBackgroundImage = true)
+{
+    return {.index = 0,
+            .config = text,
+            .controller = controller,
+            .canDelete = canDelete,
+            .hasBackgroundImage = hasBackgroundImage};
+}
+
+template <typename T> T* part(const QWidget& item, const char* name)
+{
+    return item.findChild<T*>(QLatin1String(name));
+}
+} // namespace
+
+class Tst_text_settings_item final : public QObject {
+    Q_OBJECT
+private slots:
+    void headingIsOneBased();
+    void fontSizeLabel_data();
+    void fontSizeLabel();
+    void fontSizeDragReportsEveryStep();
+    void heaviestWeight();
+    void weightStepReportsWeight_data();
+    void weightStepReportsWeight();
+    void outlineWidth_data();
+    void outlineWidth();
+    void centreButtonOnlyWithBackgroundImage_data();
+    void centreButtonOnlyWithBackgroundImage();
+    void deleteButtonOnlyWhenTextCanGo();
+    void colorButtonsReportTheirColor_data();
+    void colorButtonsReportTheirColor();
+    void valuesFromTheOwnerAreNotReportedBack();
+    void valueComingBackDoesNotMoveADraggedSlider();
+    void typingReportsTheWholeWording();
+    void emptiedFieldReportsEmptyWording();
+    void controllerDisposedWhileShown();
+};
+
+void Tst_text_settings_item::headingIsOneBased()
+{
+    TextSettingsItem::Values given = values(config());
+    given.index = 2;
+    TextSettingsItem item(given);
+    QCOMPARE(part<QLabel>(item, "heading")->text(), QStringLiteral("Text 3"));
+}
+
+void Tst_text_settings_item::fontSizeLabel_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("smallest") << 0.02 << 0 << "2%";
+    QTest::newRow("largest") << 0.5 << 48 << "50%";
+    QTest::newRow("new text") << 0.05 << 3 << "5%";
+    QTest::newRow("first initial text") << 0.11 << 9 << "11%";
+}
+
+void Tst_text_settings_item::fontSizeLabel()
+{
+    QFETCH(double, ratio);
+    QFETCH(int, step);
+    QFETCH(QString, label);
+    TextSettingsItem item(values(config(ratio)));
+    auto* slider = part<ValueSlider>(item, "fontSizeSlider");
+    QCOMPARE(slider->value(), step);
+    QCOMPARE(slider->valueText(), label);
+}
+
+void Tst_text_settings_item::fontSizeDragReportsEveryStep()
+{
+    TextSettingsItem item(values(config(0.05)));
+    item.show();
+    auto* slider = part<ValueSlider>(item, "fontSizeSlider");
+    QSignalSpy spy(&item, &TextSettingsItem::fontSizeRatioChanged);
+
+    QVERIFY(!slider->isValueLabelShown());
+    slider->setSliderDown(true);
+    for (int step : {4, 5, 9})
+        slider->setValue(step);
+    QVERIFY(slider->isValueLabelShown());
+    QCOMPARE(slider->valueText(), QStringLiteral("11%"));
+    slider->setSliderDown(false);
+    QVERIFY(!slider->isValueLabelShown());
+
+    QCOMPARE(spy.count(), 3);
+    // Exact ratios, not 0.02 + 9 × 0.01 = 0.10999…
+    QCOMPARE(spy.at(0).at(0).toDouble(), 0.06);
+    QCOMPARE(spy.at(1).at(0).toDouble(), 0.07);
+    QCOMPARE(spy.at(2).at(0).toDouble(), 0.11);
+}
+
+void Tst_text_settings_item::heaviestWeight()
+{
+    TextSettingsItem item(values(config(0.05, 900)));
+    auto* slider = part<ValueSlider>(item, "fontWeightSlider");
+    QCOMPARE(slider->value(), 8);
+    QCOMPARE(slider->valueText(), QStringLiteral("900"));
+    auto* row = part<QLabel>(item, "fontWeightValue");
+    QCOMPARE(row->text(), QStringLiteral("900"));
+    QCOMPARE(row->font().weight(), QFont::Black);
+}
+
+void Tst_text_settings_item::weightStepReportsWeight_data()
+{
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("reported");
+    QTest::newRow("step 3 to 4") << 400 << int(QAbstractSlider::SliderSingleStepAdd) << 500;
+    QTest::newRow("step 1 to 0") << 200 << int(QAbstractSlider::SliderSingleStepSub) << 100;
+    QTest::newRow("to the end") << 400 << int(QAbstractSlider::SliderToMaximum) << 900;
+}
+
+void Tst_text_settings_item::weightStepReportsWeight()
+{
+    QFETCH(int, weight);
+    QFETCH(int, action);
+    QFETCH(int, reported);
+    TextSettingsItem item(values(config(0.05, weight)));
+    QSignalSpy spy(&item, &TextSettingsItem::fontWeightChanged);
+    part<ValueSlider>(item, "fontWeightSlider")->triggerAction(QAbstractSlider::SliderAction(action));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), reported);
+}
+
+void Tst_text_settings_item::outlineWidth_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<int>("step");
+    QTest::newRow("none") << 0.0 << "0.0" << 0;
+    QTest::newRow("second initial text") << 2.0 << "2.0" << 20;
+    QTest::newRow("largest") << 5.0 << "5.0" << 50;
+    QTest::newRow("between steps") << 2.25 << "2.3" << 23;
+}
+
+void Tst_text_settings_item::outlineWidth()
+{
+    QFETCH(double, width);
+    QFETCH(QString, row);
+    QFETCH(int, step);
+    TextSettingsItem item(values(config(0.05, 400, width)));
+    QCOMPARE(part<QLabel>(item, "outlineWidthValue")->text(), row);
+    auto* slider = part<ValueSlider>(item, "outlineWidthSlider");
+    QCOMPARE(slider->value(), step);
+
+    QSignalSpy spy(&item, &TextSettingsItem::outlineWidthChanged);
+    slider->setValue(25);
+    QCOMPARE(slider->valueText(), QStringLiteral("2.5"));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toDouble(), 2.5);
+}
+
+void Tst_text_settings_item::centreButtonOnlyWithBackgroundImage_data()
+{
+    QTest::addColumn<bool>("hasBackgroundImage");
+    QTest::newRow("image") << true;
+    QTest::newRow("no image") << false;
+}
+
+void Tst_text_settings_item::centreButtonOnlyWithBackgroundImage()
+{
+    QFETCH(bool, hasBackgroundImage);
+    TextSettingsItem item(values(config(), nullptr, true, hasBackgroundImage));
+    auto* centre = part<QAbstractButton>(item, "centerButton");
+    QCOMPARE(centre->isVisibleTo(&item), hasBackgroundImage);
+    if (hasBackgroundImage) {
+        QSignalSpy spy(&item, &TextSettingsItem::centerRequested);
+        centre->click();
+        QCOMPARE(spy.count(), 1);
+    }
+}
+
+void Tst_text_settings_item::deleteButtonOnlyWhenTextCanGo()
+{
+    TextSettingsItem item(values(config(), nullptr, false));
+    auto* remove = part<QAbstractButton>(item, "deleteTextButton");
+    QVERIFY(!remove->isVisibleTo(&item));
+
+    item.setValues(values(config(), nullptr, true));
+    QVERIFY(remove->isVisibleTo(&item));
+    QSignalSpy spy(&item, &TextSettingsItem::deleteRequested);
+    remove->click();
+    QCOMPARE(spy.count(), 1);
+}
+
+void Tst_text_settings_item::colorButtonsReportTheirColor_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("fill");
+    QTest::newRow("text colour") << "fontColorButton" << true;
+    QTest::newRow("outline colour") << "outlineColorButton" << false;
+}
+
+void Tst_text_settings_item::colorButtonsReportTheirColor()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, fill);
+    TextSettingsItem item(values(config()));
+    item.show();
+    QSignalSpy fillSpy(&item, &TextSettingsItem::fontColorChanged);
+    QSignalSpy outlineSpy(&item, &TextSettingsItem::outlineColorChanged);
+
+    auto* colorButton = item.findChild<ColorPickerButton*>(button);
+    colorButton->openPicker();
+    QTest::mouseClick(colorButton->picker()->findChild<QWidget*>(QStringLiteral("saturationValueSquare")),
+                      Qt::LeftButton, {}, {250, 50});
+    QCOMPARE(fillSpy.count(), fill ? 1 : 0);
+    QCOMPARE(outlineSpy.count(), fill ? 0 : 1);
+    QCOMPARE((fill ? fillSpy : outlineSpy).at(0).at(0).value<QRgb>(),
+             colorButton->picker()->picker()->color());
+}
+
+void Tst_text_settings_item::valuesFromTheOwnerAreNotReportedBack()
+{
+    QTextDocument document(QStringLiteral("Hello"));
+    TextSettingsItem item(values(config(0.05, 400, 0.0), &document));
+    QSignalSpy size(&item, &TextSettingsItem::fontSizeRatioChanged);
+    QSignalSpy weight(&item, &TextSettingsItem::fontWeightChanged);
+    QSignalSpy outline(&item, &TextSettingsItem::outlineWidthChanged);
+    QSignalSpy fill(&item, &TextSettingsItem::fontColorChanged);
+    QSignalSpy wording(&item, &TextSettingsItem::textChanged);
+
+    item.setValues(values(config(0.3, 700, 4.0).copyWith({.fontColor = 0xFFFF0000}), &document));
+    QCOMPARE(part<ValueSlider>(item, "fontSizeSlider")->valueText(), QStringLiteral("30%"));
+    QCOMPARE(part<QLabel>(item, "fontWeightValue")->text(), QStringLiteral("700"));
+    QCOMPARE(item.findChild<ColorPickerButton*>(QStringLiteral("fontColorButton"))->color(),
+             QRgb(0xFFFF0000));
+    QCOMPARE(size.count() + weight.count() + outline.count() + fill.count() + wording.count(), 0);
+}
+
+void Tst_text_settings_item::valueComingBackDoesNotMoveADraggedSlider()
+{
+    TextSettingsItem item(values(config(0.05)));
+    auto* slider = part<ValueSlider>(item, "fontSizeSlider");
+    slider->setSliderDown(true);
+    slider->setValue(20);
+    // An older value arrives while the pointer still holds the thumb.
+    item.setValues(values(config(0.06)));
+    QCOMPARE(slider->value(), 20);
+    slider->setSliderDown(false);
+    item.setValues(values(config(0.22)));
+    QCOMPARE(slider->value(), 20);
+    item.setValues(values(config(0.08)));
+    QCOMPARE(slider->value(), 6);
+}
+
+void Tst_text_settings_item::typingReportsTheWholeWording()
+{
+    QTextDocument document(QStringLiteral("Hello"));
+    TextSettingsItem item(values(config(), &document));
+    item.show();
+    auto* field = part<QPlainTextEdit>(item, "textField");
+    QCOMPARE(field->document(), &document);
+    QSignalSpy spy(&item, &TextSettingsItem::textChanged);
+
+    field->setFocus();
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClicks(field, QStringLiteral(", you"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClicks(field, QStringLiteral("there"));
+    // One report per keystroke, each with the whole wording.
+    QCOMPARE(spy.count(), 11);
+    QCOMPARE(spy.last().at(0).toString(), QStringLiteral("Hello, you\nthere"));
+    QCOMPARE(document.toPlainText(), QStringLiteral("Hello, you\nthere"));
+}
+
+void Tst_text_settings_item::emptiedFieldReportsEmptyWording()
+{
+    QTextDocument document(QStringLiteral("Hi"));
+    TextSettingsItem item(values(config(), &document));
+    item.show();
+    auto* field = part<QPlainTextEdit>(item, "textField");
+    QSignalSpy spy(&item, &TextSettingsItem::textChanged);
+
+    field->setFocus();
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.last().at(0).toString(), QString());
+    QVERIFY(document.isEmpty());
+    QCOMPARE(field->placeholderText(), QStringLiteral("Enter text you want to preview"));
+}
+
+void Tst_text_settings_item::controllerDisposedWhileShown()
+{
+    auto* document = new QTextDocument(QStringLiteral("Going"));
+    TextSettingsItem item(values(config(), document));
+    item.show();
+    QSignalSpy spy(&item, &TextSettingsItem::textChanged);
+
+    // The workspace may dispose of a controller before it hands over the new list.
+    delete document;
+    QCoreApplication::processEvents();
+    auto* field = part<QPlainTextEdit>(item, "textField");
+    QCOMPARE(field->toPlainText(), QStringLiteral("Going"));
+    QCOMPARE(spy.count(), 0);
+    item.grab();
+
+    QTextDocument next(QStringLiteral("Next"));
+    item.setValues(values(config(), &next));
+    QCOMPARE(part<QPlainTextEdit>(item, "textField")->document(), &next);
+}
+
+GLYPHORA_TEST_MAIN(Tst_text_settings_item)
+#include "tst_text_settings_item.moc"
