@@ -1,0 +1,261 @@
+#include "outlined_text.h"
+
+#include "font_face.h"
+#include "font_face_registry.h"
+#include "glyph_mask_cache.h"
+#include "glyph_outline.h"
+#include "shaped_text.h"
+
+#include <QPainter>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct DevicePen {
+    int x;
+    int y;
+    int phase;
+};
+
+// Glyphs sit on whole device pixels vertically and on quarter pixels horizontally: finer steps are
+// invisible, whole pixels space letters unevenly.
+DevicePen devicePen(QPointF origin, qreal devicePixelRatio)
+{
+    const double x = origin.x() * devicePixelRatio;
+    const double whole = std::floor(x);
+    DevicePen pen{int(whole), int(std::lround(origin.y() * devicePixelRatio)),
+                  int(std::lround((x - whole) * GlyphMaskCache::phases))};
+    if (pen.phase == GlyphMaskCache::phases) {
+        ++pen.x;
+        pen.phase = 0;
+    }
+    return pen;
+}
+
+double finiteOr(double value, double fallback)
+{
+    return std::isfinite(value) ? value : fallback;
+}
+
+// Equal-looking requests must compare equal, or NaNs and ignored colours would fill the cache with copies.
+OutlinedText::Params normalized(OutlinedText::Params params)
+{
+    if (!OutlinedText::drawsOutline(params.outlineWidth) || !std::isfinite(params.outlineWidth)) {
+        params.outlineWidth = 0;
+        params.outlineColor = 0;
+    }
+    params.pixelSize = finiteOr(params.pixelSize, 0);
+    params.maxSize = QSizeF(qMax(0.0, finiteOr(params.maxSize.width(), 0)),
+                            qMax(0.0, finiteOr(params.maxSize.height(), 0)));
+    const double ratio = finiteOr(params.devicePixelRatio, 1);
+    params.devicePixelRatio = ratio > 0 ? ratio : 1;
+    return params;
+}
+
+// Device-pixel rows of the layer: everything below the block's bottom is cut when the block was cut.
+int cutBottom(const ShapedText& shaped, qreal devicePixelRatio)
+{
+    return shaped.isCut() ? int(std::ceil(shaped.size().height() * devicePixelRatio))
+                          : std::numeric_limits<int>::max();
+}
+
+QRect cutRect(QRect rect, int bottom)
+{
+    if (rect.bottom() >= bottom)
+        rect.setBottom(bottom - 1);
+    return rect;
+}
+
+void addCoverage(std::vector<uchar>& buffer, const QRect& area, const GlyphMaskCache::Mask& mask, QPoint at)
+{
+    const QRect placed = QRect(at + mask.origin, QSize(mask.width, mask.height)) & area;
+    const auto* source = reinterpret_cast<const uchar*>(mask.coverage.constData());
+    for (int y = placed.top(); y <= placed.bottom(); ++y) {
+        const uchar* from =
+            source + (y - at.y() - mask.origin.y()) * mask.width + (placed.left() - at.x() - mask.origin.x());
+        uchar* to = buffer.data() + (y - area.top()) * area.width() + (placed.left() - area.left());
+        for (int x = 0; x < placed.width(); ++x) {
+            // Saturating add joins neighbouring glyphs' strokes without the seams a maximum would leave.
+            const int sum = to[x] + from[x];
+            to[x] = uchar(sum > 255 ? 255 : sum);
+        }
+    }
+}
+
+} // namespace
+
+size_t OutlinedText::Params::hash(size_t seed) const
+{
+    return qHashMulti(seed, style.filePath, style.faceIndex, style.weight, text, pixelSize, weight, fillColor,
+                      outlineWidth, outlineColor, maxSize.width(), maxSize.height(), int(alignment),
+                      devicePixelRatio);
+}
+
+OutlinedText::OutlinedText(Rasterizer rasterizer, qsizetype maxLayerBytes)
+    : m_rasterizer(rasterizer), m_faces(std::make_unique<FontFaceRegistry>()),
+      m_glyphs(std::make_unique<GlyphMaskCache>()), m_layers(maxLayerBytes)
+{}
+
+OutlinedText::~OutlinedText() = default;
+
+qsizetype OutlinedText::glyphBytes() const
+{
+    return m_glyphs->bytes();
+}
+
+void OutlinedText::clear()
+{
+    m_layers.clear();
+    m_glyphs->clear();
+}
+
+std::shared_ptr<const OutlinedText::Layer> OutlinedText::layer(const Params& params)
+{
+    const Params key = normalized(params);
+    if (const auto* cached = m_layers.object(key))
+        return *cached;
+    std::shared_ptr<const Layer> rendered = render(key);
+    const qsizetype cost = qMax<qsizetype>(1, 256 + rendered->image.sizeInBytes());
+    if (cost <= m_layers.maxCost())
+        m_layers.insert(key, new std::shared_ptr<const Layer>(rendered), cost);
+    return rendered;
+}
+
+void OutlinedText::draw(QPainter& painter, const Params& params, QPointF blockTopLeft)
+{
+    const std::shared_ptr<const Layer> drawn = layer(params);
+    if (drawn->image.isNull())
+        return;
+    const qreal ratio = drawn->image.devicePixelRatio();
+    const QPointF snapped(std::round(blockTopLeft.x() * ratio) / ratio,
+                          std::round(blockTopLeft.y() * ratio) / ratio);
+    painter.drawImage(snapped + drawn->offset, drawn->image);
+}
+
+std::shared_ptr<const OutlinedText::Layer> OutlinedText::render(const Params& params)
+{
+    auto layer = std::make_shared<Layer>();
+    const ShapedText shaped =
+        ShapedText::shape(*m_faces, params.style,
+                          {params.text, params.pixelSize, params.weight, params.maxSize, params.alignment});
+    if (!shaped.isValid())
+        return layer;
+    layer->blockSize = shaped.size();
+    if (shaped.glyphs().isEmpty())
+        return layer;
+    if (m_rasterizer == Rasterizer::glyphMasks)
+        renderWithMasks(shaped, params, *layer);
+    else
+        renderWithPaths(shaped, params, *layer);
+    return layer;
+}
+
+void OutlinedText::renderWithMasks(const ShapedText& shaped, const Params& params, Layer& layer)
+{
+    const qreal ratio = params.devicePixelRatio;
+    const double size = params.pixelSize * ratio;
+    const double outline = drawsOutline(params.outlineWidth) ? params.outlineWidth * ratio : 0.0;
+    auto masksOf = [&](const ShapedText::Glyph& glyph, const DevicePen& pen) -> const GlyphMaskCache::Masks& {
+        return m_glyphs->masks(*glyph.face, glyph.id, glyph.embolden, size, outline, pen.phase);
+    };
+
+    QRect area;
+    for (const ShapedText::Glyph& glyph : shaped.glyphs()) {
+        const DevicePen pen = devicePen(glyph.origin, ratio);
+        const GlyphMaskCache::Masks& masks = masksOf(glyph, pen);
+        for (const GlyphMaskCache::Mask* mask : {&masks.fill, &masks.outline}) {
+            if (!mask->isEmpty())
+                area |= QRect(QPoint(pen.x, pen.y) + mask->origin, QSize(mask->width, mask->height));
+        }
+    }
+    area = cutRect(area, cutBottom(shaped, ratio));
+    if (area.isEmpty())
+        return;
+
+    const size_t pixels = size_t(area.width()) * size_t(area.height());
+    std::vector<uchar> fillCoverage(pixels, 0);
+    std::vector<uchar> outlineCoverage(outline > 0 ? pixels : 0, 0);
+    for (const ShapedText::Glyph& glyph : shaped.glyphs()) {
+        const DevicePen pen = devicePen(glyph.origin, ratio);
+        const GlyphMaskCache::Masks& masks = masksOf(glyph, pen);
+        addCoverage(fillCoverage, area, masks.fill, QPoint(pen.x, pen.y));
+        if (outline > 0)
+            addCoverage(outlineCoverage, area, masks.outline, QPoint(pen.x, pen.y));
+    }
+
+    // Four stroke layers of alpha a over one another leave 1 - (1 - a)^4; the table folds them into one.
+    std::array<uint, 256> outlineAlpha{};
+    std::array<uint, 256> fillAlpha{};
+    const double strokeOpacity = qAlpha(params.outlineColor) / 255.0;
+    for (int c = 0; c < 256; ++c) {
+        outlineAlpha[c] = uint(std::lround(255.0 * (1.0 - std::pow(1.0 - strokeOpacity * c / 255.0, 4))));
+        fillAlpha[c] = uint(std::lround(qAlpha(params.fillColor) * c / 255.0));
+    }
+    const uint outlineRgb[3] = {uint(qRed(params.outlineColor)), uint(qGreen(params.outlineColor)),
+                                uint(qBlue(params.outlineColor))};
+    const uint fillRgb[3] = {uint(qRed(params.fillColor)), uint(qGreen(params.fillColor)),
+                             uint(qBlue(params.fillColor))};
+
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < area.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const uchar* fills = fillCoverage.data() + size_t(y) * size_t(area.width());
+        const uchar* outlines =
+            outline > 0 ? outlineCoverage.data() + size_t(y) * size_t(area.width()) : nullptr;
+        for (int x = 0; x < area.width(); ++x) {
+            uint a = outlines ? outlineAlpha[outlines[x]] : 0;
+            uint r = (outlineRgb[0] * a + 127) / 255;
+            uint g = (outlineRgb[1] * a + 127) / 255;
+            uint b = (outlineRgb[2] * a + 127) / 255;
+            if (const uint f = fillAlpha[fills[x]]) {
+                const uint rest = 255 - f;
+                r = (fillRgb[0] * f + r * rest + 127) / 255;
+                g = (fillRgb[1] * f + g * rest + 127) / 255;
+                b = (fillRgb[2] * f + b * rest + 127) / 255;
+                a = f + (a * rest + 127) / 255;
+            }
+            line[x] = qRgba(int(r), int(g), int(b), int(a));
+        }
+    }
+    image.setDevicePixelRatio(ratio);
+    layer.image = std::move(image);
+    layer.offset = QPointF(area.topLeft()) / ratio;
+}
+
+void OutlinedText::renderWithPaths(const ShapedText& shaped, const Params& params, Layer& layer)
+{
+    const qreal ratio = params.devicePixelRatio;
+    QPainterPath fill;
+    fill.setFillRule(Qt::WindingFill);
+    for (const ShapedText::Glyph& glyph : shaped.glyphs()) {
+        const DevicePen pen = devicePen(glyph.origin, ratio);
+        fill.addPath(GlyphOutline::place(*glyph.face, glyph.id, glyph.embolden, params.pixelSize * ratio,
+                                         QPointF(pen.x + double(pen.phase) / GlyphMaskCache::phases, pen.y)));
+    }
+    QPainterPath stroke;
+    if (drawsOutline(params.outlineWidth))
+        stroke = GlyphOutline::stroke(fill, params.outlineWidth * ratio);
+    const QRect area =
+        cutRect(fill.boundingRect().united(stroke.boundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1),
+                cutBottom(shaped, ratio));
+    if (fill.isEmpty() || area.isEmpty())
+        return;
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-area.topLeft());
+        if (!stroke.isEmpty()) {
+            for (int i = 0; i < 4; ++i)
+                painter.fillPath(stroke, QColor::fromRgba(params.outlineColor));
+        }
+        painter.fillPath(fill, QColor::fromRgba(params.fillColor));
+    }
+    image.setDevicePixelRatio(ratio);
+    layer.image = std::move(image);
+    layer.offset = QPointF(area.topLeft()) / ratio;
+}
