@@ -1,30 +1,27 @@
 #include "card_render_cache.h"
 
 namespace {
-// Room for the backgrounds of a few card sizes on a large screen.
-constexpr qsizetype maxBackgroundBytes = 64 << 20;
+// Room for the picture areas of a few card sizes on a large screen.
+constexpr qsizetype maxImageBytes = 64 << 20;
 } // namespace
 
 CardRenderCache::CardRenderCache(OutlinedText::Rasterizer rasterizer)
-    : m_texts(rasterizer), m_backgrounds(maxBackgroundBytes)
+    : m_texts(rasterizer), m_images(maxImageBytes)
 {}
 
-QImage CardRenderCache::scaledBackground(const QImage& background, QSize deviceSize)
+QImage CardRenderCache::image(const QString& key, const std::function<QImage()>& render)
 {
-    if (background.isNull() || deviceSize.isEmpty())
-        return {};
-    const BackgroundKey key{background.cacheKey(), deviceSize};
-    if (const QImage* cached = m_backgrounds.object(key))
+    if (const QImage* cached = m_images.object(key))
         return *cached;
-    QImage scaled = background.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (scaled.sizeInBytes() <= m_backgrounds.maxCost())
-        m_backgrounds.insert(key, new QImage(scaled), scaled.sizeInBytes());
-    return scaled;
+    const QImage rendered = render();
+    const qsizetype cost = qMax<qsizetype>(1, rendered.sizeInBytes());
+    if (cost <= m_images.maxCost())
+        m_images.insert(key, new QImage(rendered), cost);
+    return rendered;
 }
 
 void CardRenderCache::clear()
 {
     m_texts.clear();
-    m_backgrounds.clear();
+    m_images.clear();
 }

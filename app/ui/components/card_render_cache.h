@@ -5,30 +5,25 @@
 #include <QCache>
 #include <QImage>
 
-// What painting a card costs once and then reuses: the sample texts' layers and the background scaled
-// to the picture area. The grid view owns one and hands it to every card it paints. UI thread only.
+#include <functional>
+
+// What painting a card costs once and then reuses: the sample texts' layers and the card's other
+// pictures (the background scaled to the picture area, the header's icons and name). The grid view owns
+// one and hands it to every card it paints, so a frame that changes nothing only copies images.
+// UI thread only.
 class CardRenderCache final {
 public:
     explicit CardRenderCache(OutlinedText::Rasterizer rasterizer = OutlinedText::Rasterizer::glyphMasks);
 
     OutlinedText& texts() { return m_texts; }
-    // The background scaled smoothly to a size in device pixels, scaled once per image and size.
-    QImage scaledBackground(const QImage& background, QSize deviceSize);
+    // The image stored under the key, rendered first when there is none. The key names every input of
+    // the rendering.
+    QImage image(const QString& key, const std::function<QImage()>& render);
 
-    qsizetype backgroundBytes() const { return m_backgrounds.totalCost(); }
+    qsizetype imageBytes() const { return m_images.totalCost(); }
     void clear();
 
 private:
-    struct BackgroundKey {
-        qint64 image;
-        QSize size;
-        bool operator==(const BackgroundKey&) const = default;
-        friend size_t qHash(const BackgroundKey& key, size_t seed = 0)
-        {
-            return qHashMulti(seed, key.image, key.size.width(), key.size.height());
-        }
-    };
-
     OutlinedText m_texts;
-    QCache<BackgroundKey, QImage> m_backgrounds;
+    QCache<QString, QImage> m_images;
 };

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 FontPreviewCard::FontPreviewCard(Props props) : m_props(std::move(props)) {}
@@ -61,26 +62,32 @@ OutlinedText::Params FontPreviewCard::textParams(int index, QSizeF pictureSize, 
             devicePixelRatio};
 }
 
-QRectF FontPreviewCard::textRect(int index, const QRect& cell, CardRenderCache& cache,
-                                 qreal devicePixelRatio) const
+QRectF FontPreviewCard::placeBlock(int index, const QRect& picture, QSizeF block) const
 {
-    if (isEmpty() || index < 0 || index >= m_props.previewTexts.size())
-        return {};
-    const QRect picture = pictureRect(cell);
-    const QSizeF block = cache.texts().layer(textParams(index, picture.size(), devicePixelRatio))->blockSize;
     const QPointF position = m_props.previewTexts.at(index).position();
     return QRectF(QPointF(picture.left() + position.x() * (picture.width() - block.width()),
                           picture.top() + position.y() * (picture.height() - block.height())),
                   block);
 }
 
+QRectF FontPreviewCard::textRect(int index, const QRect& cell, CardRenderCache& cache,
+                                 qreal devicePixelRatio) const
+{
+    if (isEmpty() || index < 0 || index >= m_props.previewTexts.size())
+        return {};
+    const QRect picture = pictureRect(cell);
+    return placeBlock(index, picture,
+                      cache.texts().layer(textParams(index, picture.size(), devicePixelRatio))->blockSize);
+}
+
 void FontPreviewCard::paint(QPainter& painter, const QRect& cell, CardRenderCache& cache) const
 {
     if (isEmpty() || cell.isEmpty())
         return;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     painter.save();
-    paintHeader(painter, cell);
-    paintPicture(painter, cell, cache);
+    paintHeader(painter, cell, cache, ratio);
+    paintPicture(painter, cell, cache, ratio);
     painter.restore();
 }
 
@@ -118,81 +125,170 @@ QPainterPath FontPreviewCard::heartPath(qreal size)
     return QTransform::fromScale(size / 24, size / 24).map(heart);
 }
 
-void FontPreviewCard::paintHeader(QPainter& painter, const QRect& cell) const
+namespace {
+
+QImage transparentImage(QSize size, qreal devicePixelRatio)
 {
-    painter.setRenderHint(QPainter::Antialiasing);
-
-    const QRectF box = QRectF(0, 0, checkBoxSize, checkBoxSize)
-                           .translated(QRectF(checkBoxRect(cell)).center() -
-                                       QPointF(checkBoxSize / 2.0, checkBoxSize / 2.0));
-    if (m_props.isSelected) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::primary());
-        painter.drawRoundedRect(box, 2, 2);
-        QPen tick(AppTheme::onPrimary(), 2);
-        tick.setCapStyle(Qt::FlatCap);
-        painter.setPen(tick);
-        painter.setBrush(Qt::NoBrush);
-        const QPointF at = box.topLeft();
-        painter.drawPolyline(
-            QList<QPointF>{at + QPointF(4, 9.5), at + QPointF(7.5, 13), at + QPointF(14, 5.5)});
-    } else {
-        painter.setPen(QPen(AppTheme::onSurfaceVariant(), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 2, 2);
-    }
-
-    // The name is set in the interface's font, not in the family it names.
-    QFont font = QApplication::font();
-    font.setPixelSize(14);
-    font.setWeight(QFont::Bold);
-    painter.setFont(font);
-    painter.setPen(AppTheme::onSurface());
-    const QRect name = nameRect(cell);
-    painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QFontMetrics(font).elidedText(m_props.fontFamily, Qt::ElideRight, name.width()));
-
-    const QRectF favorite = favoriteRect(cell);
-    const QPainterPath heart =
-        heartPath(favoriteIconSize)
-            .translated(favorite.center() - QPointF(favoriteIconSize / 2.0, favoriteIconSize / 2.0));
-    if (m_props.isFavorite) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(favoriteColor));
-    } else {
-        painter.setPen(QPen(QColor::fromRgba(notFavoriteColor), 2));
-        painter.setBrush(Qt::NoBrush);
-    }
-    painter.drawPath(heart);
+    QImage image(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
 }
 
-void FontPreviewCard::paintPicture(QPainter& painter, const QRect& cell, CardRenderCache& cache) const
+QString ratioKey(qreal devicePixelRatio)
+{
+    return QString::number(devicePixelRatio, 'g', 6);
+}
+
+} // namespace
+
+// The header's pieces are drawn once into images: stroking a check box and a heart with antialiasing
+// costs far more than copying them on every frame of a drag.
+void FontPreviewCard::paintHeader(QPainter& painter, const QRect& cell, CardRenderCache& cache,
+                                  qreal devicePixelRatio) const
+{
+    const QString ratio = ratioKey(devicePixelRatio);
+    const QRect checkBox = checkBoxRect(cell);
+    const bool selected = m_props.isSelected;
+    painter.drawImage(checkBox.topLeft(),
+                      cache.image(QStringLiteral("checkbox/%1@%2").arg(selected).arg(ratio), [&] {
+                          QImage image = transparentImage(checkBox.size(), devicePixelRatio);
+                          QPainter p(&image);
+                          p.setRenderHint(QPainter::Antialiasing);
+                          const QRectF box = QRectF(0, 0, checkBoxSize, checkBoxSize)
+                                                 .translated((checkBox.width() - checkBoxSize) / 2.0,
+                                                             (checkBox.height() - checkBoxSize) / 2.0);
+                          if (selected) {
+                              p.setPen(Qt::NoPen);
+                              p.setBrush(AppTheme::primary());
+                              p.drawRoundedRect(box, 2, 2);
+                              QPen tick(AppTheme::onPrimary(), 2);
+                              tick.setCapStyle(Qt::FlatCap);
+                              p.setPen(tick);
+                              p.setBrush(Qt::NoBrush);
+                              const QPointF at = box.topLeft();
+                              p.drawPolyline(QList<QPointF>{at + QPointF(4, 9.5), at + QPointF(7.5, 13),
+                                                            at + QPointF(14, 5.5)});
+                          } else {
+                              p.setPen(QPen(AppTheme::onSurfaceVariant(), 2));
+                              p.setBrush(Qt::NoBrush);
+                              p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 2, 2);
+                          }
+                          return image;
+                      }));
+
+    const QRect name = nameRect(cell);
+    if (name.width() > 0) {
+        const QString key = QStringLiteral("name/%1/%2@%3").arg(name.width()).arg(ratio, m_props.fontFamily);
+        painter.drawImage(name.topLeft(), cache.image(key, [&] {
+            QImage image = transparentImage(name.size(), devicePixelRatio);
+            QPainter p(&image);
+            // The name is set in the interface's font, not in the family it names.
+            QFont font = QApplication::font();
+            font.setPixelSize(14);
+            font.setWeight(QFont::Bold);
+            p.setFont(font);
+            p.setPen(AppTheme::onSurface());
+            p.drawText(QRect(QPoint(0, 0), name.size()),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       QFontMetrics(font).elidedText(m_props.fontFamily, Qt::ElideRight, name.width()));
+            return image;
+        }));
+    }
+
+    const QRect favorite = favoriteRect(cell);
+    const bool filled = m_props.isFavorite;
+    painter.drawImage(favorite.topLeft(),
+                      cache.image(QStringLiteral("heart/%1@%2").arg(filled).arg(ratio), [&] {
+                          QImage image = transparentImage(favorite.size(), devicePixelRatio);
+                          QPainter p(&image);
+                          p.setRenderHint(QPainter::Antialiasing);
+                          if (filled) {
+                              p.setPen(Qt::NoPen);
+                              p.setBrush(QColor::fromRgba(favoriteColor));
+                          } else {
+                              p.setPen(QPen(QColor::fromRgba(notFavoriteColor), 2));
+                              p.setBrush(Qt::NoBrush);
+                          }
+                          p.drawPath(heartPath(favoriteIconSize)
+                                         .translated((favorite.width() - favoriteIconSize) / 2.0,
+                                                     (favorite.height() - favoriteIconSize) / 2.0));
+                          return image;
+                      }));
+}
+
+// The white ground, the background fitted to it and the rounded outline, as one image with
+// antialiased transparent corners.
+QImage FontPreviewCard::renderPictureBase(QSize size, qreal devicePixelRatio) const
+{
+    QImage image = transparentImage(size, devicePixelRatio);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(QPointF(0, 0), size), cornerRadius, cornerRadius);
+    painter.fillPath(outline, Qt::white);
+    if (!m_props.background.isNull()) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSize deviceSize = image.size();
+        painter.drawImage(
+            QRectF(QPointF(0, 0), size),
+            m_props.background.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    painter.setPen(QPen(AppTheme::outlineVariant(), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), size).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius,
+                            cornerRadius);
+    return image;
+}
+
+void FontPreviewCard::paintPicture(QPainter& painter, const QRect& cell, CardRenderCache& cache,
+                                   qreal devicePixelRatio) const
 {
     const QRect picture = pictureRect(cell);
     if (picture.isEmpty())
         return;
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(picture), cornerRadius, cornerRadius);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawPath(outline);
+    const QString key = QStringLiteral("picture/%1/%2x%3@%4")
+                            .arg(m_props.background.isNull() ? 0 : m_props.background.cacheKey())
+                            .arg(picture.width())
+                            .arg(picture.height())
+                            .arg(ratioKey(devicePixelRatio));
+    painter.drawImage(picture.topLeft(),
+                      cache.image(key, [&] { return renderPictureBase(picture.size(), devicePixelRatio); }));
 
-    painter.save();
-    painter.setClipPath(outline, Qt::IntersectClip);
-    const QSize deviceSize(qRound(picture.width() * ratio), qRound(picture.height() * ratio));
-    QImage background = cache.scaledBackground(m_props.background, deviceSize);
-    if (!background.isNull()) {
-        background.setDevicePixelRatio(ratio);
-        painter.drawImage(picture.topLeft(), background);
-    }
+    // Texts are clipped to the rounded area; the rounded clip is slow, so only texts reaching into a
+    // corner get it.
+    painter.setClipRect(picture, Qt::IntersectClip);
+    const QSizeF corner(cornerRadius, cornerRadius);
+    const QList<QRectF> corners{
+        QRectF(picture.topLeft(), corner),
+        QRectF(QPointF(picture.right() + 1 - cornerRadius, picture.top()), corner),
+        QRectF(QPointF(picture.left(), picture.bottom() + 1 - cornerRadius), corner),
+        QRectF(QPointF(picture.right() + 1, picture.bottom() + 1) - QPointF(cornerRadius, cornerRadius),
+               corner)};
     for (int i = 0; i < m_props.previewTexts.size(); ++i) {
-        const OutlinedText::Params params = textParams(i, picture.size(), ratio);
-        cache.texts().draw(painter, params, textRect(i, cell, cache, ratio).topLeft());
+        const auto layer = cache.texts().layer(textParams(i, picture.size(), devicePixelRatio));
+        if (layer->image.isNull())
+            continue;
+        const QPointF block = placeBlock(i, picture, layer->blockSize).topLeft();
+        // Whole device pixels keep the glyphs' sub-pixel placement as it was rendered.
+        const QPointF at =
+            QPointF(std::round(block.x() * devicePixelRatio), std::round(block.y() * devicePixelRatio)) /
+                devicePixelRatio +
+            layer->offset;
+        const QRectF target(at, layer->image.deviceIndependentSize());
+        const bool inCorner = std::any_of(corners.begin(), corners.end(),
+                                          [&](const QRectF& c) { return c.intersects(target); });
+        if (inCorner) {
+            painter.save();
+            QPainterPath outline;
+            outline.addRoundedRect(QRectF(picture), cornerRadius, cornerRadius);
+            painter.setClipPath(outline, Qt::IntersectClip);
+            painter.drawImage(at, layer->image);
+            painter.restore();
+        } else {
+            painter.drawImage(at, layer->image);
+        }
     }
-    painter.restore();
-
-    painter.setPen(QPen(AppTheme::outlineVariant(), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(picture).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
 }

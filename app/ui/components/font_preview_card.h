@@ -76,8 +76,12 @@ public:
     static QPainterPath heartPath(qreal size);
 
 private:
-    void paintHeader(QPainter& painter, const QRect& cell) const;
-    void paintPicture(QPainter& painter, const QRect& cell, CardRenderCache& cache) const;
+    QRectF placeBlock(int index, const QRect& picture, QSizeF block) const;
+    void paintHeader(QPainter& painter, const QRect& cell, CardRenderCache& cache,
+                     qreal devicePixelRatio) const;
+    void paintPicture(QPainter& painter, const QRect& cell, CardRenderCache& cache,
+                      qreal devicePixelRatio) const;
+    QImage renderPictureBase(QSize size, qreal devicePixelRatio) const;
 
     Props m_props;
 };

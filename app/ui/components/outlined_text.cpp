@@ -85,6 +85,16 @@ void addCoverage(std::vector<uchar>& buffer, const QRect& area, const GlyphMaskC
     }
 }
 
+// Each 8-bit channel of a premultiplied pixel times a / 255, two channels per multiplication.
+inline QRgb byteMultiply(QRgb pixel, uint a)
+{
+    uint low = (pixel & 0xff00ff) * a;
+    low = ((low + ((low >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    uint high = ((pixel >> 8) & 0xff00ff) * a;
+    high = (high + ((high >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return high | low;
+}
+
 } // namespace
 
 size_t OutlinedText::Params::hash(size_t seed) const
@@ -122,17 +132,6 @@ std::shared_ptr<const OutlinedText::Layer> OutlinedText::layer(const Params& par
     if (cost <= m_layers.maxCost())
         m_layers.insert(key, new std::shared_ptr<const Layer>(rendered), cost);
     return rendered;
-}
-
-void OutlinedText::draw(QPainter& painter, const Params& params, QPointF blockTopLeft)
-{
-    const std::shared_ptr<const Layer> drawn = layer(params);
-    if (drawn->image.isNull())
-        return;
-    const qreal ratio = drawn->image.devicePixelRatio();
-    const QPointF snapped(std::round(blockTopLeft.x() * ratio) / ratio,
-                          std::round(blockTopLeft.y() * ratio) / ratio);
-    painter.drawImage(snapped + drawn->offset, drawn->image);
 }
 
 std::shared_ptr<const OutlinedText::Layer> OutlinedText::render(const Params& params)
@@ -187,37 +186,33 @@ void OutlinedText::renderWithMasks(const ShapedText& shaped, const Params& param
     }
 
     // Four stroke layers of alpha a over one another leave 1 - (1 - a)^4; the table folds them into one.
-    std::array<uint, 256> outlineAlpha{};
-    std::array<uint, 256> fillAlpha{};
+    // Both tables hold premultiplied pixels for each coverage value.
+    std::array<QRgb, 256> outlinePixel{};
+    std::array<QRgb, 256> fillPixel{};
+    std::array<uint, 256> fillRest{};
     const double strokeOpacity = qAlpha(params.outlineColor) / 255.0;
     for (int c = 0; c < 256; ++c) {
-        outlineAlpha[c] = uint(std::lround(255.0 * (1.0 - std::pow(1.0 - strokeOpacity * c / 255.0, 4))));
-        fillAlpha[c] = uint(std::lround(qAlpha(params.fillColor) * c / 255.0));
+        const double clear = 1.0 - strokeOpacity * c / 255.0;
+        const int stroke = int(std::lround(255.0 * (1.0 - clear * clear * clear * clear)));
+        outlinePixel[c] = qPremultiply(qRgba(qRed(params.outlineColor), qGreen(params.outlineColor),
+                                             qBlue(params.outlineColor), stroke));
+        const int fill = int(std::lround(qAlpha(params.fillColor) * c / 255.0));
+        fillPixel[c] = qPremultiply(
+            qRgba(qRed(params.fillColor), qGreen(params.fillColor), qBlue(params.fillColor), fill));
+        fillRest[c] = uint(255 - fill);
     }
-    const uint outlineRgb[3] = {uint(qRed(params.outlineColor)), uint(qGreen(params.outlineColor)),
-                                uint(qBlue(params.outlineColor))};
-    const uint fillRgb[3] = {uint(qRed(params.fillColor)), uint(qGreen(params.fillColor)),
-                             uint(qBlue(params.fillColor))};
 
     QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < area.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         const uchar* fills = fillCoverage.data() + size_t(y) * size_t(area.width());
-        const uchar* outlines =
-            outline > 0 ? outlineCoverage.data() + size_t(y) * size_t(area.width()) : nullptr;
-        for (int x = 0; x < area.width(); ++x) {
-            uint a = outlines ? outlineAlpha[outlines[x]] : 0;
-            uint r = (outlineRgb[0] * a + 127) / 255;
-            uint g = (outlineRgb[1] * a + 127) / 255;
-            uint b = (outlineRgb[2] * a + 127) / 255;
-            if (const uint f = fillAlpha[fills[x]]) {
-                const uint rest = 255 - f;
-                r = (fillRgb[0] * f + r * rest + 127) / 255;
-                g = (fillRgb[1] * f + g * rest + 127) / 255;
-                b = (fillRgb[2] * f + b * rest + 127) / 255;
-                a = f + (a * rest + 127) / 255;
-            }
-            line[x] = qRgba(int(r), int(g), int(b), int(a));
+        if (outline > 0) {
+            const uchar* outlines = outlineCoverage.data() + size_t(y) * size_t(area.width());
+            for (int x = 0; x < area.width(); ++x)
+                line[x] = fillPixel[fills[x]] + byteMultiply(outlinePixel[outlines[x]], fillRest[fills[x]]);
+        } else {
+            for (int x = 0; x < area.width(); ++x)
+                line[x] = fillPixel[fills[x]];
         }
     }
     image.setDevicePixelRatio(ratio);

@@ -11,7 +11,6 @@
 
 class FontFaceRegistry;
 class GlyphMaskCache;
-class QPainter;
 class ShapedText;
 
 // Draws sample texts with an optional outline: four identical stroke layers along the glyph contours
@@ -66,11 +65,11 @@ public:
 
     // The text's layer, from the cache when an equal request was drawn before.
     std::shared_ptr<const Layer> layer(const Params& params);
-    // Draws the layer with the block's top-left corner at the point (snapped to device pixels).
-    void draw(QPainter& painter, const Params& params, QPointF blockTopLeft);
 
     qsizetype layerBytes() const { return m_layers.totalCost(); }
     qsizetype glyphBytes() const;
+    // Drops the rendered layers and keeps the glyph masks they were made from.
+    void clearLayers() { m_layers.clear(); }
     void clear();
 
 private:
