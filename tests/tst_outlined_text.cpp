@@ -160,6 +160,40 @@ private slots:
         QVERIFY(cut->offset.y() + cut->image.height() <= 30);
     }
 
+    void longTextsAreCutNotDrawnWhole()
+    {
+        OutlinedText texts;
+        QString text;
+        for (int i = 0; i < 20000; ++i)
+            text += i % 9 ? QStringLiteral("word ") : QStringLiteral("\n");
+        auto request = params(m_sans, text, 12);
+        request.maxSize = QSizeF(200, 100);
+        const auto layer = texts.layer(request);
+        QCOMPARE(layer->blockSize, QSizeF(200, 100));
+        QVERIFY(layer->image.height() <= 100 + 2);
+    }
+
+    void controlCharactersReadAsSpaces()
+    {
+        OutlinedText texts;
+        const auto tab = texts.layer(params(m_sans, "a\tb\x01", 30));
+        const auto space = texts.layer(params(m_sans, "a b ", 30));
+        QCOMPARE(tab->image, space->image);
+    }
+
+    void highDensityLayersKeepTheLogicalSize()
+    {
+        OutlinedText texts;
+        auto request = params(m_sans, "Density", 30, 2);
+        const auto single = texts.layer(request);
+        request.devicePixelRatio = 2;
+        const auto doubled = texts.layer(request);
+        QCOMPARE(doubled->blockSize, single->blockSize);
+        QCOMPARE(doubled->image.devicePixelRatio(), 2.0);
+        QVERIFY(qAbs(doubled->image.width() - 2 * single->image.width()) <= 4);
+        QVERIFY((doubled->offset - single->offset).manhattanLength() <= 2);
+    }
+
     void eachLineIsCentred()
     {
         OutlinedText texts;

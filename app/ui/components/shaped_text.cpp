@@ -8,6 +8,7 @@
 
 #include <hb.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -201,28 +202,42 @@ ShapedText ShapedText::shape(FontFaceRegistry& registry, const TextStyle& style,
     };
     QList<LaidLine> laid;
     double naturalWidth = 0;
+    double height = 0;
     QString text = request.text;
     text.remove(QLatin1Char('\r'));
+    // Tabs and other control characters have no glyph in most fonts; they read as spaces.
+    for (QChar& c : text) {
+        if (c.category() == QChar::Other_Control && c != QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    }
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        // Paragraphs wholly below the box are cut anyway; a pasted novel costs no more than a screenful.
+        if (height > maxHeight)
+            break;
         QList<double> advances;
         const QList<RunGlyph> glyphs = shaper.shape(paragraph, advances);
         naturalWidth = qMax(naturalWidth, sum(advances, 0, trimmedEnd(paragraph, 0, int(paragraph.size()))));
-        for (const Line& line : breakLines(paragraph, advances, maxWidth)) {
-            LaidLine out{{}, line.width, 0, 0};
-            const auto useMetrics = [&](const FontFace* face) {
-                const double scale = request.pixelSize / face->unitsPerEm();
-                out.ascent = qMax(out.ascent, face->ascent() * scale);
-                out.descent = qMax(out.descent, face->descent() * scale);
-            };
-            for (const RunGlyph& glyph : glyphs) {
-                if (glyph.cluster >= line.start && glyph.cluster < line.end) {
-                    out.glyphs.append(glyph);
-                    useMetrics(glyph.choice.face);
-                }
-            }
-            if (out.glyphs.isEmpty())
-                useMetrics(primary.face.get());
-            laid.append(out);
+        const QList<Line> lines = breakLines(paragraph, advances, maxWidth);
+        const qsizetype first = laid.size();
+        for (const Line& line : lines)
+            laid.append({{}, line.width, 0, 0});
+        const auto useMetrics = [&](LaidLine& out, const FontFace* face) {
+            const double scale = request.pixelSize / face->unitsPerEm();
+            out.ascent = qMax(out.ascent, face->ascent() * scale);
+            out.descent = qMax(out.descent, face->descent() * scale);
+        };
+        for (const RunGlyph& glyph : glyphs) {
+            const auto after =
+                std::upper_bound(lines.begin(), lines.end(), glyph.cluster,
+                                 [](int cluster, const Line& line) { return cluster < line.start; });
+            LaidLine& out = laid[first + qMax<qsizetype>(0, (after - lines.begin()) - 1)];
+            out.glyphs.append(glyph);
+            useMetrics(out, glyph.choice.face);
+        }
+        for (qsizetype i = first; i < laid.size(); ++i) {
+            if (laid[i].glyphs.isEmpty())
+                useMetrics(laid[i], primary.face.get());
+            height += laid[i].ascent + laid[i].descent;
         }
     }
 
