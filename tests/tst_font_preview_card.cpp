@@ -116,6 +116,22 @@ private slots:
         QCOMPARE(image.pixel(picture.left() + 20, picture.bottom() - 1), QRgb(0xFF2040C0));
     }
 
+    void sliverBackgroundIsDrawnWithoutStoringIt()
+    {
+        QImage sliver(1, 5000, QImage::Format_RGB32);
+        sliver.fill(0xFF2040C0);
+        const FontPreviewCard c = card({blackText("Tall", {0.5, 0.0})}, 400, sliver);
+        QCOMPARE(c.heightForWidth(400), 30 + 2000000);
+        QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            c.paint(painter, QRect(0, 0, 400, c.heightForWidth(400)), m_cache);
+        }
+        QCOMPARE(image.pixel(10, 290), QRgb(0xFF2040C0));
+        QVERIFY(m_cache.imageBytes() < 16 << 20);
+    }
+
     void placesTheBlockByItsPosition_data()
     {
         QTest::addColumn<QPointF>("position");

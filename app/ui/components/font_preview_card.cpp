@@ -41,9 +41,12 @@ QRect FontPreviewCard::pictureRect(const QRect& cell) const
     const int width = qMax(0, cell.width());
     const QImage& image = m_props.background;
     // A missing or undecodable image leaves a white area twice as wide as high.
-    const int height = image.isNull() || image.width() <= 0
-                           ? qRound(width / 2.0)
-                           : qRound(double(width) * image.height() / image.width());
+    // A sliver of an image, one pixel wide and thousands high, must not overflow the height.
+    constexpr double maxHeight = 1 << 24;
+    const int height =
+        image.isNull() || image.width() <= 0
+            ? qRound(width / 2.0)
+            : int(std::lround(qMin(maxHeight, double(width) * image.height() / image.width())));
     return QRect(cell.left(), cell.top() + headerHeight + pictureGap, width, height);
 }
 
@@ -134,6 +137,9 @@ QImage transparentImage(QSize size, qreal devicePixelRatio)
     image.setDevicePixelRatio(devicePixelRatio);
     return image;
 }
+
+// Larger picture areas are drawn afresh each time instead of being kept (a 4K screen's worth).
+constexpr double maxCachedPicturePixels = 8.0 * 1024 * 1024;
 
 QString ratioKey(qreal devicePixelRatio)
 {
@@ -254,8 +260,18 @@ void FontPreviewCard::paintPicture(QPainter& painter, const QRect& cell, CardRen
                             .arg(picture.width())
                             .arg(picture.height())
                             .arg(ratioKey(devicePixelRatio));
-    painter.drawImage(picture.topLeft(),
-                      cache.image(key, [&] { return renderPictureBase(picture.size(), devicePixelRatio); }));
+    if (double(picture.width()) * picture.height() * devicePixelRatio * devicePixelRatio <=
+        maxCachedPicturePixels) {
+        painter.drawImage(picture.topLeft(), cache.image(key, [&] {
+            return renderPictureBase(picture.size(), devicePixelRatio);
+        }));
+    } else {
+        // Too tall to keep as one image (a sliver of a background at full width): draw the visible part as
+        // it is needed, with square corners.
+        painter.fillRect(picture, Qt::white);
+        if (!m_props.background.isNull())
+            painter.drawImage(QRectF(picture), m_props.background);
+    }
 
     // Texts are clipped to the rounded area; the rounded clip is slow, so only texts reaching into a
     // corner get it.
