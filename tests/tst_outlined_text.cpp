@@ -173,6 +173,18 @@ private slots:
         QVERIFY(layer->image.height() <= 100 + 2);
     }
 
+    void absurdSizesStayWithinTheBox()
+    {
+        OutlinedText texts;
+        for (const double size : {1e5, 1e9}) {
+            auto request = params(m_sans, "Huge", size, 3);
+            request.maxSize = QSizeF(400, 200);
+            const auto layer = texts.layer(request);
+            QVERIFY(layer->blockSize.width() <= 400);
+            QVERIFY(layer->image.width() <= 3 * 400 + 2 && layer->image.height() <= 3 * 200 + 2);
+        }
+    }
+
     void controlCharactersReadAsSpaces()
     {
         OutlinedText texts;

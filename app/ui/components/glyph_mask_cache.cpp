@@ -15,10 +15,16 @@ GlyphMaskCache::Mask rasterize(const QPainterPath& path)
     if (path.isEmpty())
         return {};
     const QRectF bounds = path.boundingRect();
+    // A glyph larger than any screen (a size typed by mistake) is not drawn rather than exhausting memory.
+    constexpr double maxExtent = 8192;
+    if (!bounds.isValid() || bounds.width() > maxExtent || bounds.height() > maxExtent)
+        return {};
     const QRect box(QPoint(int(std::floor(bounds.left())) - 1, int(std::floor(bounds.top())) - 1),
                     QPoint(int(std::ceil(bounds.right())), int(std::ceil(bounds.bottom()))));
     // Painting on ARGB32 and reading its alpha is several times faster than painting on an 8-bit format.
     QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);

@@ -55,18 +55,15 @@ OutlinedText::Params normalized(OutlinedText::Params params)
     return params;
 }
 
-// Device-pixel rows of the layer: everything below the block's bottom is cut when the block was cut.
-int cutBottom(const ShapedText& shaped, qreal devicePixelRatio)
+// The part of the ink that can ever show: below the block's bottom when it was cut, nothing; and since the
+// block always lies within the box, nothing farther from it than the box is wide or high.
+QRect visibleRect(const QRect& ink, const ShapedText& shaped, QSizeF maxSize, qreal devicePixelRatio)
 {
-    return shaped.isCut() ? int(std::ceil(shaped.size().height() * devicePixelRatio))
-                          : std::numeric_limits<int>::max();
-}
-
-QRect cutRect(QRect rect, int bottom)
-{
-    if (rect.bottom() >= bottom)
-        rect.setBottom(bottom - 1);
-    return rect;
+    const QSizeF block = shaped.size() * devicePixelRatio;
+    const QSizeF box = maxSize * devicePixelRatio;
+    const double bottom = shaped.isCut() ? block.height() : block.height() + box.height();
+    const QRectF reach(QPointF(-box.width(), -box.height()), QPointF(block.width() + box.width(), bottom));
+    return ink & reach.toAlignedRect();
 }
 
 void addCoverage(std::vector<uchar>& buffer, const QRect& area, const GlyphMaskCache::Mask& mask, QPoint at)
@@ -170,7 +167,7 @@ void OutlinedText::renderWithMasks(const ShapedText& shaped, const Params& param
                 area |= QRect(QPoint(pen.x, pen.y) + mask->origin, QSize(mask->width, mask->height));
         }
     }
-    area = cutRect(area, cutBottom(shaped, ratio));
+    area = visibleRect(area, shaped, params.maxSize, ratio);
     if (area.isEmpty())
         return;
 
@@ -234,8 +231,8 @@ void OutlinedText::renderWithPaths(const ShapedText& shaped, const Params& param
     if (drawsOutline(params.outlineWidth))
         stroke = GlyphOutline::stroke(fill, params.outlineWidth * ratio);
     const QRect area =
-        cutRect(fill.boundingRect().united(stroke.boundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1),
-                cutBottom(shaped, ratio));
+        visibleRect(fill.boundingRect().united(stroke.boundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1),
+                    shaped, params.maxSize, ratio);
     if (fill.isEmpty() || area.isEmpty())
         return;
     QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
