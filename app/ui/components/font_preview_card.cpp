@@ -1,0 +1,310 @@
+#include "font_preview_card.h"
+
+#include "card_render_cache.h"
+#include "ui/app_theme.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+FontPreviewCard::FontPreviewCard(Props props) : m_props(std::move(props)) {}
+
+int FontPreviewCard::heightForWidth(int width) const
+{
+    if (isEmpty() || width <= 0)
+        return 0;
+    return headerHeight + pictureGap + pictureRect(QRect(0, 0, width, 0)).height();
+}
+
+QRect FontPreviewCard::checkBoxRect(const QRect& cell) const
+{
+    return QRect(cell.left(), cell.top(), headerHeight, headerHeight);
+}
+
+QRect FontPreviewCard::favoriteRect(const QRect& cell) const
+{
+    return QRect(cell.left() + cell.width() - headerHeight, cell.top(), headerHeight, headerHeight);
+}
+
+QRect FontPreviewCard::nameRect(const QRect& cell) const
+{
+    const int left = checkBoxRect(cell).right() + 1 + nameGap;
+    return QRect(left, cell.top(), qMax(0, favoriteRect(cell).left() - left), headerHeight);
+}
+
+QRect FontPreviewCard::pictureRect(const QRect& cell) const
+{
+    const int width = qMax(0, cell.width());
+    const QImage& image = m_props.background;
+    // A missing or undecodable image leaves a white area twice as wide as high.
+    // A sliver of an image, one pixel wide and thousands high, must not overflow the height.
+    constexpr double maxHeight = 1 << 24;
+    const int height =
+        image.isNull() || image.width() <= 0
+            ? qRound(width / 2.0)
+            : int(std::lround(qMin(maxHeight, double(width) * image.height() / image.width())));
+    return QRect(cell.left(), cell.top() + headerHeight + pictureGap, width, height);
+}
+
+OutlinedText::Params FontPreviewCard::textParams(int index, QSizeF pictureSize, qreal devicePixelRatio) const
+{
+    const PreviewTextConfig& text = m_props.previewTexts.at(index);
+    return {m_props.textStyle.value_or(TextStyle()),
+            text.text(),
+            m_props.cardWidth * text.fontSizeRatio(),
+            text.fontWeight(),
+            text.fontColor(),
+            text.outlineWidth(),
+            text.outlineColor(),
+            pictureSize,
+            Qt::AlignHCenter,
+            devicePixelRatio};
+}
+
+QRectF FontPreviewCard::placeBlock(int index, const QRect& picture, QSizeF block) const
+{
+    const QPointF position = m_props.previewTexts.at(index).position();
+    return QRectF(QPointF(picture.left() + position.x() * (picture.width() - block.width()),
+                          picture.top() + position.y() * (picture.height() - block.height())),
+                  block);
+}
+
+QRectF FontPreviewCard::textRect(int index, const QRect& cell, CardRenderCache& cache,
+                                 qreal devicePixelRatio) const
+{
+    if (isEmpty() || index < 0 || index >= m_props.previewTexts.size())
+        return {};
+    const QRect picture = pictureRect(cell);
+    return placeBlock(index, picture,
+                      cache.texts().layer(textParams(index, picture.size(), devicePixelRatio))->blockSize);
+}
+
+void FontPreviewCard::paint(QPainter& painter, const QRect& cell, CardRenderCache& cache) const
+{
+    if (isEmpty() || cell.isEmpty())
+        return;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    painter.save();
+    paintHeader(painter, cell, cache, ratio);
+    paintPicture(painter, cell, cache, ratio);
+    painter.restore();
+}
+
+FontPreviewCard::Hit FontPreviewCard::hitTest(QPointF point, const QRect& cell, CardRenderCache& cache,
+                                              qreal devicePixelRatio) const
+{
+    if (isEmpty())
+        return {};
+    if (QRectF(checkBoxRect(cell)).contains(point))
+        return {Part::checkBox, -1};
+    if (QRectF(favoriteRect(cell)).contains(point))
+        return {Part::favoriteButton, -1};
+    if (!QRectF(pictureRect(cell)).contains(point))
+        return {};
+    for (int i = int(m_props.previewTexts.size()) - 1; i >= 0; --i) {
+        if (textRect(i, cell, cache, devicePixelRatio).contains(point))
+            return {Part::text, i};
+    }
+    return {};
+}
+
+QPainterPath FontPreviewCard::heartPath(qreal size)
+{
+    // Two lobes meeting in a point, drawn in a 24-unit box and scaled to the icon.
+    QPainterPath heart;
+    heart.moveTo(12, 21.35);
+    heart.lineTo(10.55, 20.03);
+    heart.cubicTo(5.4, 15.36, 2, 12.28, 2, 8.5);
+    heart.cubicTo(2, 5.42, 4.42, 3, 7.5, 3);
+    heart.cubicTo(9.24, 3, 10.91, 3.81, 12, 5.09);
+    heart.cubicTo(13.09, 3.81, 14.76, 3, 16.5, 3);
+    heart.cubicTo(19.58, 3, 22, 5.42, 22, 8.5);
+    heart.cubicTo(22, 12.28, 18.6, 15.36, 13.45, 20.04);
+    heart.closeSubpath();
+    return QTransform::fromScale(size / 24, size / 24).map(heart);
+}
+
+namespace {
+
+QImage transparentImage(QSize size, qreal devicePixelRatio)
+{
+    QImage image(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
+}
+
+// Larger picture areas are drawn afresh each time instead of being kept (a 4K screen's worth).
+constexpr double maxCachedPicturePixels = 8.0 * 1024 * 1024;
+
+QString ratioKey(qreal devicePixelRatio)
+{
+    return QString::number(devicePixelRatio, 'g', 6);
+}
+
+} // namespace
+
+// The header's pieces are drawn once into images: stroking a check box and a heart with antialiasing
+// costs far more than copying them on every frame of a drag.
+void FontPreviewCard::paintHeader(QPainter& painter, const QRect& cell, CardRenderCache& cache,
+                                  qreal devicePixelRatio) const
+{
+    const QString ratio = ratioKey(devicePixelRatio);
+    const QRect checkBox = checkBoxRect(cell);
+    const bool selected = m_props.isSelected;
+    painter.drawImage(checkBox.topLeft(),
+                      cache.image(QStringLiteral("checkbox/%1@%2").arg(selected).arg(ratio), [&] {
+                          QImage image = transparentImage(checkBox.size(), devicePixelRatio);
+                          QPainter p(&image);
+                          p.setRenderHint(QPainter::Antialiasing);
+                          const QRectF box = QRectF(0, 0, checkBoxSize, checkBoxSize)
+                                                 .translated((checkBox.width() - checkBoxSize) / 2.0,
+                                                             (checkBox.height() - checkBoxSize) / 2.0);
+                          if (selected) {
+                              p.setPen(Qt::NoPen);
+                              p.setBrush(AppTheme::primary());
+                              p.drawRoundedRect(box, 2, 2);
+                              QPen tick(AppTheme::onPrimary(), 2);
+                              tick.setCapStyle(Qt::FlatCap);
+                              p.setPen(tick);
+                              p.setBrush(Qt::NoBrush);
+                              const QPointF at = box.topLeft();
+                              p.drawPolyline(QList<QPointF>{at + QPointF(4, 9.5), at + QPointF(7.5, 13),
+                                                            at + QPointF(14, 5.5)});
+                          } else {
+                              p.setPen(QPen(AppTheme::onSurfaceVariant(), 2));
+                              p.setBrush(Qt::NoBrush);
+                              p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 2, 2);
+                          }
+                          return image;
+                      }));
+
+    const QRect name = nameRect(cell);
+    if (name.width() > 0) {
+        const QString key = QStringLiteral("name/%1/%2@%3").arg(name.width()).arg(ratio, m_props.fontFamily);
+        painter.drawImage(name.topLeft(), cache.image(key, [&] {
+            QImage image = transparentImage(name.size(), devicePixelRatio);
+            QPainter p(&image);
+            // The name is set in the interface's font, not in the family it names.
+            QFont font = QApplication::font();
+            font.setPixelSize(14);
+            font.setWeight(QFont::Bold);
+            p.setFont(font);
+            p.setPen(AppTheme::onSurface());
+            p.drawText(QRect(QPoint(0, 0), name.size()),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       QFontMetrics(font).elidedText(m_props.fontFamily, Qt::ElideRight, name.width()));
+            return image;
+        }));
+    }
+
+    const QRect favorite = favoriteRect(cell);
+    const bool filled = m_props.isFavorite;
+    painter.drawImage(favorite.topLeft(),
+                      cache.image(QStringLiteral("heart/%1@%2").arg(filled).arg(ratio), [&] {
+                          QImage image = transparentImage(favorite.size(), devicePixelRatio);
+                          QPainter p(&image);
+                          p.setRenderHint(QPainter::Antialiasing);
+                          if (filled) {
+                              p.setPen(Qt::NoPen);
+                              p.setBrush(QColor::fromRgba(favoriteColor));
+                          } else {
+                              p.setPen(QPen(QColor::fromRgba(notFavoriteColor), 2));
+                              p.setBrush(Qt::NoBrush);
+                          }
+                          p.drawPath(heartPath(favoriteIconSize)
+                                         .translated((favorite.width() - favoriteIconSize) / 2.0,
+                                                     (favorite.height() - favoriteIconSize) / 2.0));
+                          return image;
+                      }));
+}
+
+// The white ground, the background fitted to it and the rounded outline, as one image with
+// antialiased transparent corners.
+QImage FontPreviewCard::renderPictureBase(QSize size, qreal devicePixelRatio) const
+{
+    QImage image = transparentImage(size, devicePixelRatio);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(QPointF(0, 0), size), cornerRadius, cornerRadius);
+    painter.fillPath(outline, Qt::white);
+    if (!m_props.background.isNull()) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSize deviceSize = image.size();
+        painter.drawImage(
+            QRectF(QPointF(0, 0), size),
+            m_props.background.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    painter.setPen(QPen(AppTheme::outlineVariant(), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), size).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius,
+                            cornerRadius);
+    return image;
+}
+
+void FontPreviewCard::paintPicture(QPainter& painter, const QRect& cell, CardRenderCache& cache,
+                                   qreal devicePixelRatio) const
+{
+    const QRect picture = pictureRect(cell);
+    if (picture.isEmpty())
+        return;
+    const QString key = QStringLiteral("picture/%1/%2x%3@%4")
+                            .arg(m_props.background.isNull() ? 0 : m_props.background.cacheKey())
+                            .arg(picture.width())
+                            .arg(picture.height())
+                            .arg(ratioKey(devicePixelRatio));
+    if (double(picture.width()) * picture.height() * devicePixelRatio * devicePixelRatio <=
+        maxCachedPicturePixels) {
+        painter.drawImage(picture.topLeft(), cache.image(key, [&] {
+            return renderPictureBase(picture.size(), devicePixelRatio);
+        }));
+    } else {
+        // Too tall to keep as one image (a sliver of a background at full width): draw the visible part as
+        // it is needed, with square corners.
+        painter.fillRect(picture, Qt::white);
+        if (!m_props.background.isNull())
+            painter.drawImage(QRectF(picture), m_props.background);
+    }
+
+    // Texts are clipped to the rounded area; the rounded clip is slow, so only texts reaching into a
+    // corner get it.
+    painter.setClipRect(picture, Qt::IntersectClip);
+    const QSizeF corner(cornerRadius, cornerRadius);
+    const QList<QRectF> corners{
+        QRectF(picture.topLeft(), corner),
+        QRectF(QPointF(picture.right() + 1 - cornerRadius, picture.top()), corner),
+        QRectF(QPointF(picture.left(), picture.bottom() + 1 - cornerRadius), corner),
+        QRectF(QPointF(picture.right() + 1, picture.bottom() + 1) - QPointF(cornerRadius, cornerRadius),
+               corner)};
+    for (int i = 0; i < m_props.previewTexts.size(); ++i) {
+        const auto layer = cache.texts().layer(textParams(i, picture.size(), devicePixelRatio));
+        if (layer->image.isNull())
+            continue;
+        const QPointF block = placeBlock(i, picture, layer->blockSize).topLeft();
+        // Whole device pixels keep the glyphs' sub-pixel placement as it was rendered.
+        const QPointF at =
+            QPointF(std::round(block.x() * devicePixelRatio), std::round(block.y() * devicePixelRatio)) /
+                devicePixelRatio +
+            layer->offset;
+        const QRectF target(at, layer->image.deviceIndependentSize());
+        const bool inCorner = std::any_of(corners.begin(), corners.end(),
+                                          [&](const QRectF& c) { return c.intersects(target); });
+        if (inCorner) {
+            painter.save();
+            QPainterPath outline;
+            outline.addRoundedRect(QRectF(picture), cornerRadius, cornerRadius);
+            painter.setClipPath(outline, Qt::IntersectClip);
+            painter.drawImage(at, layer->image);
+            painter.restore();
+        } else {
+            painter.drawImage(at, layer->image);
+        }
+    }
+}

@@ -1,0 +1,76 @@
+#include "glyph_mask_cache.h"
+
+#include "font_face.h"
+#include "glyph_outline.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+GlyphMaskCache::Mask rasterize(const QPainterPath& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QRectF bounds = path.boundingRect();
+    // A glyph larger than any screen (a size typed by mistake) is not drawn rather than exhausting memory.
+    constexpr double maxExtent = 8192;
+    if (!bounds.isValid() || bounds.width() > maxExtent || bounds.height() > maxExtent)
+        return {};
+    const QRect box(QPoint(int(std::floor(bounds.left())) - 1, int(std::floor(bounds.top())) - 1),
+                    QPoint(int(std::ceil(bounds.right())), int(std::ceil(bounds.bottom()))));
+    // Painting on ARGB32 and reading its alpha is several times faster than painting on an 8-bit format.
+    QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-box.topLeft());
+        painter.fillPath(path, Qt::black);
+    }
+    GlyphMaskCache::Mask mask{box.topLeft(), box.width(), box.height(),
+                              QByteArray(box.width() * box.height(), 0)};
+    auto* out = reinterpret_cast<uchar*>(mask.coverage.data());
+    for (int y = 0; y < box.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < box.width(); ++x)
+            *out++ = uchar(qAlpha(line[x]));
+    }
+    return mask;
+}
+
+} // namespace
+
+GlyphMaskCache::GlyphMaskCache(qsizetype maxBytes) : m_masks(maxBytes) {}
+
+const GlyphMaskCache::Masks& GlyphMaskCache::masks(FontFace& face, unsigned glyph, bool embolden,
+                                                   double devicePixelSize, double deviceOutlineWidth,
+                                                   int phase)
+{
+    const bool outlined = deviceOutlineWidth > 0;
+    const Key key{
+        face.id(), glyph, embolden, float(devicePixelSize), outlined ? float(deviceOutlineWidth) : 0.0f,
+        phase};
+    if (const Masks* cached = m_masks.object(key))
+        return *cached;
+    auto masks = std::make_unique<Masks>();
+    const QPainterPath path =
+        GlyphOutline::place(face, glyph, embolden, devicePixelSize, QPointF(double(phase) / phases, 0));
+    masks->fill = rasterize(path);
+    if (outlined)
+        masks->outline = rasterize(GlyphOutline::stroke(path, deviceOutlineWidth));
+    const qsizetype cost =
+        qMax<qsizetype>(1, 64 + masks->fill.coverage.size() + masks->outline.coverage.size());
+    // QCache refuses objects dearer than its whole budget; such a glyph is drawn without caching.
+    if (cost > m_masks.maxCost()) {
+        m_uncached = std::move(*masks);
+        return m_uncached;
+    }
+    const Masks* stored = masks.get();
+    m_masks.insert(key, masks.release(), cost);
+    return *stored;
+}

@@ -1,0 +1,28 @@
+#include "glyph_outline.h"
+
+#include "font_face.h"
+
+#include <QPainterPathStroker>
+#include <QTransform>
+
+QPainterPath GlyphOutline::place(FontFace& face, unsigned glyph, bool embolden, double devicePixelSize,
+                                 QPointF offset)
+{
+    const QPainterPath& outline = face.outline(glyph, embolden);
+    if (outline.isEmpty())
+        return {};
+    const double scale = devicePixelSize / face.unitsPerEm();
+    return QTransform(scale, 0, 0, scale, offset.x(), offset.y()).map(outline);
+}
+
+QPainterPath GlyphOutline::stroke(const QPainterPath& outline, double width)
+{
+    QPainterPathStroker stroker;
+    // The stroke width is held in single precision, as the sample text's settings store it.
+    stroker.setWidth(double(float(width)));
+    // Plain MiterJoin draws clipped spikes at sharp corners; SvgMiterJoin falls back to a bevel instead.
+    stroker.setJoinStyle(Qt::SvgMiterJoin);
+    stroker.setMiterLimit(4);
+    stroker.setCapStyle(Qt::FlatCap);
+    return stroker.createStroke(outline);
+}

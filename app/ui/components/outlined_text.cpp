@@ -1,0 +1,253 @@
+#include "outlined_text.h"
+
+#include "font_face.h"
+#include "font_face_registry.h"
+#include "glyph_mask_cache.h"
+#include "glyph_outline.h"
+#include "shaped_text.h"
+
+#include <QPainter>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct DevicePen {
+    int x;
+    int y;
+    int phase;
+};
+
+// Glyphs sit on whole device pixels vertically and on quarter pixels horizontally: finer steps are
+// invisible, whole pixels space letters unevenly.
+DevicePen devicePen(QPointF origin, qreal devicePixelRatio)
+{
+    const double x = origin.x() * devicePixelRatio;
+    const double whole = std::floor(x);
+    DevicePen pen{int(whole), int(std::lround(origin.y() * devicePixelRatio)),
+                  int(std::lround((x - whole) * GlyphMaskCache::phases))};
+    if (pen.phase == GlyphMaskCache::phases) {
+        ++pen.x;
+        pen.phase = 0;
+    }
+    return pen;
+}
+
+double finiteOr(double value, double fallback)
+{
+    return std::isfinite(value) ? value : fallback;
+}
+
+// Equal-looking requests must compare equal, or NaNs and ignored colours would fill the cache with copies.
+OutlinedText::Params normalized(OutlinedText::Params params)
+{
+    if (!OutlinedText::drawsOutline(params.outlineWidth) || !std::isfinite(params.outlineWidth)) {
+        params.outlineWidth = 0;
+        params.outlineColor = 0;
+    }
+    params.pixelSize = finiteOr(params.pixelSize, 0);
+    params.maxSize = QSizeF(qMax(0.0, finiteOr(params.maxSize.width(), 0)),
+                            qMax(0.0, finiteOr(params.maxSize.height(), 0)));
+    const double ratio = finiteOr(params.devicePixelRatio, 1);
+    params.devicePixelRatio = ratio > 0 ? ratio : 1;
+    return params;
+}
+
+// The part of the ink that can ever show: below the block's bottom when it was cut, nothing; and since the
+// block always lies within the box, nothing farther from it than the box is wide or high.
+QRect visibleRect(const QRect& ink, const ShapedText& shaped, QSizeF maxSize, qreal devicePixelRatio)
+{
+    const QSizeF block = shaped.size() * devicePixelRatio;
+    const QSizeF box = maxSize * devicePixelRatio;
+    const double bottom = shaped.isCut() ? block.height() : block.height() + box.height();
+    const QRectF reach(QPointF(-box.width(), -box.height()), QPointF(block.width() + box.width(), bottom));
+    return ink & reach.toAlignedRect();
+}
+
+void addCoverage(std::vector<uchar>& buffer, const QRect& area, const GlyphMaskCache::Mask& mask, QPoint at)
+{
+    const QRect placed = QRect(at + mask.origin, QSize(mask.width, mask.height)) & area;
+    const auto* source = reinterpret_cast<const uchar*>(mask.coverage.constData());
+    for (int y = placed.top(); y <= placed.bottom(); ++y) {
+        const uchar* from =
+            source + (y - at.y() - mask.origin.y()) * mask.width + (placed.left() - at.x() - mask.origin.x());
+        uchar* to = buffer.data() + (y - area.top()) * area.width() + (placed.left() - area.left());
+        for (int x = 0; x < placed.width(); ++x) {
+            // Saturating add joins neighbouring glyphs' strokes without the seams a maximum would leave.
+            const int sum = to[x] + from[x];
+            to[x] = uchar(sum > 255 ? 255 : sum);
+        }
+    }
+}
+
+// Each 8-bit channel of a premultiplied pixel times a / 255, two channels per multiplication.
+inline QRgb byteMultiply(QRgb pixel, uint a)
+{
+    uint low = (pixel & 0xff00ff) * a;
+    low = ((low + ((low >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    uint high = ((pixel >> 8) & 0xff00ff) * a;
+    high = (high + ((high >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return high | low;
+}
+
+} // namespace
+
+size_t OutlinedText::Params::hash(size_t seed) const
+{
+    return qHashMulti(seed, style.filePath, style.faceIndex, style.weight, text, pixelSize, weight, fillColor,
+                      outlineWidth, outlineColor, maxSize.width(), maxSize.height(), int(alignment),
+                      devicePixelRatio);
+}
+
+OutlinedText::OutlinedText(Rasterizer rasterizer, qsizetype maxLayerBytes)
+    : m_rasterizer(rasterizer), m_faces(std::make_unique<FontFaceRegistry>()),
+      m_glyphs(std::make_unique<GlyphMaskCache>()), m_layers(maxLayerBytes)
+{}
+
+OutlinedText::~OutlinedText() = default;
+
+qsizetype OutlinedText::glyphBytes() const
+{
+    return m_glyphs->bytes();
+}
+
+void OutlinedText::clear()
+{
+    m_layers.clear();
+    m_glyphs->clear();
+}
+
+std::shared_ptr<const OutlinedText::Layer> OutlinedText::layer(const Params& params)
+{
+    const Params key = normalized(params);
+    if (const auto* cached = m_layers.object(key))
+        return *cached;
+    std::shared_ptr<const Layer> rendered = render(key);
+    const qsizetype cost = qMax<qsizetype>(1, 256 + rendered->image.sizeInBytes());
+    if (cost <= m_layers.maxCost())
+        m_layers.insert(key, new std::shared_ptr<const Layer>(rendered), cost);
+    return rendered;
+}
+
+std::shared_ptr<const OutlinedText::Layer> OutlinedText::render(const Params& params)
+{
+    auto layer = std::make_shared<Layer>();
+    const ShapedText shaped =
+        ShapedText::shape(*m_faces, params.style,
+                          {params.text, params.pixelSize, params.weight, params.maxSize, params.alignment});
+    if (!shaped.isValid())
+        return layer;
+    layer->blockSize = shaped.size();
+    if (shaped.glyphs().isEmpty())
+        return layer;
+    if (m_rasterizer == Rasterizer::glyphMasks)
+        renderWithMasks(shaped, params, *layer);
+    else
+        renderWithPaths(shaped, params, *layer);
+    return layer;
+}
+
+void OutlinedText::renderWithMasks(const ShapedText& shaped, const Params& params, Layer& layer)
+{
+    const qreal ratio = params.devicePixelRatio;
+    const double size = params.pixelSize * ratio;
+    const double outline = drawsOutline(params.outlineWidth) ? params.outlineWidth * ratio : 0.0;
+    auto masksOf = [&](const ShapedText::Glyph& glyph, const DevicePen& pen) -> const GlyphMaskCache::Masks& {
+        return m_glyphs->masks(*glyph.face, glyph.id, glyph.embolden, size, outline, pen.phase);
+    };
+
+    QRect area;
+    for (const ShapedText::Glyph& glyph : shaped.glyphs()) {
+        const DevicePen pen = devicePen(glyph.origin, ratio);
+        const GlyphMaskCache::Masks& masks = masksOf(glyph, pen);
+        for (const GlyphMaskCache::Mask* mask : {&masks.fill, &masks.outline}) {
+            if (!mask->isEmpty())
+                area |= QRect(QPoint(pen.x, pen.y) + mask->origin, QSize(mask->width, mask->height));
+        }
+    }
+    area = visibleRect(area, shaped, params.maxSize, ratio);
+    if (area.isEmpty())
+        return;
+
+    const size_t pixels = size_t(area.width()) * size_t(area.height());
+    std::vector<uchar> fillCoverage(pixels, 0);
+    std::vector<uchar> outlineCoverage(outline > 0 ? pixels : 0, 0);
+    for (const ShapedText::Glyph& glyph : shaped.glyphs()) {
+        const DevicePen pen = devicePen(glyph.origin, ratio);
+        const GlyphMaskCache::Masks& masks = masksOf(glyph, pen);
+        addCoverage(fillCoverage, area, masks.fill, QPoint(pen.x, pen.y));
+        if (outline > 0)
+            addCoverage(outlineCoverage, area, masks.outline, QPoint(pen.x, pen.y));
+    }
+
+    // Four stroke layers of alpha a over one another leave 1 - (1 - a)^4; the table folds them into one.
+    // Both tables hold premultiplied pixels for each coverage value.
+    std::array<QRgb, 256> outlinePixel{};
+    std::array<QRgb, 256> fillPixel{};
+    std::array<uint, 256> fillRest{};
+    const double strokeOpacity = qAlpha(params.outlineColor) / 255.0;
+    for (int c = 0; c < 256; ++c) {
+        const double clear = 1.0 - strokeOpacity * c / 255.0;
+        const int stroke = int(std::lround(255.0 * (1.0 - clear * clear * clear * clear)));
+        outlinePixel[c] = qPremultiply(qRgba(qRed(params.outlineColor), qGreen(params.outlineColor),
+                                             qBlue(params.outlineColor), stroke));
+        const int fill = int(std::lround(qAlpha(params.fillColor) * c / 255.0));
+        fillPixel[c] = qPremultiply(
+            qRgba(qRed(params.fillColor), qGreen(params.fillColor), qBlue(params.fillColor), fill));
+        fillRest[c] = uint(255 - fill);
+    }
+
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < area.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const uchar* fills = fillCoverage.data() + size_t(y) * size_t(area.width());
+        if (outline > 0) {
+            const uchar* outlines = outlineCoverage.data() + size_t(y) * size_t(area.width());
+            for (int x = 0; x < area.width(); ++x)
+                line[x] = fillPixel[fills[x]] + byteMultiply(outlinePixel[outlines[x]], fillRest[fills[x]]);
+        } else {
+            for (int x = 0; x < area.width(); ++x)
+                line[x] = fillPixel[fills[x]];
+        }
+    }
+    image.setDevicePixelRatio(ratio);
+    layer.image = std::move(image);
+    layer.offset = QPointF(area.topLeft()) / ratio;
+}
+
+void OutlinedText::renderWithPaths(const ShapedText& shaped, const Params& params, Layer& layer)
+{
+    const qreal ratio = params.devicePixelRatio;
+    QPainterPath fill;
+    fill.setFillRule(Qt::WindingFill);
+    for (const ShapedText::Glyph& glyph : shaped.glyphs()) {
+        const DevicePen pen = devicePen(glyph.origin, ratio);
+        fill.addPath(GlyphOutline::place(*glyph.face, glyph.id, glyph.embolden, params.pixelSize * ratio,
+                                         QPointF(pen.x + double(pen.phase) / GlyphMaskCache::phases, pen.y)));
+    }
+    QPainterPath stroke;
+    if (drawsOutline(params.outlineWidth))
+        stroke = GlyphOutline::stroke(fill, params.outlineWidth * ratio);
+    const QRect area =
+        visibleRect(fill.boundingRect().united(stroke.boundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1),
+                    shaped, params.maxSize, ratio);
+    if (fill.isEmpty() || area.isEmpty())
+        return;
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-area.topLeft());
+        if (!stroke.isEmpty()) {
+            for (int i = 0; i < 4; ++i)
+                painter.fillPath(stroke, QColor::fromRgba(params.outlineColor));
+        }
+        painter.fillPath(fill, QColor::fromRgba(params.fillColor));
+    }
+    image.setDevicePixelRatio(ratio);
+    layer.image = std::move(image);
+    layer.offset = QPointF(area.topLeft()) / ratio;
+}

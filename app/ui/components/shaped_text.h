@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+
+class FontFace;
+class FontFaceRegistry;
+struct TextStyle;
+
+// A sample text laid out for one face, size and box: shaped runs broken into lines at the box width,
+// each line aligned within the block, lines past the box height left out.
+class ShapedText final {
+public:
+    struct Glyph {
+        FontFace* face;
+        unsigned id;
+        bool embolden;
+        // Pen position on the baseline, in logical pixels from the block's top-left corner.
+        QPointF origin;
+    };
+
+    struct Request {
+        QString text;
+        double pixelSize = 0;
+        int weight = 400;
+        // Lines wrap at the width; what lies below the height is cut off.
+        QSizeF maxSize;
+        // Qt::AlignLeft, Qt::AlignHCenter or Qt::AlignRight.
+        Qt::Alignment alignment = Qt::AlignHCenter;
+    };
+
+    static ShapedText shape(FontFaceRegistry& registry, const TextStyle& style, const Request& request);
+
+    // False when the style's file cannot be opened: nothing to draw and no size.
+    bool isValid() const { return !m_faces.isEmpty(); }
+    // The laid-out block, already cut to the maximum height.
+    QSizeF size() const { return m_size; }
+    bool isCut() const { return m_cut; }
+    double pixelSize() const { return m_pixelSize; }
+    const QList<Glyph>& glyphs() const { return m_glyphs; }
+
+private:
+    QSizeF m_size;
+    bool m_cut = false;
+    double m_pixelSize = 0;
+    QList<Glyph> m_glyphs;
+    // Keeps every face the glyphs point at alive.
+    QList<std::shared_ptr<FontFace>> m_faces;
+};

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "ui/components/outlined_text.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+
+// Fonts and pixel helpers shared by the drawing tests. Fonts come from the Debian packages the build
+// installs (fonts-dejavu-core, fonts-ipafont-gothic); tests skip when one is missing.
+namespace TestFonts {
+
+// The installed file fontconfig gives for a family, or empty when the family is not installed.
+inline QString installedFile(const QString& family)
+{
+    QProcess match;
+    match.start(QStringLiteral("fc-match"),
+                {QStringLiteral("-f"), QStringLiteral("%{family}|%{file}"), family});
+    if (!match.waitForFinished(10000))
+        return {};
+    const QStringList parts = QString::fromUtf8(match.readAllStandardOutput()).split(QLatin1Char('|'));
+    if (parts.size() != 2 || !parts.at(0).split(QLatin1Char(',')).contains(family))
+        return {};
+    return parts.at(1);
+}
+
+inline TextStyle styleOf(const QString& file)
+{
+    TextStyle style;
+    style.filePath = file;
+    return style;
+}
+
+inline OutlinedText::Params params(const QString& file, const QString& text, double pixelSize = 40,
+                                   double outlineWidth = 0, QRgb outlineColor = 0xFF000000,
+                                   QRgb fillColor = 0xFF000000)
+{
+    return {styleOf(file), text, pixelSize, 400, fillColor, outlineWidth, outlineColor, QSizeF(1000, 500)};
+}
+
+// The layer composited onto white with the block's top-left corner at (margin, margin).
+inline QImage onWhite(const OutlinedText::Layer& layer, int margin = 40)
+{
+    QImage canvas(QSize(qCeil(layer.blockSize.width()), qCeil(layer.blockSize.height())) +
+                      QSize(2, 2) * margin,
+                  QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    if (!layer.image.isNull()) {
+        QPainter painter(&canvas);
+        painter.drawImage(QPointF(margin, margin) + layer.offset, layer.image);
+    }
+    return canvas;
+}
+
+// The bounding box of every pixel that differs from the colour; empty when none does.
+inline QRect inkRect(const QImage& image, QRgb ground = 0xFFFFFFFF, const QRect& within = {})
+{
+    const QRect area = within.isNull() ? image.rect() : within & image.rect();
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixel(x, y) != ground)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+inline int maxAlpha(const QImage& image)
+{
+    int alpha = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            alpha = qMax(alpha, qAlpha(image.pixel(x, y)));
+    }
+    return alpha;
+}
+
+// Mean and largest difference of any channel between two images of one size.
+struct Difference {
+    double mean = 0;
+    int max = 0;
+};
+inline Difference difference(const QImage& a, const QImage& b)
+{
+    Difference result;
+    if (a.size() != b.size())
+        return {255, 255};
+    qint64 total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (int d :
+                 {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q), qAlpha(p) - qAlpha(q)}) {
+                total += qAbs(d);
+                result.max = qMax(result.max, qAbs(d));
+            }
+        }
+    }
+    result.mean = double(total) / (4.0 * a.width() * a.height());
+    return result;
+}
+
+} // namespace TestFonts

@@ -1,0 +1,356 @@
+#include "core/font_face_loader.h"
+#include "test_fonts.h"
+#include "test_main.h"
+#include "ui/components/font_face.h"
+#include "ui/components/font_face_registry.h"
+#include "ui/components/outlined_text.h"
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <limits>
+
+using namespace TestFonts;
+using Rasterizer = OutlinedText::Rasterizer;
+
+Q_DECLARE_METATYPE(OutlinedText::Rasterizer)
+
+class TestOutlinedText : public QObject {
+    Q_OBJECT
+private:
+    QString m_sans;
+    QString m_serif;
+    QString m_mono;
+
+    void addRasterizers() { QTest::addColumn<Rasterizer>("rasterizer"); }
+
+private slots:
+    void initTestCase()
+    {
+        m_sans = installedFile("DejaVu Sans");
+        m_serif = installedFile("DejaVu Serif");
+        m_mono = installedFile("DejaVu Sans Mono");
+        if (m_sans.isEmpty() || m_serif.isEmpty() || m_mono.isEmpty())
+            QSKIP("fonts-dejavu-core is not installed");
+    }
+
+    void outlineOnlyForPositiveWidths_data()
+    {
+        QTest::addColumn<Rasterizer>("rasterizer");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<bool>("outlined");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        for (auto [name, rasterizer] :
+             {std::pair{"masks", Rasterizer::glyphMasks}, {"paths", Rasterizer::painterPaths}}) {
+            QTest::addRow("%s 0", name) << rasterizer << 0.0 << false;
+            QTest::addRow("%s negative", name) << rasterizer << -3.0 << false;
+            QTest::addRow("%s NaN", name) << rasterizer << nan << false;
+            QTest::addRow("%s -inf", name) << rasterizer << -std::numeric_limits<double>::infinity() << false;
+            QTest::addRow("%s 0.1", name) << rasterizer << 0.1 << true;
+            QTest::addRow("%s 5", name) << rasterizer << 5.0 << true;
+        }
+    }
+
+    // With a transparent fill, every pixel the layer has comes from the outline.
+    void outlineOnlyForPositiveWidths()
+    {
+        QFETCH(Rasterizer, rasterizer);
+        QFETCH(double, width);
+        QFETCH(bool, outlined);
+        OutlinedText texts(rasterizer);
+        const auto layer = texts.layer(params(m_sans, "AVW kiwi", 40, width, 0xFFFF0000, 0x00000000));
+        QVERIFY(!layer->blockSize.isEmpty());
+        QCOMPARE(maxAlpha(layer->image) > 0, outlined);
+        // The fill alone is unchanged by a width that draws nothing.
+        const auto filled = texts.layer(params(m_sans, "AVW kiwi", 40, width, 0xFFFF0000));
+        const auto plain = texts.layer(params(m_sans, "AVW kiwi", 40, 0, 0xFFFF0000));
+        QCOMPARE(filled->image == plain->image, !outlined);
+    }
+
+    void translucentOutlineShowsFourLayers_data()
+    {
+        QTest::addColumn<Rasterizer>("rasterizer");
+        QTest::addColumn<QRgb>("outlineColor");
+        QTest::addColumn<int>("expectedAlpha");
+        for (auto [name, rasterizer] :
+             {std::pair{"masks", Rasterizer::glyphMasks}, {"paths", Rasterizer::painterPaths}}) {
+            QTest::addRow("%s alpha 0x80", name) << rasterizer << QRgb(0x80000000) << 239; // 1 - 0.5^4
+            QTest::addRow("%s alpha 0x40", name) << rasterizer << QRgb(0x40000000) << 175; // 1 - 0.75^4
+            QTest::addRow("%s opaque", name) << rasterizer << QRgb(0xFF000000) << 255;
+        }
+    }
+
+    void translucentOutlineShowsFourLayers()
+    {
+        QFETCH(Rasterizer, rasterizer);
+        QFETCH(QRgb, outlineColor);
+        QFETCH(int, expectedAlpha);
+        OutlinedText texts(rasterizer);
+        const auto layer = texts.layer(params(m_sans, "HIL", 40, 6, outlineColor, 0x00000000));
+        QVERIFY(qAbs(maxAlpha(layer->image) - expectedAlpha) <= 3);
+    }
+
+    void fillIsDrawnOverTheOutline()
+    {
+        OutlinedText texts;
+        // An outline as wide as the stems: the stem's centre still shows the fill.
+        const auto layer = texts.layer(params(m_sans, "I", 100, 14, 0xFFFF0000, 0xFF0000FF));
+        const QImage image = onWhite(*layer);
+        const QRect ink = inkRect(image);
+        QCOMPARE(image.pixel(ink.center()), QRgb(0xFF0000FF));
+        QCOMPARE(image.pixel(ink.left() + 2, ink.center().y()), QRgb(0xFFFF0000));
+    }
+
+    void glyphMasksMatchPainterPaths_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<double>("outline");
+        QTest::addColumn<QRgb>("outlineColor");
+        QTest::newRow("sans headline") << "DejaVu Sans"
+                                       << "Hello, World!" << 44.0 << 5.0 << QRgb(0x80FF0000);
+        QTest::newRow("serif sentence")
+            << "DejaVu Serif"
+            << "This is a sample.\nYou can change the image and text in the settings." << 12.0 << 2.0
+            << QRgb(0xFF000000);
+        QTest::newRow("mono no outline") << "DejaVu Sans Mono"
+                                         << "New Text" << 20.0 << 0.0 << QRgb(0xFF000000);
+        QTest::newRow("sharp corners") << "DejaVu Serif"
+                                       << "VWAMvwy" << 60.0 << 8.0 << QRgb(0xFF00FF00);
+    }
+
+    // The cached glyph masks stand in for stroking whole texts with QPainter; both must look the same.
+    void glyphMasksMatchPainterPaths()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, text);
+        QFETCH(double, size);
+        QFETCH(double, outline);
+        QFETCH(QRgb, outlineColor);
+        const QString file = installedFile(family);
+        OutlinedText fast(Rasterizer::glyphMasks);
+        OutlinedText reference(Rasterizer::painterPaths);
+        const auto request = params(file, text, size, outline, outlineColor, 0xFFF3FF00);
+        const auto fastLayer = fast.layer(request);
+        const auto referenceLayer = reference.layer(request);
+        QCOMPARE(fastLayer->blockSize, referenceLayer->blockSize);
+        const Difference diff = difference(onWhite(*fastLayer), onWhite(*referenceLayer));
+        QVERIFY2(diff.mean < 1.0 && diff.max <= 40,
+                 qPrintable(QStringLiteral("mean %1, max %2").arg(diff.mean).arg(diff.max)));
+    }
+
+    void wrapsAtTheWidthAndCutsAtTheHeight()
+    {
+        OutlinedText texts;
+        auto request = params(m_sans, "one two three four five six seven eight nine ten", 20);
+        const auto line = texts.layer(request);
+        request.maxSize = QSizeF(150, 500);
+        const auto wrapped = texts.layer(request);
+        // A wrapped block spans the whole width; its lines are centred within it.
+        QCOMPARE(wrapped->blockSize.width(), 150.0);
+        QVERIFY(wrapped->blockSize.height() >= 3 * line->blockSize.height() - 0.01);
+        const QRect ink = inkRect(onWhite(*wrapped, 0));
+        QVERIFY(ink.right() < 150);
+        QVERIFY(qAbs((ink.left() + ink.right()) / 2.0 - 75) < 8);
+
+        request.maxSize = QSizeF(150, 30);
+        const auto cut = texts.layer(request);
+        QCOMPARE(cut->blockSize.height(), 30.0);
+        QVERIFY(cut->offset.y() + cut->image.height() <= 30);
+    }
+
+    void longTextsAreCutNotDrawnWhole()
+    {
+        OutlinedText texts;
+        QString text;
+        for (int i = 0; i < 20000; ++i)
+            text += i % 9 ? QStringLiteral("word ") : QStringLiteral("\n");
+        auto request = params(m_sans, text, 12);
+        request.maxSize = QSizeF(200, 100);
+        const auto layer = texts.layer(request);
+        QCOMPARE(layer->blockSize, QSizeF(200, 100));
+        QVERIFY(layer->image.height() <= 100 + 2);
+    }
+
+    void absurdSizesStayWithinTheBox()
+    {
+        OutlinedText texts;
+        for (const double size : {1e5, 1e9}) {
+            auto request = params(m_sans, "Huge", size, 3);
+            request.maxSize = QSizeF(400, 200);
+            const auto layer = texts.layer(request);
+            QVERIFY(layer->blockSize.width() <= 400);
+            QVERIFY(layer->image.width() <= 3 * 400 + 2 && layer->image.height() <= 3 * 200 + 2);
+        }
+    }
+
+    void controlCharactersReadAsSpaces()
+    {
+        OutlinedText texts;
+        const auto tab = texts.layer(params(m_sans, "a\tb\x01", 30));
+        const auto space = texts.layer(params(m_sans, "a b ", 30));
+        QCOMPARE(tab->image, space->image);
+    }
+
+    void highDensityLayersKeepTheLogicalSize()
+    {
+        OutlinedText texts;
+        auto request = params(m_sans, "Density", 30, 2);
+        const auto single = texts.layer(request);
+        request.devicePixelRatio = 2;
+        const auto doubled = texts.layer(request);
+        QCOMPARE(doubled->blockSize, single->blockSize);
+        QCOMPARE(doubled->image.devicePixelRatio(), 2.0);
+        QVERIFY(qAbs(doubled->image.width() - 2 * single->image.width()) <= 4);
+        QVERIFY((doubled->offset - single->offset).manhattanLength() <= 2);
+    }
+
+    void eachLineIsCentred()
+    {
+        OutlinedText texts;
+        const auto layer = texts.layer(params(m_mono, "iiiiiiiiii\nii", 20));
+        const QImage image = onWhite(*layer, 0);
+        const int half = qRound(layer->blockSize.height() / 2);
+        const QRect first = inkRect(image, 0xFFFFFFFF, QRect(0, 0, image.width(), half));
+        const QRect second = inkRect(image, 0xFFFFFFFF, QRect(0, half, image.width(), image.height() - half));
+        QVERIFY(first.width() > 3 * second.width());
+        QVERIFY(qAbs(first.center().x() - second.center().x()) <= 1);
+    }
+
+    // Two different fonts under each other's names: each file shows its own glyphs.
+    void drawsEachFilesOwnGlyphs()
+    {
+        QTemporaryDir dir;
+        const QString misleadingSerif = dir.filePath("serif.ttf");
+        const QString misleadingSans = dir.filePath("sans.ttf");
+        QVERIFY(QFile::copy(m_sans, misleadingSerif));
+        QVERIFY(QFile::copy(m_serif, misleadingSans));
+        const auto serifNamed = FontFaceLoader::load(misleadingSerif);
+        const auto sansNamed = FontFaceLoader::load(misleadingSans);
+        QVERIFY(serifNamed.style && sansNamed.style);
+        QCOMPARE(serifNamed.style->declaredFamily, QStringLiteral("DejaVu Sans"));
+
+        OutlinedText texts;
+        auto draw = [&](const TextStyle& style) {
+            auto request = params({}, "Hamburgefonts", 30);
+            request.style = style;
+            return onWhite(*texts.layer(request));
+        };
+        const QImage fromSansFile = draw(styleOf(m_sans));
+        const QImage fromSerifFile = draw(styleOf(m_serif));
+        QVERIFY(fromSansFile != fromSerifFile);
+        QCOMPARE(draw(*serifNamed.style), fromSansFile);
+        QCOMPARE(draw(*sansNamed.style), fromSerifFile);
+    }
+
+    void charactersTheFileLacksComeFromAFallback()
+    {
+        if (installedFile("IPAGothic").isEmpty())
+            QSKIP("fonts-ipafont-gothic is not installed");
+        OutlinedText texts;
+        // Missing glyphs would all be the same box.
+        QImage previous;
+        for (const QString& character : {QStringLiteral("こ"), QStringLiteral("れ"), QStringLiteral("設")}) {
+            const QImage image = onWhite(*texts.layer(params(m_sans, character, 40)));
+            QVERIFY(!inkRect(image).isEmpty());
+            QVERIFY(image != previous);
+            previous = image;
+        }
+        const auto mixed = texts.layer(params(m_sans, QStringLiteral("Aこれ"), 40));
+        QVERIFY(mixed->blockSize.width() > 80);
+    }
+
+    void weightPicksTheClosestFaceOrSynthesisesBold_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<QString>("expectedFile");
+        QTest::addColumn<bool>("embolden");
+        QTest::newRow("regular") << "DejaVu Sans" << 400 << "DejaVuSans.ttf" << false;
+        QTest::newRow("semi-bold takes bold") << "DejaVu Sans" << 600 << "DejaVuSans-Bold.ttf" << false;
+        QTest::newRow("black takes bold") << "DejaVu Sans" << 900 << "DejaVuSans-Bold.ttf" << false;
+        QTest::newRow("medium stays regular") << "DejaVu Sans" << 500 << "DejaVuSans.ttf" << false;
+        QTest::newRow("no heavy face") << "DejaVu Sans Mono" << 400 << "DejaVuSansMono.ttf" << false;
+        QTest::newRow("japanese regular") << "IPAGothic" << 400 << "" << false;
+        QTest::newRow("japanese bold is synthesised") << "IPAGothic" << 700 << "" << true;
+    }
+
+    void weightPicksTheClosestFaceOrSynthesisesBold()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, weight);
+        QFETCH(QString, expectedFile);
+        QFETCH(bool, embolden);
+        const QString file = installedFile(family);
+        if (file.isEmpty())
+            QSKIP("font not installed");
+        const auto loaded = FontFaceLoader::load(file);
+        QVERIFY(loaded.style);
+        FontFaceRegistry registry;
+        const FontFaceRegistry::Choice choice = registry.faceFor(*loaded.style, weight);
+        QVERIFY(choice.face);
+        if (!expectedFile.isEmpty())
+            QCOMPARE(QFileInfo(choice.face->filePath()).fileName(), expectedFile);
+        QCOMPARE(choice.embolden, embolden);
+    }
+
+    void synthesisedBoldIsHeavier()
+    {
+        const QString ipaGothic = installedFile("IPAGothic");
+        if (ipaGothic.isEmpty())
+            QSKIP("fonts-ipafont-gothic is not installed");
+        OutlinedText texts;
+        auto request = params(ipaGothic, QStringLiteral("設定mm"), 40);
+        const QImage regular = onWhite(*texts.layer(request));
+        request.weight = 700;
+        const QImage bold = onWhite(*texts.layer(request));
+        auto ink = [](const QImage& image) {
+            qint64 sum = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    sum += 255 - qGray(image.pixel(x, y));
+            return sum;
+        };
+        QVERIFY(ink(bold) > ink(regular) * 1.15);
+    }
+
+    void layersAreCachedByWhatChangesTheirPixels()
+    {
+        OutlinedText texts(Rasterizer::glyphMasks, 2 << 20);
+        auto request = params(m_sans, "Cached", 40, 3, 0xFFFF0000);
+        const auto first = texts.layer(request);
+        QCOMPARE(texts.layer(request), first);
+        request.fillColor = 0xFF00FF00;
+        QVERIFY(texts.layer(request) != first);
+        // Widths that draw nothing are one request, whatever their outline colour.
+        request.outlineWidth = std::numeric_limits<double>::quiet_NaN();
+        const auto none = texts.layer(request);
+        request.outlineWidth = -1;
+        request.outlineColor = 0xFF123456;
+        QCOMPARE(texts.layer(request), none);
+
+        for (int size = 20; size < 200; ++size)
+            texts.layer(params(m_sans, "Bounded memory", size, 2));
+        QVERIFY(texts.layerBytes() <= 2 << 20);
+    }
+
+    void unusableStyleGivesAnEmptyLayer()
+    {
+        QTemporaryDir dir;
+        const QString broken = dir.filePath("broken.ttf");
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        OutlinedText texts;
+        for (const QString& path : {broken, dir.filePath("missing.ttf")}) {
+            const auto layer = texts.layer(params(path, "Text", 40, 2));
+            QVERIFY(layer->blockSize.isEmpty());
+            QVERIFY(layer->image.isNull());
+        }
+    }
+};
+
+GLYPHORA_TEST_MAIN(TestOutlinedText)
+#include "tst_outlined_text.moc"
