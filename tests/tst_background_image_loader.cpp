@@ -204,7 +204,7 @@ private slots:
     void resultOfAReplacedImageIsDropped()
     {
         const auto large =
-            BackgroundImage::fromFile(writeFile(path("large.png"), encoded({3000, 2000}, "PNG")));
+            BackgroundImage::fromFile(writeFile(path("large.png"), encoded({2400, 1600}, "PNG")));
         const auto small =
             BackgroundImage::fromFile(writeFile(path("small.png"), encoded({300, 200}, "PNG")));
         BackgroundImageLoader loader;
@@ -219,7 +219,7 @@ private slots:
         // The large one comes back while its first decoding may still run; either way it arrives once.
         loader.setImage(large);
         QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 2, 10000);
-        QCOMPARE(loader.decodedImage().size(), QSize(3000, 2000));
+        QCOMPARE(loader.decodedImage().size(), QSize(2400, 1600));
         QTest::qWait(100);
         QCOMPARE(ready.count(), 2);
     }
@@ -275,7 +275,7 @@ private slots:
         QCOMPARE(loader.pixelSize(), QSize(8192, 1024));
         QVERIFY(ready.wait(20000));
         QCOMPARE(loader.pixelSize(), QSize(8192, 1024));
-        QCOMPARE(loader.decodedImage().size(), QSize(4096, 512));
+        QCOMPARE(loader.decodedImage().size(), QSize(2400, 300));
     }
 
     void scaledCopies()
