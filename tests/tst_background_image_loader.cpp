@@ -46,6 +46,21 @@ QByteArray encoded(QSize size, const char* format, bool progressive = false)
     return bytes;
 }
 
+// The JPEG with an Exif block right after its start that holds only the orientation tag.
+QByteArray withOrientation(const QByteArray& jpeg, quint16 orientation)
+{
+    QByteArray exif("Exif\0\0", 6);
+    QDataStream stream(&exif, QIODevice::Append);
+    stream.writeRawData("MM", 2);
+    stream << quint16(42) << quint32(8) << quint16(1);
+    stream << quint16(0x0112) << quint16(3) << quint32(1) << orientation << quint16(0);
+    stream << quint32(0);
+    QByteArray segment("\xff\xe1", 2);
+    QDataStream length(&segment, QIODevice::Append);
+    length << quint16(exif.size() + 2);
+    return jpeg.left(2) + segment + exif + jpeg.mid(2);
+}
+
 quint32 crc32(const QByteArray& data)
 {
     quint32 crc = 0xFFFFFFFF;
@@ -106,16 +121,23 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QSize>("shown");
         const QSize size(640, 360);
-        QTest::newRow("PNG bytes") << "bytes" << encoded(size, "PNG") << "";
-        QTest::newRow("PNG file") << "file" << encoded(size, "PNG") << "a.png";
-        QTest::newRow("JPEG file, upper-case name") << "file" << encoded(size, "JPEG") << "Holiday Photo.JPG";
-        QTest::newRow("JPEG in a file named png") << "file" << encoded(size, "JPEG") << "mislabelled.png";
-        QTest::newRow("progressive JPEG") << "file" << encoded(size, "JPEG", true) << "progressive.jpg";
+        QTest::newRow("PNG bytes") << "bytes" << encoded(size, "PNG") << "" << size;
+        QTest::newRow("PNG file") << "file" << encoded(size, "PNG") << "a.png" << size;
+        QTest::newRow("JPEG file, upper-case name")
+            << "file" << encoded(size, "JPEG") << "Holiday Photo.JPG" << size;
+        QTest::newRow("JPEG in a file named png")
+            << "file" << encoded(size, "JPEG") << "mislabelled.png" << size;
+        QTest::newRow("progressive JPEG")
+            << "file" << encoded(size, "JPEG", true) << "progressive.jpg" << size;
         // Some phones append data after the end of the picture.
         QTest::newRow("JPEG with a trailer")
             << "file" << encoded(size, "JPEG") + QByteArray(300, '\xff') + "TRAILER"
-            << "trailer.jpg";
+            << "trailer.jpg" << size;
+        // A phone held upright stores its pixels sideways and records that they are to be turned.
+        QTest::newRow("JPEG to be turned a quarter")
+            << "file" << withOrientation(encoded(size, "JPEG"), 6) << "upright.jpg" << QSize(360, 640);
     }
 
     void sizeAtOnceImageLater()
@@ -123,6 +145,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, fileName);
+        QFETCH(QSize, shown);
         const BackgroundImage image = kind == "bytes"
                                           ? BackgroundImage::fromBytes(bytes)
                                           : BackgroundImage::fromFile(writeFile(path(fileName), bytes));
@@ -130,7 +153,7 @@ private slots:
         BackgroundImageLoader loader;
         QSignalSpy ready(&loader, &BackgroundImageLoader::imageReady);
         loader.setImage(image);
-        QCOMPARE(loader.pixelSize(), QSize(640, 360));
+        QCOMPARE(loader.pixelSize(), shown);
         QVERIFY(loader.isDecoding());
         QVERIFY(loader.decodedImage().isNull());
         QCOMPARE(ready.count(), 0);
@@ -138,8 +161,8 @@ private slots:
         QVERIFY(ready.wait(5000));
         QCOMPARE(ready.count(), 1);
         QVERIFY(!loader.isDecoding());
-        QCOMPARE(loader.decodedImage().size(), QSize(640, 360));
-        QCOMPARE(loader.pixelSize(), QSize(640, 360));
+        QCOMPARE(loader.decodedImage().size(), shown);
+        QCOMPARE(loader.pixelSize(), shown);
         QCOMPARE(imageLog, QStringList());
     }
 
@@ -204,7 +227,7 @@ private slots:
     void resultOfAReplacedImageIsDropped()
     {
         const auto large =
-            BackgroundImage::fromFile(writeFile(path("large.png"), encoded({3000, 2000}, "PNG")));
+            BackgroundImage::fromFile(writeFile(path("large.png"), encoded({2400, 1600}, "PNG")));
         const auto small =
             BackgroundImage::fromFile(writeFile(path("small.png"), encoded({300, 200}, "PNG")));
         BackgroundImageLoader loader;
@@ -219,7 +242,7 @@ private slots:
         // The large one comes back while its first decoding may still run; either way it arrives once.
         loader.setImage(large);
         QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 2, 10000);
-        QCOMPARE(loader.decodedImage().size(), QSize(3000, 2000));
+        QCOMPARE(loader.decodedImage().size(), QSize(2400, 1600));
         QTest::qWait(100);
         QCOMPARE(ready.count(), 2);
     }
@@ -275,7 +298,7 @@ private slots:
         QCOMPARE(loader.pixelSize(), QSize(8192, 1024));
         QVERIFY(ready.wait(20000));
         QCOMPARE(loader.pixelSize(), QSize(8192, 1024));
-        QCOMPARE(loader.decodedImage().size(), QSize(4096, 512));
+        QCOMPARE(loader.decodedImage().size(), QSize(2400, 300));
     }
 
     void scaledCopies()

@@ -119,7 +119,7 @@ BackgroundImage BackgroundImageLoader::defaultImage()
 {
     QFile file(QStringLiteral(":/assets/images/default_image.png"));
     if (!file.open(QIODevice::ReadOnly)) {
-        qCDebug(lcImages) << "Error loading the default image: " << file.errorString();
+        qCDebug(lcImages).noquote() << "Error loading the default image:" << file.errorString();
         return {};
     }
     return BackgroundImage::fromBytes(file.readAll());

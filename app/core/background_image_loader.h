@@ -18,8 +18,9 @@ template <typename T> class QFutureWatcher;
 class BackgroundImageLoader final : public QObject {
     Q_OBJECT
 public:
-    // Larger images are decoded with their long side reduced to this: no card is drawn wider.
-    static constexpr int maxDecodedSide = 4096;
+    // Larger images are decoded with their long side reduced to this: the widest card (600) at a pixel
+    // ratio of 4 needs no more, and fewer pixels make the card copies quicker to scale.
+    static constexpr int maxDecodedSide = 2400;
     // Images whose header claims more pixels are refused before decoding starts.
     static constexpr qint64 maxPixels = 150'000'000;
     // Files larger than this are refused before they are read.

@@ -61,11 +61,11 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
         segment->setCheckable(true);
         const bool first = i == 0;
         const bool last = i == sortTypes.size() - 1;
-        segment->setStyleSheet(segmentStyle(first && last ? "border-radius: 16px;"
-                                            : first       ? "border-top-left-radius: 16px; "
-                                                            "border-bottom-left-radius: 16px;"
-                                            : last        ? "border-top-right-radius: 16px; "
-                                                            "border-bottom-right-radius: 16px; border-left: none;"
+        segment->setStyleSheet(segmentStyle(first && last ? "border-radius: 8px;"
+                                            : first       ? "border-top-left-radius: 8px; "
+                                                            "border-bottom-left-radius: 8px;"
+                                            : last        ? "border-top-right-radius: 8px; "
+                                                            "border-bottom-right-radius: 8px; border-left: none;"
                                                           : "border-left: none;"));
         m_sortGroup->addButton(segment, int(sortTypes[i]));
         layout->addWidget(segment);
