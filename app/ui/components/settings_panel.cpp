@@ -5,6 +5,7 @@
 #include "text_settings_item.h"
 
 #include "l10n/app_localizations.h"
+#include "logging.h"
 #include "ui/app_theme.h"
 
 #include <QButtonGroup>
@@ -204,16 +205,27 @@ QWidget* SettingsPanel::buildTextSection()
 
 void SettingsPanel::setValues(const Values& values)
 {
-    if (m_shown && values == m_values)
+    if (m_hasValues && values == m_values && controllersAlive())
         return;
-    m_shown = true;
+    m_hasValues = true;
     m_values = values;
+    m_controllerGuards.clear();
+    for (QTextDocument* controller : values.textControllers)
+        m_controllerGuards.append(controller);
 
     m_deleteImageButton->setVisible(values.hasBackgroundImage);
     if (QAbstractButton* segment = m_cardSizes->button(static_cast<int>(values.cardSize)))
         segment->setChecked(true);
     updateTexts();
     m_addBox->setVisible(values.texts.size() < 3);
+}
+
+bool SettingsPanel::controllersAlive() const
+{
+    for (qsizetype i = 0; i < m_controllerGuards.size(); ++i)
+        if (m_values.textControllers.at(i) && !m_controllerGuards.at(i))
+            return false;
+    return true;
 }
 
 TextSettingsItem* SettingsPanel::createItem(int index)
@@ -249,6 +261,9 @@ void SettingsPanel::updateTexts()
     auto controllerAt = [this](qsizetype index) {
         return index < m_values.textControllers.size() ? m_values.textControllers.at(index) : nullptr;
     };
+    if (m_values.textControllers.size() != count)
+        qCDebug(lcApp) << "Settings panel given" << count << "texts but" << m_values.textControllers.size()
+                       << "text documents; a text without one is edited in a copy";
 
     // An editor follows its text's document, so removing the first text keeps the editors of the others.
     for (qsizetype i = 0; i < count; ++i) {
