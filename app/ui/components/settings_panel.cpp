@@ -19,11 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QColor primaryText()
-{
-    return AppTheme::primary();
-}
-
 void setTextColor(QWidget* widget, const QColor& color, QPalette::ColorRole role = QPalette::WindowText)
 {
     QPalette palette = widget->palette();
@@ -71,14 +66,15 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent)
     setAutoFillBackground(true);
 
     auto* gear = new QLabel(this);
-    gear->setPixmap(SettingsStyle::pixmap(QStringLiteral("gear"), 24, primaryText(), devicePixelRatioF()));
+    gear->setPixmap(
+        SettingsStyle::pixmap(QStringLiteral("gear"), 24, AppTheme::primary(), devicePixelRatioF()));
     auto* title = new QLabel(l10n.settingsTitle(), this);
     title->setFont(SettingsStyle::largeTitle(font()));
-    setTextColor(title, primaryText());
+    setTextColor(title, AppTheme::primary());
     auto* close = new QPushButton(l10n.closePanel(), this);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setFlat(true);
-    setTextColor(close, primaryText(), QPalette::ButtonText);
+    setTextColor(close, AppTheme::primary(), QPalette::ButtonText);
     connect(close, &QPushButton::clicked, this, &SettingsPanel::closeRequested);
 
     auto* header = new QHBoxLayout;
@@ -293,7 +289,9 @@ void SettingsPanel::updateTexts()
     for (TextSettingsItem* item : unused) {
         if (!item)
             continue;
-        // The press that asked for the removal may still be on the stack in this very editor.
+        // The press that asked for the removal may still be on the stack in this very editor; until it
+        // goes, it reports nothing more.
+        item->disconnect(this);
         m_itemsLayout->removeWidget(item);
         item->hide();
         item->deleteLater();
