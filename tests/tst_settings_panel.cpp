@@ -16,6 +16,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 // Holds the texts and their documents and answers the panel's reports at once, as the workspace does:
@@ -93,7 +94,9 @@ private slots:
     void draggedSliderSurvivesTheUpdateItCauses();
     void removingATextKeepsTheOtherEditors();
     void addingATextKeepsTheExistingEditors();
+    void newDocumentsForTheSameCountReuseTheEditors_data();
     void newDocumentsForTheSameCountReuseTheEditors();
+    void textWithoutADocumentIsEditedInACopy();
 };
 
 void Tst_settings_panel::deleteButtonsAndAddBoxFollowTheCount_data()
@@ -318,21 +321,58 @@ void Tst_settings_panel::addingATextKeepsTheExistingEditors()
     QCOMPARE(part<QPlainTextEdit>(editors.at(1), "textField")->document(), workspace.documents.at(1));
 }
 
+void Tst_settings_panel::newDocumentsForTheSameCountReuseTheEditors_data()
+{
+    QTest::addColumn<QString>("wording");
+    QTest::addColumn<bool>("sameAddress");
+    QTest::newRow("new wording") << QStringLiteral("Hello, World!") << false;
+    QTest::newRow("same wording") << QStringLiteral("Text number 1") << false;
+    // The allocator may well hand the new document the old one's address, and then only the
+    // document's life tells the two apart.
+    QTest::newRow("same wording, same address") << QStringLiteral("Text number 1") << true;
+}
+
 void Tst_settings_panel::newDocumentsForTheSameCountReuseTheEditors()
 {
+    QFETCH(QString, wording);
+    QFETCH(bool, sameAddress);
     // A reset of a single text: a new record and a new document in the same place.
     Workspace workspace(1);
     TextSettingsItem* editor = workspace.editors().at(0);
-    delete workspace.documents.takeFirst();
-    workspace.texts = {PreviewTextConfig(QStringLiteral("Hello, World!"), {0.5, 0.5}, 0.05, 400, 0xFF000000,
-                                         0xFF000000, 0.0)};
-    workspace.documents = {new QTextDocument(QStringLiteral("Hello, World!"))};
+    if (sameAddress) {
+        QTextDocument* storage = workspace.documents.at(0);
+        storage->~QTextDocument();
+        new (storage) QTextDocument(wording);
+    } else {
+        delete workspace.documents.takeFirst();
+        workspace.documents = {new QTextDocument(wording)};
+    }
+    workspace.texts = {workspace.texts.at(0).copyWith({.text = wording})};
     workspace.update();
 
     QCOMPARE(workspace.editors(), QList<TextSettingsItem*>{editor});
     auto* field = part<QPlainTextEdit>(editor, "textField");
     QCOMPARE(field->document(), workspace.documents.at(0));
-    QCOMPARE(field->toPlainText(), QStringLiteral("Hello, World!"));
+    QCOMPARE(field->toPlainText(), wording);
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key_Exclam);
+    QCOMPARE(workspace.documents.at(0)->toPlainText(), wording + QLatin1Char('!'));
+}
+
+void Tst_settings_panel::textWithoutADocumentIsEditedInACopy()
+{
+    Workspace workspace(2);
+    workspace.panel.setValues({workspace.texts, workspace.documents.mid(0, 1), false, CardSize::small});
+    TextSettingsItem* second = workspace.editors().at(1);
+    auto* field = part<QPlainTextEdit>(second, "textField");
+    QCOMPARE(field->toPlainText(), QStringLiteral("Text number 2"));
+
+    QSignalSpy spy(&workspace.panel, &SettingsPanel::textChanged);
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClick(field, Qt::Key_Exclam);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), 1);
+    QCOMPARE(spy.at(0).at(1).toString(), QStringLiteral("Text number 2!"));
 }
 
 GLYPHORA_TEST_MAIN(Tst_settings_panel)

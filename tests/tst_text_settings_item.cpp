@@ -58,6 +58,7 @@ private slots:
     void typingReportsTheWholeWording();
     void emptiedFieldReportsEmptyWording();
     void controllerDisposedWhileShown();
+    void newDocumentWhileTheFieldIsReporting();
 };
 
 void Tst_text_settings_item::headingIsOneBased()
@@ -324,6 +325,29 @@ void Tst_text_settings_item::controllerDisposedWhileShown()
     QTextDocument next(QStringLiteral("Next"));
     item.setValues(values(config(), &next));
     QCOMPARE(part<QPlainTextEdit>(item, "textField")->document(), &next);
+}
+
+void Tst_text_settings_item::newDocumentWhileTheFieldIsReporting()
+{
+    auto* first = new QTextDocument(QStringLiteral("One"));
+    QTextDocument second(QStringLiteral("Two"));
+    TextSettingsItem item(values(config(), first));
+    item.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&item));
+    // An owner that answers an edit by handing over another document while the keystroke is still
+    // being handled, and disposes of the old document before the event loop runs again.
+    connect(&item, &TextSettingsItem::textChanged, &item, [&] { item.setValues(values(config(), &second)); });
+    auto* field = part<QPlainTextEdit>(item, "textField");
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_X);
+    delete first;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    auto* now = part<QPlainTextEdit>(item, "textField");
+    QCOMPARE(now->document(), &second);
+    QVERIFY(now->hasFocus());
+    QTest::keyClick(now, Qt::Key_Y);
+    QCOMPARE(second.toPlainText(), QStringLiteral("yTwo"));
 }
 
 GLYPHORA_TEST_MAIN(Tst_text_settings_item)

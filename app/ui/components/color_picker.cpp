@@ -1,5 +1,7 @@
 #include "color_picker.h"
 
+#include "color_notation.h"
+
 #include "ui/app_theme.h"
 
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 constexpr int squareSide = 300;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "color_notation.h"
-
 #include <QRgb>
 #include <QWidget>
 

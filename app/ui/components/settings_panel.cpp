@@ -5,6 +5,7 @@
 #include "text_settings_item.h"
 
 #include "l10n/app_localizations.h"
+#include "logging.h"
 #include "ui/app_theme.h"
 
 #include <QButtonGroup>
@@ -18,11 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QColor primaryText()
-{
-    return AppTheme::primary();
-}
-
 void setTextColor(QWidget* widget, const QColor& color, QPalette::ColorRole role = QPalette::WindowText)
 {
     QPalette palette = widget->palette();
@@ -70,14 +66,15 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent)
     setAutoFillBackground(true);
 
     auto* gear = new QLabel(this);
-    gear->setPixmap(SettingsStyle::pixmap(QStringLiteral("gear"), 24, primaryText(), devicePixelRatioF()));
+    gear->setPixmap(
+        SettingsStyle::pixmap(QStringLiteral("gear"), 24, AppTheme::primary(), devicePixelRatioF()));
     auto* title = new QLabel(l10n.settingsTitle(), this);
     title->setFont(SettingsStyle::largeTitle(font()));
-    setTextColor(title, primaryText());
+    setTextColor(title, AppTheme::primary());
     auto* close = new QPushButton(l10n.closePanel(), this);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setFlat(true);
-    setTextColor(close, primaryText(), QPalette::ButtonText);
+    setTextColor(close, AppTheme::primary(), QPalette::ButtonText);
     connect(close, &QPushButton::clicked, this, &SettingsPanel::closeRequested);
 
     auto* header = new QHBoxLayout;
@@ -204,16 +201,27 @@ QWidget* SettingsPanel::buildTextSection()
 
 void SettingsPanel::setValues(const Values& values)
 {
-    if (m_shown && values == m_values)
+    if (m_hasValues && values == m_values && controllersAlive())
         return;
-    m_shown = true;
+    m_hasValues = true;
     m_values = values;
+    m_controllerGuards.clear();
+    for (QTextDocument* controller : values.textControllers)
+        m_controllerGuards.append(controller);
 
     m_deleteImageButton->setVisible(values.hasBackgroundImage);
     if (QAbstractButton* segment = m_cardSizes->button(static_cast<int>(values.cardSize)))
         segment->setChecked(true);
     updateTexts();
     m_addBox->setVisible(values.texts.size() < 3);
+}
+
+bool SettingsPanel::controllersAlive() const
+{
+    for (qsizetype i = 0; i < m_controllerGuards.size(); ++i)
+        if (m_values.textControllers.at(i) && !m_controllerGuards.at(i))
+            return false;
+    return true;
 }
 
 TextSettingsItem* SettingsPanel::createItem(int index)
@@ -249,6 +257,9 @@ void SettingsPanel::updateTexts()
     auto controllerAt = [this](qsizetype index) {
         return index < m_values.textControllers.size() ? m_values.textControllers.at(index) : nullptr;
     };
+    if (m_values.textControllers.size() != count)
+        qCDebug(lcApp) << "Settings panel given" << count << "texts but" << m_values.textControllers.size()
+                       << "text documents; a text without one is edited in a copy";
 
     // An editor follows its text's document, so removing the first text keeps the editors of the others.
     for (qsizetype i = 0; i < count; ++i) {
@@ -278,7 +289,9 @@ void SettingsPanel::updateTexts()
     for (TextSettingsItem* item : unused) {
         if (!item)
             continue;
-        // The press that asked for the removal may still be on the stack in this very editor.
+        // The press that asked for the removal may still be on the stack in this very editor; until it
+        // goes, it reports nothing more.
+        item->disconnect(this);
         m_itemsLayout->removeWidget(item);
         item->hide();
         item->deleteLater();

@@ -4,6 +4,7 @@
 #include "ui/models/preview_text_config.h"
 
 #include <QList>
+#include <QPointer>
 #include <QRgb>
 #include <QWidget>
 
@@ -67,9 +68,13 @@ private:
     TextSettingsItem* createItem(int index);
     void updateTexts();
     void arrangeItems();
+    bool controllersAlive() const;
 
     Values m_values;
-    bool m_shown = false;
+    bool m_hasValues = false;
+    // The controllers of m_values as long as they live: a document disposed of and a new one made at the
+    // same address would otherwise look like no change at all.
+    QList<QPointer<QTextDocument>> m_controllerGuards;
 
     QAbstractButton* m_deleteImageButton = nullptr;
     QButtonGroup* m_cardSizes = nullptr;

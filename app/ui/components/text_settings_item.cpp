@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr int fontSizeSteps = 48;
@@ -188,10 +189,14 @@ void TextSettingsItem::showDocument(QTextDocument* document)
     if (!qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout()))
         document->setDocumentLayout(new QPlainTextDocumentLayout(document));
 
+    QTextDocument* previous = m_shown;
+    if (previous)
+        disconnect(previous, nullptr, this, nullptr);
     // A new field for every document: a plain-text field that switched documents would leave the old
     // document's layout pointing at it.
-    delete m_field;
-    QTextDocument* previous = m_shown;
+    const bool hadFocus = m_field && m_field->hasFocus();
+    retireField(previous);
+
     m_shown = document;
     m_wording = document->toPlainText();
     m_field = new QPlainTextEdit(m_fieldBox);
@@ -201,20 +206,48 @@ void TextSettingsItem::showDocument(QTextDocument* document)
     m_field->setPlaceholderText(AppLocalizations::current().enterPreviewText());
     m_field->setDocument(document);
     static_cast<QHBoxLayout*>(m_fieldBox->layout())->insertWidget(0, m_field, 1);
+    if (hadFocus) {
+        // A hidden widget cannot take the focus, and the layout would show it only later.
+        m_field->show();
+        m_field->setFocus();
+    }
 
     connect(m_field, &QPlainTextEdit::textChanged, this, &TextSettingsItem::reportWording);
     connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &TextSettingsItem::fitFieldHeight);
-    // A private copy is never anyone else's.
-    if (previous && previous != document && previous->parent() == this)
-        delete previous;
     // The workspace may dispose of a controller before it hands over the new list; until then the field
     // goes on showing the wording from a copy instead of a document that is gone.
     connect(document, &QObject::destroyed, this, [this, document] {
+        // A new document may be given the same address; it must not pass for this one.
+        if (m_values && m_values->controller == document)
+            m_values->controller = nullptr;
         if (m_field && m_field->document() == document)
             showPrivateCopy();
     });
+    // A private copy is never anyone else's; it goes after the field that showed it.
+    if (previous && previous != document && previous->parent() == this)
+        previous->deleteLater();
     fitFieldHeight();
+}
+
+void TextSettingsItem::retireField(QTextDocument* shownDocument)
+{
+    QPlainTextEdit* field = std::exchange(m_field, nullptr);
+    if (!field)
+        return;
+    field->disconnect(this);
+    field->setObjectName({});
+    m_fieldBox->layout()->removeWidget(field);
+    field->hide();
+    if (!shownDocument) {
+        // Its document is gone or going: nothing may reach the field any more.
+        delete field;
+        return;
+    }
+    // The field may be the one reporting the edit that led here, so it goes once control is back in the
+    // event loop, or with its document if that goes first.
+    connect(shownDocument, &QObject::destroyed, field, [field] { delete field; });
+    field->deleteLater();
 }
 
 void TextSettingsItem::showPrivateCopy()

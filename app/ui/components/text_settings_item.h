@@ -66,6 +66,7 @@ signals:
 private:
     void showDocument(QTextDocument* document);
     void showPrivateCopy();
+    void retireField(QTextDocument* shownDocument);
     void reportWording();
     void fitFieldHeight();
 
