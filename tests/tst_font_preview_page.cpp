@@ -1,4 +1,5 @@
 #include "core/favorites_manager.h"
+#include "core/font_face_loader.h"
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
 #include "test_main.h"
@@ -14,10 +15,10 @@
 #include <QToolButton>
 
 namespace {
-std::optional<TextStyle> anyStyle(const QString& path, QString*)
+// Every card is drawn from one real font, whatever its file is called.
+std::optional<TextStyle> anyStyle(const QString&, QString*)
 {
-    TextStyle style;
-    style.filePath = path;
+    static const auto style = FontFaceLoader::load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf").style;
     return style;
 }
 } // namespace
@@ -33,8 +34,12 @@ class TestFontPreviewPage : public QObject {
 
     FontPreviewPage& makePage(const QStringList& families)
     {
-        m_page = std::make_unique<FontPreviewPage>(FontPreviewPageState::Dependencies{
-            .fontSource = m_fonts.source(), .favoritesManager = m_favorites.get(), .stylePreparer = anyStyle});
+        // Without a picture the card's picture area is white and twice as wide as high.
+        m_page = std::make_unique<FontPreviewPage>(
+            FontPreviewPageState::Dependencies{.fontSource = m_fonts.source(),
+                                               .favoritesManager = m_favorites.get(),
+                                               .stylePreparer = anyStyle,
+                                               .defaultImageResource = ":/no-default-image.png"});
         m_page->resize(1280, 720);
         m_page->show();
         m_fonts.finishLast(families);

@@ -1,98 +1,15 @@
 #include "font_grid_view.h"
 
-#include "ui/app_theme.h"
+#include "card_render_cache.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 
 #include <cmath>
 
-// Draws one card and answers what lies under a point of it.
-class FontGridView::CardPainter {
-public:
-    static constexpr int headerHeight = 30;
-
-    static QRectF pictureRect(const QRectF& cell, const QImage& background)
-    {
-        const double height = background.isNull() ? cell.width() / 2.0
-                                                  : cell.width() * background.height() / background.width();
-        return QRectF(cell.left(), cell.top() + headerHeight, cell.width(), height);
-    }
-    static QRectF checkRect(const QRectF& cell) { return QRectF(cell.left() + 4, cell.top() + 5, 20, 20); }
-    static QRectF heartRect(const QRectF& cell) { return QRectF(cell.right() - 26, cell.top() + 5, 20, 20); }
-
-    static QFont textFont(const PreviewTextConfig& text, double cardWidth)
-    {
-        QFont font;
-        font.setPixelSize(std::max(1, int(std::lround(cardWidth * text.fontSizeRatio()))));
-        font.setWeight(QFont::Weight(text.fontWeight()));
-        return font;
-    }
-
-    static QRectF textRect(const QRectF& picture, const PreviewTextConfig& text, double cardWidth)
-    {
-        const QFontMetricsF metrics(textFont(text, cardWidth));
-        QSizeF block = metrics.boundingRect(QRectF(0, 0, picture.width(), 1e6),
-                                            Qt::AlignHCenter | Qt::TextWordWrap, text.text())
-                           .size();
-        block = block.boundedTo(picture.size());
-        return QRectF(picture.left() + text.position().x() * (picture.width() - block.width()),
-                      picture.top() + text.position().y() * (picture.height() - block.height()), block.width(),
-                      block.height());
-    }
-
-    void paint(QPainter& p, const QRectF& cell, const QString& family, const FontGridView::Values& v) const
-    {
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF check = checkRect(cell);
-        const bool selected = v.selected.contains(family);
-        p.setPen(QPen(selected ? AppTheme::primary() : AppTheme::onSurfaceVariant(), 2));
-        p.setBrush(selected ? AppTheme::primary() : Qt::transparent);
-        p.drawRoundedRect(check.adjusted(2, 2, -2, -2), 2, 2);
-        QFont nameFont;
-        nameFont.setPixelSize(14);
-        nameFont.setBold(true);
-        p.setFont(nameFont);
-        p.setPen(AppTheme::onSurface());
-        const QRectF nameRect(check.right() + 4, cell.top(), heartRect(cell).left() - check.right() - 8, headerHeight);
-        p.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
-                   QFontMetrics(nameFont).elidedText(family, Qt::ElideRight, int(nameRect.width())));
-        const bool favorite = v.favorites.contains(family);
-        const QRectF heart = heartRect(cell);
-        p.setPen(QPen(favorite ? QColor(0xFFE53935) : AppTheme::outline(), 1.5));
-        p.setBrush(favorite ? QColor(0xFFE53935) : Qt::transparent);
-        p.drawEllipse(heart.adjusted(4, 4, -4, -4));
-
-        const QRectF picture = pictureRect(cell, v.background);
-        QPainterPath clip;
-        clip.addRoundedRect(picture.intersected(cell), 12, 12);
-        p.setClipPath(clip);
-        p.fillRect(picture, Qt::white);
-        if (!v.background.isNull())
-            p.drawImage(picture, v.background);
-        for (const PreviewTextConfig& text : v.previewTexts) {
-            const QRectF block = textRect(picture, text, v.cardWidth);
-            QPainterPath path;
-            const QFont font = textFont(text, v.cardWidth);
-            const QFontMetricsF metrics(font);
-            double y = block.top() + metrics.ascent();
-            for (const QString& line : text.text().split(QLatin1Char('\n'))) {
-                path.addText(block.center().x() - metrics.horizontalAdvance(line) / 2, y, font, line);
-                y += metrics.lineSpacing();
-            }
-            if (text.outlineWidth() > 0)
-                p.strokePath(path, QPen(QColor::fromRgba(text.outlineColor()), text.outlineWidth(), Qt::SolidLine,
-                                        Qt::FlatCap, Qt::SvgMiterJoin));
-            p.fillPath(path, QColor::fromRgba(text.fontColor()));
-        }
-        p.restore();
-    }
-};
-
-FontGridView::FontGridView(QWidget* parent) : QAbstractScrollArea(parent), m_cards(std::make_unique<CardPainter>())
+FontGridView::FontGridView(QWidget* parent)
+    : QAbstractScrollArea(parent), m_cache(std::make_unique<CardRenderCache>())
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -170,6 +87,15 @@ bool FontGridView::hasCard(int index) const
     return !m_values.isCompareMode || m_values.selected.contains(m_values.families[index]);
 }
 
+FontPreviewCard FontGridView::cardAt(int index) const
+{
+    const QString& family = m_values.families[index];
+    // A family whose face is still being prepared shows its header and picture without texts.
+    const TextStyle style = m_values.styles.value(family);
+    return FontPreviewCard({family, style, m_values.previewTexts, m_values.background, m_values.cardWidth,
+                            m_values.favorites.contains(family), m_values.selected.contains(family)});
+}
+
 void FontGridView::reportVisibleFamilies()
 {
     QStringList visible;
@@ -195,7 +121,7 @@ void FontGridView::paintEvent(QPaintEvent* event)
             continue;
         painter.save();
         painter.setClipRect(cell);
-        m_cards->paint(painter, cell, m_values.families[index], m_values);
+        cardAt(index).paint(painter, cell, *m_cache);
         painter.restore();
     }
 }
@@ -226,42 +152,35 @@ void FontGridView::mousePressEvent(QMouseEvent* event)
     const int index = indexAt(event->position().toPoint());
     if (index < 0 || event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mousePressEvent(event);
-    const QRectF cell = cellRect(index);
-    const QString family = m_values.families[index];
-    const QPointF point = event->position();
-    if (CardPainter::checkRect(cell).contains(point)) {
+    const QRect cell = cellRect(index);
+    const FontPreviewCard card = cardAt(index);
+    const FontPreviewCard::Hit hit = card.hitTest(event->position(), cell, *m_cache, devicePixelRatioF());
+    const QString& family = m_values.families[index];
+    switch (hit.part) {
+    case FontPreviewCard::Part::checkBox:
         emit selectionChanged(family, !m_values.selected.contains(family));
-        return;
-    }
-    if (CardPainter::heartRect(cell).contains(point)) {
+        break;
+    case FontPreviewCard::Part::favoriteButton:
         emit favoriteToggled(family);
-        return;
-    }
-    const QRectF picture = CardPainter::pictureRect(cell, m_values.background);
-    // The later text lies on top, so it takes the press.
-    for (int i = int(m_values.previewTexts.size()) - 1; i >= 0; --i) {
-        if (CardPainter::textRect(picture, m_values.previewTexts[i], m_values.cardWidth).contains(point)) {
-            m_dragText = i;
-            m_dragCell = index;
-            return;
-        }
+        break;
+    case FontPreviewCard::Part::text:
+        m_drag.press(hit.textIndex, card.pictureRect(cell));
+        break;
+    case FontPreviewCard::Part::none:
+        break;
     }
 }
 
 void FontGridView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_dragText < 0)
-        return QAbstractScrollArea::mouseMoveEvent(event);
-    const QRectF picture = CardPainter::pictureRect(cellRect(m_dragCell), m_values.background);
-    const QPointF point = event->position() - picture.topLeft();
-    emit textPositionChanged(m_dragText, QPointF(std::clamp(point.x() / picture.width(), 0.0, 1.0),
-                                                 std::clamp(point.y() / picture.height(), 0.0, 1.0)));
+    if (const auto move = m_drag.move(event->position()))
+        emit textPositionChanged(move->textIndex, move->position);
+    else
+        QAbstractScrollArea::mouseMoveEvent(event);
 }
 
 void FontGridView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_dragText < 0)
-        return QAbstractScrollArea::mouseReleaseEvent(event);
-    m_dragText = -1;
-    m_dragCell = -1;
+    if (!m_drag.release())
+        QAbstractScrollArea::mouseReleaseEvent(event);
 }

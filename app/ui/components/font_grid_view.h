@@ -1,5 +1,7 @@
 #pragma once
 
+#include "card_drag_tracker.h"
+#include "font_preview_card.h"
 #include "ui/models/preview_text_config.h"
 #include "ui/models/text_style.h"
 
@@ -9,7 +11,10 @@
 #include <QSet>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+class CardRenderCache;
 
 // The scrolling grid of font cards. Cells are laid out from the card width; only the cards of visible
 // cells are painted, so the number of listed families costs nothing until they scroll into view.
@@ -69,8 +74,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    class CardPainter;
-
+    FontPreviewCard cardAt(int index) const;
     void relayout();
     void reportVisibleFamilies();
     int indexAt(QPoint viewportPoint) const;
@@ -78,8 +82,8 @@ private:
     Values m_values;
     Layout m_layout;
     QStringList m_lastVisible;
-    std::unique_ptr<CardPainter> m_cards;
-    // The text being dragged and the cell it was pressed in, until the button is released.
-    int m_dragText = -1;
-    int m_dragCell = -1;
+    // Text layers, glyphs and card pictures shared by every card, so a frame that changes nothing only
+    // copies images.
+    std::unique_ptr<CardRenderCache> m_cache;
+    CardDragTracker m_drag;
 };

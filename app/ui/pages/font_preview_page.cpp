@@ -1,24 +1,23 @@
 #include "font_preview_page.h"
 
 #include "l10n/app_localizations.h"
-#include "logging.h"
-#include "when_ready.h"
 #include "ui/app_theme.h"
+#include "core/background_image_loader.h"
 #include "ui/components/busy_indicator.h"
 #include "ui/components/card_size_bar.h"
+#include "ui/components/drag_drop_target.h"
+#include "ui/components/font_filter_bar.h"
 #include "ui/components/font_grid_view.h"
 #include "ui/components/icons.h"
 #include "ui/components/message_bar.h"
+#include "ui/components/settings_panel.h"
 
-#include <QBuffer>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
-#include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace {
 constexpr double panelWidthShare = 0.3;
@@ -27,7 +26,8 @@ constexpr int titleBarHeight = 56;
 } // namespace
 
 FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies, QWidget* parent)
-    : QWidget(parent), m_state(new FontPreviewPageState(std::move(dependencies), this))
+    : QWidget(parent), m_state(new FontPreviewPageState(std::move(dependencies), this)),
+      m_imageLoader(new BackgroundImageLoader(this))
 {
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
@@ -54,12 +54,23 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
     m_messageBar = new MessageBar(this);
     connect(m_state, &FontPreviewPageState::message, m_messageBar, &MessageBar::showMessage);
     connect(m_state, &FontPreviewPageState::changed, this, &FontPreviewPage::render);
+    connect(m_imageLoader, &BackgroundImageLoader::imageReady, this, [this] {
+        m_state->setBackgroundImageSize(m_imageLoader->image(), m_imageLoader->pixelSize());
+        updateGrid();
+    });
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, m_filterBar, &FontFilterBar::focusSearch);
 
     m_state->setUp();
     render(FontPreviewPageState::Everything);
 }
 
-FontPreviewPage::~FontPreviewPage() = default;
+FontPreviewPage::~FontPreviewPage()
+{
+    // The text editors show documents the state owns: the views go first.
+    delete m_dropTarget;
+    disconnect(m_state, nullptr, this, nullptr);
+}
 
 QWidget* FontPreviewPage::buildTitleBar()
 {
@@ -90,17 +101,20 @@ QWidget* FontPreviewPage::buildTitleBar()
 
 QWidget* FontPreviewPage::buildBody()
 {
-    auto* body = new QWidget(this);
+    auto* body = new QWidget;
     body->setObjectName(QStringLiteral("body"));
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_filterBarPlace = new QWidget(body);
-    m_filterBarPlace->setObjectName(QStringLiteral("filterBarPlace"));
-    auto* filterLayout = new QHBoxLayout(m_filterBarPlace);
-    filterLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_filterBarPlace);
+    m_filterBar = new FontFilterBar(body);
+    column->addWidget(m_filterBar);
+    connect(m_filterBar, &FontFilterBar::sortChanged, m_state, &FontPreviewPageState::setSortType);
+    connect(m_filterBar, &FontFilterBar::categoryChanged, m_state,
+            [this](FontCategory category) { m_state->setCategory(category); });
+    connect(m_filterBar, &FontFilterBar::compareToggled, m_state, &FontPreviewPageState::toggleCompareMode);
+    connect(m_filterBar, &FontFilterBar::clearSelectionRequested, m_state, &FontPreviewPageState::clearSelection);
+    connect(m_filterBar, &FontFilterBar::searchTextChanged, m_state, &FontPreviewPageState::setSearchText);
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -127,33 +141,38 @@ QWidget* FontPreviewPage::buildBody()
     connect(m_grid, &FontGridView::selectionChanged, m_state, &FontPreviewPageState::setSelected);
     connect(m_grid, &FontGridView::visibleFamiliesChanged, m_state, &FontPreviewPageState::prioritizeStyles);
 
+    // The side place shows as much of the panel as the opening animation has revealed.
     m_sidePlace = new QWidget(body);
     m_sidePlace->setObjectName(QStringLiteral("sidePlace"));
-    m_settingsPanel = new QWidget(m_sidePlace);
-    auto* panelLayout = new QVBoxLayout(m_settingsPanel);
-    auto* header = new QHBoxLayout;
-    auto* gear = new QLabel(m_settingsPanel);
-    gear->setPixmap(Icons::icon(Icons::Name::settings, AppTheme::primary()).pixmap(24, 24));
-    header->addWidget(gear);
-    auto* title = new QLabel(AppLocalizations::current().settingsTitle(), m_settingsPanel);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(22);
-    title->setFont(titleFont);
-    QPalette titlePalette = title->palette();
-    titlePalette.setColor(QPalette::WindowText, AppTheme::primary());
-    title->setPalette(titlePalette);
-    header->addWidget(title);
-    header->addSpacing(15);
-    auto* close = new QPushButton(AppLocalizations::current().closePanel(), m_settingsPanel);
-    close->setObjectName(QStringLiteral("closePanel"));
-    close->setFlat(true);
-    connect(close, &QPushButton::clicked, m_state, &FontPreviewPageState::toggleSettingsPanel);
-    header->addWidget(close);
-    header->addStretch(1);
-    panelLayout->addLayout(header);
-    panelLayout->addStretch(1);
+    m_settingsPanel = new SettingsPanel(m_sidePlace);
     row->addWidget(m_sidePlace);
-    return body;
+    using State = FontPreviewPageState;
+    connect(m_settingsPanel, &SettingsPanel::closeRequested, m_state, &State::toggleSettingsPanel);
+    connect(m_settingsPanel, &SettingsPanel::selectImageRequested, m_state, [this] { m_state->pickImage(this); });
+    connect(m_settingsPanel, &SettingsPanel::deleteImageRequested, m_state, &State::clearImageAndResetTexts);
+    connect(m_settingsPanel, &SettingsPanel::cardSizeChanged, m_state, &State::setCardSize);
+    connect(m_settingsPanel, &SettingsPanel::resetTextsRequested, m_state, &State::resetPreviewTexts);
+    connect(m_settingsPanel, &SettingsPanel::addTextRequested, m_state, &State::addPreviewText);
+    connect(m_settingsPanel, &SettingsPanel::deleteTextRequested, m_state, &State::removePreviewText);
+    connect(m_settingsPanel, &SettingsPanel::textChanged, m_state,
+            [this](int index, const QString& text) { m_state->changeText(index, {.text = text}); });
+    connect(m_settingsPanel, &SettingsPanel::fontSizeRatioChanged, m_state,
+            [this](int index, double ratio) { m_state->changeText(index, {.fontSizeRatio = ratio}); });
+    connect(m_settingsPanel, &SettingsPanel::fontWeightChanged, m_state,
+            [this](int index, int weight) { m_state->changeText(index, {.fontWeight = weight}); });
+    connect(m_settingsPanel, &SettingsPanel::fontColorChanged, m_state,
+            [this](int index, QRgb color) { m_state->changeText(index, {.fontColor = color}); });
+    connect(m_settingsPanel, &SettingsPanel::outlineWidthChanged, m_state,
+            [this](int index, double width) { m_state->changeText(index, {.outlineWidth = width}); });
+    connect(m_settingsPanel, &SettingsPanel::outlineColorChanged, m_state,
+            [this](int index, QRgb color) { m_state->changeText(index, {.outlineColor = color}); });
+    connect(m_settingsPanel, &SettingsPanel::centerRequested, m_state,
+            [this](int index) { m_state->changeText(index, {.position = QPointF(0.5, 0.5)}); });
+
+    m_dropTarget = new DragDropTarget(body, this);
+    connect(m_dropTarget, &DragDropTarget::draggingChanged, m_state, &State::setDragging);
+    connect(m_dropTarget, &DragDropTarget::imageDropped, m_state, &State::imageDropped);
+    return m_dropTarget;
 }
 
 void FontPreviewPage::render(FontPreviewPageState::Aspects aspects)
@@ -169,6 +188,10 @@ void FontPreviewPage::render(FontPreviewPageState::Aspects aspects)
         updatePanel();
         m_cardSizeBar->setCardSize(m_state->cardSize());
     }
+    if (aspects & (S::Texts | S::Image | S::CardSizeAspect))
+        updateSettingsPanel();
+    if (aspects & (S::Filters | S::Selection))
+        updateFilterBar();
     if (aspects & (S::Fonts | S::Filters | S::Texts | S::Selection | S::Favorites | S::Image | S::CardSizeAspect |
                    S::Panel))
         updateGrid();
@@ -180,7 +203,7 @@ void FontPreviewPage::updateGrid()
     values.families = m_state->displayedFonts();
     values.styles = m_state->fontStyles();
     values.previewTexts = m_state->previewTexts();
-    values.background = m_background;
+    values.background = m_imageLoader->decodedImage();
     values.cardWidth = CardSizes::width(m_state->cardSize());
     values.cellAspectRatio = m_state->cellAspectRatio();
     for (const QString& family : m_state->fonts()) {
@@ -206,37 +229,21 @@ void FontPreviewPage::updatePanel()
     placeFloatingControls();
 }
 
+void FontPreviewPage::updateSettingsPanel()
+{
+    m_settingsPanel->setValues({m_state->previewTexts(), m_state->textControllers(),
+                                !m_state->backgroundImage().isNone(), m_state->cardSize()});
+}
+
+void FontPreviewPage::updateFilterBar()
+{
+    m_filterBar->setValues({m_state->sortType(), m_state->selectedCategory(), int(m_state->selectedFonts().size()),
+                            m_state->isCompareMode(), m_state->searchText()});
+}
+
 void FontPreviewPage::loadBackground()
 {
-    const BackgroundImage image = m_state->backgroundImage();
-    if (image.isNone()) {
-        m_background = QImage();
-        return;
-    }
-    const auto decoding = QtConcurrent::run([image] {
-        QBuffer buffer;
-        QImageReader reader;
-        if (image.kind() == BackgroundImage::Kind::bytes) {
-            buffer.setData(image.bytes());
-            reader.setDevice(&buffer);
-        } else {
-            reader.setFileName(image.path());
-        }
-        const QSize size = reader.size();
-        QImage decoded = reader.read();
-        if (decoded.isNull())
-            qCWarning(lcImages).noquote() << "Cannot read the image:" << reader.errorString();
-        return std::make_pair(size.isValid() ? size : decoded.size(), decoded);
-    });
-    whenReady(this, decoding, [this, image](const QFuture<std::pair<QSize, QImage>>& done) {
-        const auto result = done.result();
-        if (!(image == m_state->backgroundImage()))
-            return;
-        m_background = result.second;
-        if (!result.second.isNull())
-            m_state->setBackgroundImageSize(image, result.first);
-        updateGrid();
-    });
+    m_imageLoader->setImage(m_state->backgroundImage());
 }
 
 void FontPreviewPage::resizeEvent(QResizeEvent* event)

@@ -2,13 +2,16 @@
 
 #include "font_preview_page_state.h"
 
-#include <QImage>
 #include <QWidget>
 
+class BackgroundImageLoader;
 class BusyIndicator;
 class CardSizeBar;
+class DragDropTarget;
+class FontFilterBar;
 class FontGridView;
 class MessageBar;
+class SettingsPanel;
 class QLabel;
 class QStackedWidget;
 class QToolButton;
@@ -27,8 +30,10 @@ public:
     QToolButton* settingsTab() const { return m_settingsTab; }
     CardSizeBar* cardSizeBar() const { return m_cardSizeBar; }
     QWidget* sidePlace() const { return m_sidePlace; }
-    // The decoded background image shared by every card (null while none or unreadable).
-    const QImage& background() const { return m_background; }
+    SettingsPanel* settingsPanel() const { return m_settingsPanel; }
+    FontFilterBar* filterBar() const { return m_filterBar; }
+    DragDropTarget* dropTarget() const { return m_dropTarget; }
+    BackgroundImageLoader* imageLoader() const { return m_imageLoader; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -39,19 +44,22 @@ private:
     void render(FontPreviewPageState::Aspects aspects);
     void updateGrid();
     void updatePanel();
+    void updateSettingsPanel();
+    void updateFilterBar();
     void loadBackground();
     void placeFloatingControls();
 
     FontPreviewPageState* m_state;
-    QWidget* m_filterBarPlace = nullptr;
+    BackgroundImageLoader* m_imageLoader;
+    FontFilterBar* m_filterBar = nullptr;
+    DragDropTarget* m_dropTarget = nullptr;
     QStackedWidget* m_content = nullptr;
     BusyIndicator* m_busy = nullptr;
     QLabel* m_noFonts = nullptr;
     FontGridView* m_grid = nullptr;
     QWidget* m_sidePlace = nullptr;
-    QWidget* m_settingsPanel = nullptr;
+    SettingsPanel* m_settingsPanel = nullptr;
     QToolButton* m_settingsTab = nullptr;
     CardSizeBar* m_cardSizeBar = nullptr;
     MessageBar* m_messageBar = nullptr;
-    QImage m_background;
 };

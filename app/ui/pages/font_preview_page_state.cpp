@@ -1,6 +1,7 @@
 #include "font_preview_page_state.h"
 
 #include "core/favorites_manager.h"
+#include "core/font_face_loader.h"
 #include "core/file_open_dialog.h"
 #include "core/platform_services.h"
 #include "l10n/app_localizations.h"
@@ -22,30 +23,6 @@ constexpr int maxPreviewTexts = 3;
 constexpr int firstStyleBatch = 32;
 constexpr int styleBatch = 256;
 
-// Accepts anything that starts like a font file; the real loader replaces this.
-std::optional<TextStyle> prepareFromHeader(const QString& filePath, QString* error)
-{
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return std::nullopt;
-    }
-    const QByteArray tag = file.read(4);
-    static const QList<QByteArray> tags{QByteArray("\x00\x01\x00\x00", 4), "OTTO", "true", "ttcf"};
-    if (!tags.contains(tag)) {
-        *error = QStringLiteral("Not a font file");
-        return std::nullopt;
-    }
-    TextStyle style;
-    style.filePath = filePath;
-    return style;
-}
-
-QString normalizedForSearch(const QString& text)
-{
-    return text.normalized(QString::NormalizationForm_KC).toCaseFolded();
-}
-
 } // namespace
 
 FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* parent)
@@ -58,7 +35,11 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
     if (!m_deps.favoritesManager)
         m_deps.favoritesManager = &FavoritesManager::instance();
     if (!m_deps.stylePreparer)
-        m_deps.stylePreparer = prepareFromHeader;
+        m_deps.stylePreparer = [](const QString& filePath, QString* error) {
+            FontFaceLoader::Result result = FontFaceLoader::load(filePath);
+            *error = result.error;
+            return result.style;
+        };
     // The standard ease-in-out cubic.
     m_panelCurve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
 }
@@ -280,15 +261,21 @@ void FontPreviewPageState::applyPreparedStyles(const QList<QPair<QString, std::o
 
 void FontPreviewPageState::refreshDisplayedFonts()
 {
-    const QString query = normalizedForSearch(m_searchText.trimmed());
-    if (query.isEmpty()) {
+    if (m_nameFilter.names() != m_fonts)
+        m_nameFilter = FontNameFilter(m_fonts);
+    if (FontNameFilter::searchKey(m_searchText).isEmpty()) {
         m_displayedFonts = m_fonts;
         return;
     }
+    const QList<int> matches = m_nameFilter.matchingIndexes(m_searchText);
     m_displayedFonts.clear();
-    for (const QString& family : std::as_const(m_fonts)) {
-        if ((m_isCompareMode && m_selectedFonts.contains(family)) || normalizedForSearch(family).contains(query))
-            m_displayedFonts.append(family);
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+        const bool matched = next < matches.size() && matches[next] == i;
+        next += matched;
+        // In compare mode the selection always shows, whatever is typed.
+        if (matched || (m_isCompareMode && m_selectedFonts.contains(m_fonts[i])))
+            m_displayedFonts.append(m_fonts[i]);
     }
 }
 

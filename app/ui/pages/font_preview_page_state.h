@@ -5,6 +5,7 @@
 #include "ui/models/font_sort_type.h"
 #include "ui/models/background_image.h"
 #include "ui/models/card_size.h"
+#include "ui/models/font_name_filter.h"
 #include "ui/models/preview_text_config.h"
 #include "ui/models/text_style.h"
 
@@ -147,6 +148,7 @@ private:
     Dependencies m_deps;
     QStringList m_fonts;
     QStringList m_displayedFonts;
+    FontNameFilter m_nameFilter;
     QHash<QString, QString> m_fontFiles;
     QHash<QString, TextStyle> m_fontStyles;
     QSet<QString> m_failedFonts;
