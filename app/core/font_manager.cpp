@@ -38,11 +38,25 @@ QString fromPath(const fs::path& path)
 #endif
 }
 
+// The entry's file name as Qt sees it, or nothing when Qt cannot name it: on Unix a name that is not valid
+// UTF-8 decodes to U+FFFD, and that string neither opens the file nor tells two such files apart.
+std::optional<QString> fileName(const fs::path& path)
+{
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(path.filename().native());
+#else
+    const QByteArray native = QByteArray::fromStdString(path.filename().native());
+    QString name = QFile::decodeName(native);
+    if (QFile::encodeName(name) != native)
+        return std::nullopt;
+    return name;
+#endif
+}
+
 // Adds the fonts among one folder's direct entries. Returns false after logging when the listing broke off.
+// Entries are only named, never opened or followed: a FIFO, a huge file or a link loop costs nothing.
 bool scanFolder(const QString& folder, QStringList& names, QHash<QString, QString>& files)
 {
-    static const QRegularExpression extension(QStringLiteral("\\.(?:ttf|otf)$"),
-                                              QRegularExpression::CaseInsensitiveOption);
     std::error_code error;
     const fs::path dir = toPath(folder);
     auto fail = [&](const std::error_code& code) {
@@ -61,15 +75,17 @@ bool scanFolder(const QString& folder, QStringList& names, QHash<QString, QStrin
     for (const fs::directory_iterator end; it != end; it.increment(error)) {
         if (error)
             return fail(error);
-        const QString path = fromPath(it->path());
-        const QString lower = path.toLower();
-        if (!lower.endsWith(QLatin1String(".ttf")) && !lower.endsWith(QLatin1String(".otf")))
+        const std::optional<QString> file = fileName(it->path());
+        if (!file) {
+            qCDebug(lcFonts).noquote() << "Skipped a font file whose name is not valid UTF-8 in" << folder;
             continue;
-        QString name = fromPath(it->path().filename());
-        name.remove(extension);
+        }
+        const QString name = FontManager::familyName(*file);
+        if (name.isEmpty())
+            continue;
         if (!files.contains(name)) {
             names.append(name);
-            files.insert(name, path);
+            files.insert(name, fromPath(it->path()));
         }
     }
     if (error)
@@ -105,6 +121,18 @@ FontList FontManager::scanFolders(const QStringList& folders)
     // QString's operator< compares UTF-16 code units, case-sensitively: "Zapf" before "arial".
     std::sort(result.families.begin(), result.families.end());
     return result;
+}
+
+QString FontManager::familyName(const QString& fileName)
+{
+    static const QRegularExpression extension(QStringLiteral("\\.(?:ttf|otf)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QString lower = fileName.toLower();
+    if (!lower.endsWith(QLatin1String(".ttf")) && !lower.endsWith(QLatin1String(".otf")))
+        return {};
+    QString name = fileName;
+    name.remove(extension);
+    return name;
 }
 
 FontList FontManager::filterFonts(const FontList& fonts, std::optional<FontCategory> category)

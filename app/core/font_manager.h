@@ -30,6 +30,9 @@ public:
 
     // The scan itself: direct entries of each folder, ".ttf"/".otf" by lower-cased path, extension removed.
     static FontList scanFolders(const QStringList& folders);
+    // The family a file name gives: the name less a ".ttf" or ".otf" extension in any case; empty for any
+    // other name, and for a bare extension (".ttf"), which names no family.
+    static QString familyName(const QString& fileName);
     static FontList filterFonts(const FontList& fonts, std::optional<FontCategory> category);
     static QString guessFontCategory(const QString& family);
     // The folders fonts are installed in on this platform, in search order.
