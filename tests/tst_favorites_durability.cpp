@@ -195,6 +195,31 @@ private slots:
         QCOMPARE(readFile(path), QStringLiteral("[\"cour\",\"游ゴシック\"]").toUtf8());
     }
 
+    // Whatever a family is called, the next start restores it exactly.
+    void namesSurviveARestart_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("starts with U+FEFF") << QStringLiteral("\uFEFFArial");
+        QTest::newRow("U+FEFF inside") << QStringLiteral("Ari\uFEFFal");
+        QTest::newRow("quotes and backslashes") << QStringLiteral("a\"b\\c/d");
+        QTest::newRow("control characters") << QString::fromUtf16(u"nul\u0000tab\tline\n");
+        QTest::newRow("emoji and right to left") << QStringLiteral("😀 خط");
+        QTest::newRow("255 bytes") << QString(85, QChar(0x5b57));
+    }
+    void namesSurviveARestart()
+    {
+        QFETCH(QString, family);
+        QTemporaryDir dir;
+        FakeDocumentsFolder folder(dir.path());
+        {
+            FavoritesManager first(&folder);
+            toggleAndWait(first, "before");
+            toggleAndWait(first, family);
+        }
+        FavoritesManager second(&folder);
+        QCOMPARE(second.favorites(), (QStringList{"before", family}));
+    }
+
     // A file that cannot be read is moved aside at start rather than overwritten by the first save.
     void unusableFileIsKeptAside_data()
     {

@@ -235,16 +235,16 @@ private slots:
 
     // Qt turns bytes that are not UTF-8 into U+FFFD, and that string opens no file: "caf\xe9" and
     // "caf\xe8" would both become "caf�", a family whose file cannot be found. Such files are left out.
-    void namesThatAreNotUtf8AreLeftOut()
+    void namesQtCannotOpenAreLeftOut()
     {
         QTemporaryDir dir;
         const QByteArray base = QFile::encodeName(dir.path()) + '/';
-        const QByteArray raw[] = {"caf\xe9.ttf",
-                                  "caf\xe8.ttf",
-                                  "\xff\xfe.otf",
-                                  "over\xc0\xaflong.ttf",
-                                  "surrogate\xed\xa0\x80.ttf",
-                                  "cut\xe5\xad.ttf"};
+        const QByteArray raw[] = {"caf\xe9.ttf", "caf\xe8.ttf", "\xff\xfe.otf", "over\xc0\xaflong.ttf",
+                                  "surrogate\xed\xa0\x80.ttf", "cut\xe5\xad.ttf",
+                                  // Valid UTF-8, but Qt drops a leading byte-order mark: this would
+                                  // pass for café.ttf.
+                                  "\xef\xbb\xbf"
+                                  "caf\xc3\xa9.ttf"};
         // QTemporaryDir cannot name these files either, so it could not remove them.
         const auto removeRaw = qScopeGuard([&] {
             for (const QByteArray& name : raw)

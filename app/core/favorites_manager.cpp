@@ -63,7 +63,10 @@ void removeStaleTemporaries(const QString& folder)
 
 QByteArray FavoritesManager::encodeFavorites(const QStringList& favorites)
 {
-    return QJsonDocument(QJsonArray::fromStringList(favorites)).toJson(QJsonDocument::Compact);
+    QByteArray bytes = QJsonDocument(QJsonArray::fromStringList(favorites)).toJson(QJsonDocument::Compact);
+    // Qt's reader drops U+FEFF written as UTF-8 at the start of a string, so a name beginning with it would
+    // come back without it; escaped, it survives. Outside strings compact JSON has no such bytes.
+    return bytes.replace("\xEF\xBB\xBF", "\\ufeff");
 }
 
 std::optional<QStringList> FavoritesManager::parseFavorites(const QByteArray& bytes, QString* error)

@@ -38,8 +38,9 @@ QString fromPath(const fs::path& path)
 #endif
 }
 
-// The entry's file name as Qt sees it, or nothing when Qt cannot name it: on Unix a name that is not valid
-// UTF-8 decodes to U+FFFD, and that string neither opens the file nor tells two such files apart.
+// The entry's file name as Qt sees it, or nothing when Qt cannot name it: on Unix bytes that are not valid
+// UTF-8 decode to U+FFFD and a leading byte-order mark is dropped, and such a string neither opens the file
+// nor tells it from another.
 std::optional<QString> fileName(const fs::path& path)
 {
 #ifdef Q_OS_WIN
