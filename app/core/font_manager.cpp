@@ -38,19 +38,14 @@ QString fromPath(const fs::path& path)
 #endif
 }
 
-// The entry's file name as Qt sees it, or nothing when Qt cannot name it: on Unix bytes that are not valid
-// UTF-8 decode to U+FFFD and a leading byte-order mark is dropped, and such a string neither opens the file
-// nor tells it from another.
-std::optional<QString> fileName(const fs::path& path)
+// Whether Qt's name for an entry leads back to it. On Unix bytes that are not valid UTF-8 decode to U+FFFD
+// and a leading byte-order mark is dropped: such a name opens no file, or another one.
+bool namesEntry(const QString& fileName, [[maybe_unused]] const fs::path& path)
 {
 #ifdef Q_OS_WIN
-    return QString::fromStdWString(path.filename().native());
+    return true;
 #else
-    const QByteArray native = QByteArray::fromStdString(path.filename().native());
-    QString name = QFile::decodeName(native);
-    if (QFile::encodeName(name) != native)
-        return std::nullopt;
-    return name;
+    return QFile::encodeName(fileName) == QByteArray::fromStdString(path.filename().native());
 #endif
 }
 
@@ -76,14 +71,14 @@ bool scanFolder(const QString& folder, QStringList& names, QHash<QString, QStrin
     for (const fs::directory_iterator end; it != end; it.increment(error)) {
         if (error)
             return fail(error);
-        const std::optional<QString> file = fileName(it->path());
-        if (!file) {
-            qCDebug(lcFonts).noquote() << "Skipped a font file whose name is not valid UTF-8 in" << folder;
-            continue;
-        }
-        const QString name = FontManager::familyName(*file);
+        const QString file = fromPath(it->path().filename());
+        const QString name = FontManager::familyName(file);
         if (name.isEmpty())
             continue;
+        if (!namesEntry(file, it->path())) {
+            qCDebug(lcFonts).noquote() << "Skipped a font file whose name Qt cannot open in" << folder;
+            continue;
+        }
         if (!files.contains(name)) {
             names.append(name);
             files.insert(name, fromPath(it->path()));
