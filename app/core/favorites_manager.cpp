@@ -4,35 +4,94 @@
 #include "logging.h"
 #include "platform_services.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QtConcurrent>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
-// Compact JSON array with non-ASCII text written directly in UTF-8.
-QByteArray encode(const QStringList& favorites)
-{
-    return QJsonDocument(QJsonArray::fromStringList(favorites)).toJson(QJsonDocument::Compact);
-}
+// A favourites file this large was not written by us; reading it would stall the start.
+constexpr qint64 maxFileSize = 16 * 1024 * 1024;
+// QSaveFile's temporary file ("favorites.json.XXXXXX") stays behind when the writer is killed before
+// commit(). A save takes milliseconds, so one this old belongs to no running instance.
+constexpr qint64 staleTemporaryAge = 10 * 60;
 
-// Keeps a copy of a favourites file that could not be read, so the next save does not destroy it.
+// Moves a favourites file that could not be read out of the way, so the next save does not destroy it.
+// Renaming needs no read access, so this works for an unreadable or huge file too.
 void keepAside(const QString& path)
 {
     QString copy = path + QStringLiteral(".unreadable");
     for (int n = 2; QFileInfo::exists(copy); ++n)
         copy = path + QStringLiteral(".unreadable-%1").arg(n);
-    if (QFile::copy(path, copy))
+    if (QFile::rename(path, copy))
         qCWarning(lcFavorites).noquote() << "Kept the unreadable favourites file as" << copy;
     else
         qCWarning(lcFavorites).noquote() << "Could not keep a copy of the unreadable favourites file" << path;
 }
 
+// Removes the temporary files of saves that never finished. Only old ones: a young one may belong to
+// another running instance that is about to commit it.
+void removeStaleTemporaries(const QString& folder)
+{
+    static const QRegularExpression temporary(
+        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
+            .arg(QRegularExpression::escape(FavoritesManager::fileName())));
+    const QDateTime limit = QDateTime::currentDateTimeUtc().addSecs(-staleTemporaryAge);
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        {FavoritesManager::fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& entry : entries) {
+        if (temporary.match(entry.fileName()).hasMatch() && entry.lastModified().toUTC() < limit)
+            QFile::remove(entry.filePath());
+    }
+}
+
 } // namespace
+
+QByteArray FavoritesManager::encodeFavorites(const QStringList& favorites)
+{
+    QByteArray bytes = QJsonDocument(QJsonArray::fromStringList(favorites)).toJson(QJsonDocument::Compact);
+    // Qt's reader drops U+FEFF written as UTF-8 at the start of a string, so a name beginning with it would
+    // come back without it; escaped, it survives. Outside strings compact JSON has no such bytes.
+    return bytes.replace("\xEF\xBB\xBF", "\\ufeff");
+}
+
+std::optional<QStringList> FavoritesManager::parseFavorites(const QByteArray& bytes, QString* error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
+        if (error) {
+            *error = parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                  : QStringLiteral("not a JSON array");
+        }
+        return std::nullopt;
+    }
+    QStringList names;
+    QSet<QString> seen;
+    for (const QJsonValue& value : document.array()) {
+        // A lone surrogate ("\ud800") names no file, and UTF-8 cannot write it back unchanged.
+        const QString name = value.toString();
+        if (value.isString() && name.isValidUtf16() && !seen.contains(name)) {
+            seen.insert(name);
+            names.append(name);
+        }
+    }
+    return names;
+}
 
 FavoritesManager& FavoritesManager::instance()
 {
@@ -99,6 +158,7 @@ void FavoritesManager::restore()
     const QString folder = documentsPath(&error);
     if (folder.isEmpty())
         return;
+    removeStaleTemporaries(folder);
     const QString path = folder + QLatin1Char('/') + fileName();
     const QFileInfo info(path);
     if (!info.exists())
@@ -108,25 +168,25 @@ void FavoritesManager::restore()
         qCWarning(lcFavorites).noquote() << "Error reading favorites:" << path << "is not a regular file";
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcFavorites).noquote() << "Error reading favorites:" << file.errorString();
-        return;
-    }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
-        qCWarning(lcFavorites).noquote()
-            << "Error reading favorites:"
-            << (parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                             : QStringLiteral("not a JSON array"));
+    if (info.size() > maxFileSize) {
+        qCWarning(lcFavorites).noquote() << "Error reading favorites:" << path << "is too large";
         keepAside(path);
         return;
     }
-    for (const QJsonValue& value : document.array()) {
-        if (value.isString() && !m_favorites.contains(value.toString()))
-            m_favorites.append(value.toString());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcFavorites).noquote() << "Error reading favorites:" << file.errorString();
+        keepAside(path);
+        return;
     }
+    const std::optional<QStringList> names = parseFavorites(file.readAll(), &error);
+    file.close();
+    if (!names) {
+        qCWarning(lcFavorites).noquote() << "Error reading favorites:" << error;
+        keepAside(path);
+        return;
+    }
+    m_favorites = *names;
 }
 
 void FavoritesManager::save(const QStringList& favorites, quint64 generation)
@@ -146,11 +206,20 @@ void FavoritesManager::save(const QStringList& favorites, quint64 generation)
     QSaveFile file(folder + QLatin1Char('/') + fileName());
     if (QFileInfo(file.fileName()).isDir())
         return fail(QStringLiteral("%1 is a folder").arg(file.fileName()));
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: QSaveFile (Qt 6.4) renames even when the flush inside commit() fails, which on a full
+    // disk replaced the file with an empty one. A failed write() here makes commit() discard the file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(file.errorString());
-    const QByteArray bytes = encode(favorites);
+    const QByteArray bytes = encodeFavorites(favorites);
     if (file.write(bytes) != bytes.size())
         return fail(file.errorString());
+#ifdef Q_OS_UNIX
+    // Some file systems report a full disk only when the data reaches it; commit() ignores that error.
+    if (::fsync(file.handle()) != 0) {
+        file.cancelWriting();
+        return fail(QString::fromLocal8Bit(strerror(errno)));
+    }
+#endif
     if (!file.commit())
         return fail(file.errorString());
 }

@@ -5,6 +5,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <optional>
 
 class DocumentsFolder;
 
@@ -32,6 +33,12 @@ public:
     void waitForSaves();
 
     static QString fileName() { return QStringLiteral("favorites.json"); }
+
+    // The file's bytes for a set: a compact JSON array, non-ASCII text written directly as UTF-8.
+    static QByteArray encodeFavorites(const QStringList& favorites);
+    // The names a favourites file holds, in order, each once; entries that are not strings, or are not
+    // valid Unicode, are skipped. Nothing, with *error set, when the bytes are not a JSON array.
+    static std::optional<QStringList> parseFavorites(const QByteArray& bytes, QString* error);
 
 private:
     QString documentsPath(QString* error) const;

@@ -38,11 +38,21 @@ QString fromPath(const fs::path& path)
 #endif
 }
 
+// Whether Qt's name for an entry leads back to it. On Unix bytes that are not valid UTF-8 decode to U+FFFD
+// and a leading byte-order mark is dropped: such a name opens no file, or another one.
+bool namesEntry(const QString& fileName, [[maybe_unused]] const fs::path& path)
+{
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return QFile::encodeName(fileName) == QByteArray::fromStdString(path.filename().native());
+#endif
+}
+
 // Adds the fonts among one folder's direct entries. Returns false after logging when the listing broke off.
+// Entries are only named, never opened or followed: a FIFO, a huge file or a link loop costs nothing.
 bool scanFolder(const QString& folder, QStringList& names, QHash<QString, QString>& files)
 {
-    static const QRegularExpression extension(QStringLiteral("\\.(?:ttf|otf)$"),
-                                              QRegularExpression::CaseInsensitiveOption);
     std::error_code error;
     const fs::path dir = toPath(folder);
     auto fail = [&](const std::error_code& code) {
@@ -61,15 +71,17 @@ bool scanFolder(const QString& folder, QStringList& names, QHash<QString, QStrin
     for (const fs::directory_iterator end; it != end; it.increment(error)) {
         if (error)
             return fail(error);
-        const QString path = fromPath(it->path());
-        const QString lower = path.toLower();
-        if (!lower.endsWith(QLatin1String(".ttf")) && !lower.endsWith(QLatin1String(".otf")))
+        const QString file = fromPath(it->path().filename());
+        const QString name = FontManager::familyName(file);
+        if (name.isEmpty())
             continue;
-        QString name = fromPath(it->path().filename());
-        name.remove(extension);
+        if (!namesEntry(file, it->path())) {
+            qCDebug(lcFonts).noquote() << "Skipped a font file whose name Qt cannot open in" << folder;
+            continue;
+        }
         if (!files.contains(name)) {
             names.append(name);
-            files.insert(name, path);
+            files.insert(name, fromPath(it->path()));
         }
     }
     if (error)
@@ -105,6 +117,18 @@ FontList FontManager::scanFolders(const QStringList& folders)
     // QString's operator< compares UTF-16 code units, case-sensitively: "Zapf" before "arial".
     std::sort(result.families.begin(), result.families.end());
     return result;
+}
+
+QString FontManager::familyName(const QString& fileName)
+{
+    static const QRegularExpression extension(QStringLiteral("\\.(?:ttf|otf)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QString lower = fileName.toLower();
+    if (!lower.endsWith(QLatin1String(".ttf")) && !lower.endsWith(QLatin1String(".otf")))
+        return {};
+    QString name = fileName;
+    name.remove(extension);
+    return name;
 }
 
 FontList FontManager::filterFonts(const FontList& fonts, std::optional<FontCategory> category)

@@ -29,7 +29,12 @@ public:
     QFuture<FontList> getFonts(std::optional<FontCategory> category = std::nullopt) const;
 
     // The scan itself: direct entries of each folder, ".ttf"/".otf" by lower-cased path, extension removed.
+    // Entries are named, never opened. A file whose name Qt cannot turn back into its path (on Unix, bytes
+    // that are not UTF-8) is left out, so every listed file opens through FontList::files.
     static FontList scanFolders(const QStringList& folders);
+    // The family a file name gives: the name less a ".ttf" or ".otf" extension in any case; empty for any
+    // other name, and for a bare extension (".ttf"), which names no family.
+    static QString familyName(const QString& fileName);
     static FontList filterFonts(const FontList& fonts, std::optional<FontCategory> category);
     static QString guessFontCategory(const QString& family);
     // The folders fonts are installed in on this platform, in search order.
