@@ -1,6 +1,6 @@
 #include "card_size_bar.h"
 
-#include "icons.h"
+#include "tinted_svg_icon.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_theme.h"
 
@@ -86,7 +86,8 @@ CardSizeBar::CardSizeBar(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(16, 8, 12, 8);
     layout->setSpacing(8);
     auto* icon = new QLabel(this);
-    icon->setPixmap(Icons::icon(Icons::Name::photoSize, AppTheme::onSurfaceVariant()).pixmap(24, 24));
+    icon->setPixmap(tintedSvgIcon(QStringLiteral(":/assets/icons/photo_size.svg"), AppTheme::onSurfaceVariant(),
+                                  AppTheme::onSurfaceVariant()).pixmap(24, 24));
     layout->addWidget(icon);
     const AppLocalizations& l10n = AppLocalizations::current();
     for (CardSize size : CardSizes::all()) {

@@ -8,7 +8,7 @@
 #include "ui/components/drag_drop_target.h"
 #include "ui/components/font_filter_bar.h"
 #include "ui/components/font_grid_view.h"
-#include "ui/components/icons.h"
+#include "ui/components/tinted_svg_icon.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/settings_panel.h"
 
@@ -39,7 +39,7 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
     const AppLocalizations& l10n = AppLocalizations::current();
     m_settingsTab = new QToolButton(this);
     m_settingsTab->setObjectName(QStringLiteral("settingsTab"));
-    m_settingsTab->setIcon(Icons::icon(Icons::Name::settings, AppTheme::onPrimary()));
+    m_settingsTab->setIcon(tintedSvgIcon(QStringLiteral(":/assets/icons/gear.svg"), AppTheme::onPrimary(), AppTheme::onPrimary()));
     m_settingsTab->setIconSize(QSize(24, 24));
     m_settingsTab->setToolTip(l10n.settingsTitle());
     m_settingsTab->setAccessibleName(l10n.settingsTitle());
@@ -89,7 +89,8 @@ QWidget* FontPreviewPage::buildTitleBar()
     layout->addStretch(1);
     auto* reload = new QToolButton(bar);
     reload->setObjectName(QStringLiteral("reloadButton"));
-    reload->setIcon(Icons::icon(Icons::Name::refresh, AppTheme::onSurfaceVariant()));
+    reload->setIcon(tintedSvgIcon(QStringLiteral(":/assets/icons/refresh.svg"), AppTheme::onSurfaceVariant(),
+                                  AppTheme::onSurfaceVariant()));
     reload->setIconSize(QSize(24, 24));
     reload->setAutoRaise(true);
     reload->setToolTip(l10n.reloadFonts());
