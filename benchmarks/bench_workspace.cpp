@@ -7,6 +7,7 @@
 #include "ui/pages/font_preview_page.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
@@ -86,7 +87,13 @@ int main(int argc, char* argv[])
     const int families = int(page.state().fonts().size());
     std::printf("window %dx%d, %d families, %d cards on screen\n", window.width(), window.height(), families,
                 int(page.grid()->visibleIndexes().size()));
-    std::printf("%-34s %7.1f ms (from process start, in-process clock)\n", "first screen in own faces", startup);
+    std::printf("%-34s %7.1f ms (from main, in-process clock)\n", "first screen in own faces", startup);
+    // The launching script passes its clock so the time before main (loading libraries) counts too.
+    const qint64 launchedAt = qEnvironmentVariable("GLYPHORA_BENCH_LAUNCHED_AT_NS").toLongLong();
+    if (launchedAt > 0) {
+        const double fromLaunch = (QDateTime::currentMSecsSinceEpoch() * 1e6 - double(launchedAt)) / 1e6;
+        std::printf("%-34s %7.1f ms (from launch)\n", "first screen in own faces", fromLaunch);
+    }
     std::printf("%-34s %7.1f MB\n", "resident after first screen", residentMegabytes());
     if (startupOnly)
         return 0;

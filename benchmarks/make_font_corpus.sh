@@ -32,6 +32,8 @@ for ((i = 0; i < count; i++)); do
     stem=${name%.*}
     extension=${name##*.}
     # A number in front keeps every copy a family of its own and the folder in a stable order.
-    cp "$source" "$(printf '%s/%05d-%s.%s' "$out" "$i" "$stem" "${extension,,}")"
+    target=$(printf '%s/%05d-%s.%s' "$out" "$i" "$stem" "${extension,,}")
+    # A hard link is a file of its own to fontconfig and the scan, without filling the disk at 20,000.
+    ln -f "$source" "$target" 2>/dev/null || cp "$source" "$target"
 done
 echo "$count font files (${#sources[@]} distinct) in $out"
