@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QDrag>
 #include <QFileInfo>
+#include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QUrl>
 #include <QWidget>
 
@@ -37,6 +39,12 @@ protected:
         mime->setUrls({QUrl::fromLocalFile(m_path)});
         auto* drag = new QDrag(this);
         drag->setMimeData(mime);
+        // A thumbnail beside the pointer, as file managers show one.
+        const QImage image(m_path);
+        if (!image.isNull()) {
+            drag->setPixmap(QPixmap::fromImage(image.scaledToWidth(160, Qt::SmoothTransformation)));
+            drag->setHotSpot(QPoint(-12, -12));
+        }
         const Qt::DropAction result = drag->exec(Qt::CopyAction);
         // The suite reads this line to tell a drop that was taken from one that was refused.
         std::printf("drag finished: %s\n", result == Qt::CopyAction ? "copied" : "ignored");

@@ -7,7 +7,7 @@ xclip, a file drag from a second program. Every step prints PASS or FAIL with it
 step's screenshots and the application's output stay in the output folder.
 
 Positions are in window coordinates and follow the screen's layout at 1280 x 720 with the fixture fonts:
-a 56-pixel title bar, a 42-pixel filter bar, then the card grid (inset 8, spacing 8) beside the settings
+a 56-pixel title bar, a 44-pixel filter bar, then the card grid (inset 8, spacing 8) beside the settings
 panel (0.3 of the width), which is open at start.
 """
 
@@ -27,20 +27,19 @@ DROP_COLOUR = (0x1E, 0x8C, 0x5A)
 EXPECTED_CLIPBOARD = "R:255,G:255,B:255"  # the first text's fill colour, white, in the RGB notation
 
 # Window coordinates.
-GRID_TOP = 98
+GRID_TOP = 100
 CELL_LEFT = 8
 CELL_WIDTH = 288  # three columns in the 896 pixels beside the open panel
 CELL_PITCH_X = CELL_WIDTH + 8
 HEADER = 26
 PICTURE_GAP = 4
-SORT_BY_NAME = (66, 77)
-CATEGORY_BOX = (328, 77)
-CATEGORY_SANS_SERIF = (310, 118)  # its entry in the open drop-down
-COMPARE_BUTTON = (425, 77)
-SEARCH_FIELD = (1153, 77)
-PANEL_CLOSE = (1087, 122)
-SETTINGS_TAB = (1260, 160)
-TEXT_COLOR_NOTATION = (1147, 600)
+CATEGORY_BOX = (338, 77)
+CATEGORY_SANS_SERIF = (320, 122)  # its entry in the open drop-down
+COMPARE_BUTTON = (432, 77)
+SEARCH_FIELD = (1160, 77)
+PANEL_CLOSE = (1089, 124)
+SETTINGS_TAB = (1257, 160)
+TEXT_COLOR_NOTATION = (1130, 605)
 EMPTY_GRID_POINT = (450, 640)  # below the cards, inside the drop zone
 TITLE_BAR = (0, 0, 700, 56)
 
@@ -280,7 +279,8 @@ class Suite:
                 return self.record("drop-image", False, "the drag source's window did not appear")
             before = self.shot("before")
             overlay_box = self.win((440, 300, 400, 180))
-            tint_point = self.at(EMPTY_GRID_POINT)
+            # Up and left of the pointer, clear of the pointer and of the drag's thumbnail.
+            tint_point = self.at((EMPTY_GRID_POINT[0] - 60, EMPTY_GRID_POINT[1] - 60))
             self.session.move(1460, 910)
             self.session.press()
             target = self.at((EMPTY_GRID_POINT[0], EMPTY_GRID_POINT[1]))

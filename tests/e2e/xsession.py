@@ -28,6 +28,10 @@ FIXTURE_FONTS = [
     "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
 ]
 
+# Without the system's configuration the generic names would match any fixture font; Qt asks for
+# "Sans Serif" as the interface font.
+GENERIC_FAMILIES = [("Sans Serif", "DejaVu Sans"), ("sans-serif", "DejaVu Sans"), ("serif", "DejaVu Serif"), ("monospace", "DejaVu Sans Mono")]
+
 REQUIRED_TOOLS = ["Xvfb", "xdotool", "xclip", "import", "convert"]
 
 
@@ -109,7 +113,10 @@ class XSession:
         with open(self.fonts_conf, "w", encoding="utf-8") as conf:
             conf.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>\n'
                        f"  <dir>{fonts}</dir>\n  <cachedir>{os.path.join(self.root, 'fc-cache')}</cachedir>\n"
-                       "</fontconfig>\n")
+                       + "".join(f"  <alias><family>{generic}</family><prefer><family>{family}</family>"
+                                 "<family>IPAGothic</family></prefer></alias>\n"
+                                 for generic, family in GENERIC_FAMILIES)
+                       + "</fontconfig>\n")
         self.xvfb = None
         self.display = None
 
