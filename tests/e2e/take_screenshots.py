@@ -17,6 +17,8 @@ CLOSE_PANEL = {"en": (1089, 124), "ja": (1042, 124)}
 SETTINGS_TAB = (1257, 160)
 TEXT_COLOR_SWATCH = (952, 611)
 COMPARE_BUTTON = (432, 77)
+PICKER_HUE_GOLD = (1041, 629)  # on the hue slider of the picker that opens from the swatch
+PICKER_PALE = (1100, 318)  # in its saturation-value square
 OUT_OF_THE_WAY = (1590, 990)
 
 # The grid beside the closed panel: three columns of (1280 - 8 - 48 - 16) / 3 pixels, 16:9 backgrounds.
@@ -76,7 +78,8 @@ class Screenshots:
                                   env=self.session.environment(), stdout=subprocess.DEVNULL)
         try:
             self.session.find_window("drag_source", 10)
-            start, end = (1480, 920), self.app.at(560, 420)
+            # Below and right of the invitation box, so that the file's thumbnail does not hide it.
+            start, end = (1480, 920), self.app.at(850, 480)
             self.session.move(*start)
             self.session.press()
             for i in range(1, 13):
@@ -101,6 +104,10 @@ class Screenshots:
         time.sleep(0.8)
         self.click(TEXT_COLOR_SWATCH)
         time.sleep(0.6)
+        # A pale gold from the picker: every card follows as the colour changes.
+        self.click(PICKER_HUE_GOLD)
+        self.click(PICKER_PALE)
+        time.sleep(0.4)
         self.capture("settings-color-picker.png")
         self.session.key("Escape")
         self.app.close()
