@@ -8,10 +8,15 @@ step's screenshots and the application's output stay in the output folder.
 
 Positions are in window coordinates and follow the screen's layout at 1280 x 720 with the fixture fonts:
 a 56-pixel title bar, a 44-pixel filter bar, then the card grid (inset 8, spacing 8) beside the settings
-panel (0.3 of the width), which is open at start.
+panel (0.3 of the width), which is open at start. After a change of layout, a failing step's screenshots
+show where things moved; the constants below (and those of take_screenshots.py) hold every position.
+
+Alone: python3 tests/e2e/run_e2e.py --app build/dev/host/glyphora_app \
+            --drag-source build/dev/tests/e2e/drag_source --output /tmp/e2e
 """
 
 import argparse
+import json
 import os
 import select
 import shutil
@@ -66,8 +71,14 @@ def heart_rect(index):
 
 
 def name_rect(index):
+    """The inner part of a card's name: clear of the cell's edges, where a focus frame may be drawn."""
     x, y, w, _ = cell_rect(index)
-    return x + HEADER + 4, y, w - 2 * HEADER - 4, HEADER
+    return x + HEADER + 4, y + 3, w - 2 * HEADER - 8, HEADER - 6
+
+
+def inner(rect, margin=4):
+    x, y, w, h = rect
+    return x + margin, y + margin, w - 2 * margin, h - 2 * margin
 
 
 def picture_rect(index, cell_height=DEFAULT_IMAGE_CELL_HEIGHT):
@@ -142,9 +153,9 @@ class Suite:
     # Steps.
 
     def step_window_appears(self, started):
+        shot = self.shot("start")
         if not started:
             return self.record("window", False, "no window titled glyphora_app with drawn cards within 15 s")
-        shot = self.shot("start")
         colours = shot.colours(self.win((0, 0, 1280, 720)))
         if len(colours) < 50:
             return self.record("window", False, f"the window shows only {len(colours)} colours")
@@ -166,7 +177,7 @@ class Suite:
             content = open(favorites).read() if os.path.exists(favorites) else "missing"
             return self.record("favorite", False, f"favorites.json after the click: {content}")
         content = open(favorites).read().strip()
-        if content.replace(" ", "").replace("\n", "") != '["DejaVuSans"]':
+        if json.loads(content) != ["DejaVuSans"]:
             return self.record("favorite", False, f"favorites.json holds {content!r}")
         if before > 10 or after < 60 or other > 10:
             return self.record("favorite", False,
@@ -200,7 +211,7 @@ class Suite:
         time.sleep(0.3)
         self.shot("drop-down")
         self.click(CATEGORY_SANS_SERIF)
-        narrowed = wait_until(lambda: self.is_blank(self.session.shot(), cell_rect(3), background), 3)
+        narrowed = wait_until(lambda: self.is_blank(self.session.shot(), inner(cell_rect(3)), background), 3)
         shot = self.shot("sans-serif")
         same_first = [region_difference_bytes(shot.region(self.win(name_rect(i))), names_all[i]) < 1
                       for i in range(3)]
@@ -213,7 +224,7 @@ class Suite:
         self.click(checkbox_center(2))
         self.click(checkbox_center(1))
         self.click(COMPARE_BUTTON)
-        compared = wait_until(lambda: self.is_blank(self.session.shot(), cell_rect(2), background), 3)
+        compared = wait_until(lambda: self.is_blank(self.session.shot(), inner(cell_rect(2)), background), 3)
         shot = self.shot("compare")
         first = region_difference_bytes(shot.region(self.win(name_rect(0))), names_all[2])
         second = region_difference_bytes(shot.region(self.win(name_rect(1))), names_all[1])
@@ -226,14 +237,14 @@ class Suite:
                                f"tick pixels {ticked}")
 
         self.click(COMPARE_BUTTON)  # now "Close Comparison"
-        wait_until(lambda: not self.is_blank(self.session.shot(), cell_rect(2), background), 3)
+        wait_until(lambda: not self.is_blank(self.session.shot(), inner(cell_rect(2)), background), 3)
         self.click(SEARCH_FIELD)
         self.session.type_text("Mono")
-        searched = wait_until(lambda: self.is_blank(self.session.shot(), cell_rect(1), background), 3)
+        searched = wait_until(lambda: self.is_blank(self.session.shot(), inner(cell_rect(1)), background), 3)
         shot = self.shot("search")
         only_mono = region_difference_bytes(shot.region(self.win(name_rect(0))), names_all[2]) < 1
         self.session.key("Escape")  # clears the field
-        restored = wait_until(lambda: not self.is_blank(self.session.shot(), cell_rect(2), background), 3)
+        restored = wait_until(lambda: not self.is_blank(self.session.shot(), inner(cell_rect(2)), background), 3)
         if not searched or not only_mono or not restored:
             return self.record("category-compare-search", False,
                                f"search 'Mono': second cell empty {bool(searched)}, first cell DejaVuSansMono "
