@@ -7,5 +7,5 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh scripts/packages-e2e.txt
 cmake --preset dev >/dev/null
 cmake --build --preset dev --target glyphora_app drag_source -j"$(nproc)"
-python3 tests/e2e/take_screenshots.py --app build/dev/host/glyphora_app \
+python3 -B tests/e2e/take_screenshots.py --app build/dev/host/glyphora_app \
     --drag-source build/dev/tests/e2e/drag_source --output "${1:-docs/screenshots}"
