@@ -104,6 +104,7 @@ class Suite:
         self.shots = {}
         self.session = None
         self.app = None
+        self.english_title = b""
 
     # Reporting.
 
@@ -353,11 +354,18 @@ class Suite:
         shot = self.shot("japanese")
         title_end = self.title_ink_right(shot)
         name = self.session.window_name(self.app.window)
-        sort_segment = self.win((16, 64, 230, 26))
-        passed = name == "glyphora_app" and title_end > english_title_end + 60
+        # "Glyphora" starts both titles: the same pixels, then the Japanese part beyond.
+        prefix = region_difference_bytes(shot.region(self.win(self.title_prefix(english_title_end))),
+                                         self.english_title)
+        passed = name == "glyphora_app" and prefix < 1 and title_end > english_title_end + 60
         return self.record("japanese", passed,
-                           f"window name {name!r}; the title's text reaches x={title_end} "
-                           f"(English: {english_title_end}), so the longer Japanese title is drawn")
+                           f"window name {name!r}; the title starts as the English one (difference "
+                           f"{prefix:.1f}) and its text reaches x={title_end} (English: {english_title_end})")
+
+    @staticmethod
+    def title_prefix(english_title_end):
+        x, y, _, h = TITLE_BAR
+        return x, y + 8, english_title_end + 1, h - 16
 
     @staticmethod
     def center(rect):
@@ -372,7 +380,9 @@ class Suite:
             try:
                 started = self.start_app("en")
                 if self.step_window_appears(started):
-                    english_title_end = self.title_ink_right(self.session.shot())
+                    english = self.session.shot()
+                    english_title_end = self.title_ink_right(english)
+                    self.english_title = english.region(self.win(self.title_prefix(english_title_end)))
                     self.step_favorite()
                     self.step_drag_text()
                     self.step_category_compare_search()

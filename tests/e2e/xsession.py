@@ -159,7 +159,6 @@ class XSession:
     def environment(self, language="en"):
         env = {key: value for key, value in os.environ.items()
                if not key.startswith(("LC_", "QT_", "XDG_")) and key not in ("LANG", "LANGUAGE")}
-        locale = {"en": "C.UTF-8", "ja": "C.UTF-8"}[language]
         env.update({
             "DISPLAY": self.display,
             "HOME": self.home,
@@ -169,8 +168,9 @@ class XSession:
             # One logical pixel per screen pixel, whatever Xvfb reports as its physical size.
             "QT_ENABLE_HIGHDPI_SCALING": "0",
             "QT_FONT_DPI": "96",
+            # LANGUAGE decides the interface language; C.UTF-8 is the one locale every machine has.
             "LANGUAGE": language,
-            "LC_ALL": locale,
+            "LC_ALL": "C.UTF-8",
         })
         env.pop("XAUTHORITY", None)
         return env
