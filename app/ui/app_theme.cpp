@@ -24,6 +24,14 @@ QPalette AppTheme::palette()
         palette.setColor(QPalette::Disabled, role, disabled);
     palette.setColor(QPalette::Disabled, QPalette::Window, surface());
     palette.setColor(QPalette::Disabled, QPalette::Base, surface());
-    palette.setColor(QPalette::Disabled, QPalette::Button, withOpacity(onSurface(), 0.12));
+    // Opaque: Fusion paints a disabled combo box's button into a cached pixmap that starts black, so a
+    // translucent button colour shows as a black box.
+    const QColor button = withOpacity(onSurface(), 0.12);
+    const auto blend = [&](int top, int ground) {
+        return qRound(top * button.alphaF() + ground * (1 - button.alphaF()));
+    };
+    palette.setColor(QPalette::Disabled, QPalette::Button,
+                     QColor(blend(button.red(), surface().red()), blend(button.green(), surface().green()),
+                            blend(button.blue(), surface().blue())));
     return palette;
 }

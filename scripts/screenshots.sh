@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Renders the screenshots in docs/screenshots/ under a private Xvfb display with a fixed set of fonts and a
+# fixed backdrop: the English and Japanese main screens, compare mode, the settings panel with the colour
+# picker open and the drop overlay. Look at every picture before committing it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh scripts/packages-e2e.txt
+cmake --preset dev >/dev/null
+cmake --build --preset dev --target glyphora_app drag_source -j"$(nproc)"
+python3 -B tests/e2e/take_screenshots.py --app build/dev/host/glyphora_app \
+    --drag-source build/dev/tests/e2e/drag_source --output "${1:-docs/screenshots}"

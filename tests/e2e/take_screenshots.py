@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""Renders Glyphora's screenshots for the documentation (run through scripts/screenshots.sh).
+
+The same private X server, fixed fonts and temporary home as the end-to-end suite, a fixed backdrop
+(make_backdrop.py) dropped from the drag source, and every picture cropped to the window.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+from xsession import App, XSession, wait_until
+
+CLOSE_PANEL = {"en": (1089, 124), "ja": (1042, 124)}
+SETTINGS_TAB = (1257, 160)
+TEXT_COLOR_SWATCH = (952, 611)
+COMPARE_BUTTON = (432, 77)
+PICKER_HUE_GOLD = (1041, 629)  # on the hue slider of the picker that opens from the swatch
+PICKER_PALE = (1100, 318)  # in its saturation-value square
+OUT_OF_THE_WAY = (1590, 990)
+
+# The grid beside the closed panel: three columns of (1280 - 8 - 48 - 16) / 3 pixels, 16:9 backgrounds.
+CELL_WIDTH = (1280 - 8 - 48 - 16) / 3
+CELL_HEIGHT = CELL_WIDTH / (400 / (400 * 9 / 16 + 30))
+
+
+def cell_origin(index):
+    return 8 + (index % 3) * (CELL_WIDTH + 8), 100 + 8 + (index // 3) * (CELL_HEIGHT + 8)
+
+
+def checkbox(index):
+    x, y = cell_origin(index)
+    return round(x + 13), round(y + 13)
+
+
+def heart(index):
+    x, y = cell_origin(index)
+    return round(x + CELL_WIDTH - 13), round(y + 13)
+
+
+class Screenshots:
+    def __init__(self, args, session):
+        self.args = args
+        self.session = session
+        self.app = None
+
+    def click(self, point):
+        self.session.click(*self.app.at(*point))
+
+    def save(self, name):
+        self.session.move(*OUT_OF_THE_WAY)
+        time.sleep(0.3)
+        self.capture(name)
+
+    def capture(self, name):
+        path = os.path.join(self.args.output, name)
+        self.session.shot().save(path, crop=self.app.rect(0, 0, 1280, 720))
+        print(f"wrote {path}", flush=True)
+
+    def start(self, language):
+        self.app = App(self.session, self.args.app, language=language)
+        if self.app.window is None:
+            raise RuntimeError("the window did not appear")
+        time.sleep(1.5)  # fonts prepared, panel slid in
+        self.click(CLOSE_PANEL[language])
+        time.sleep(0.6)
+
+    def english(self, backdrop):
+        self.start("en")
+        for index in (3, 5):
+            self.click(heart(index))
+        time.sleep(0.3)
+        self.save("main-en.png")
+
+        source = subprocess.Popen([self.args.drag_source, backdrop, "1380", "860"],
+                                  env=self.session.environment(), stdout=subprocess.DEVNULL)
+        try:
+            self.session.find_window("drag_source", 10)
+            # Below and right of the invitation box, so that the file's thumbnail does not hide it.
+            start, end = (1480, 920), self.app.at(850, 480)
+            self.session.move(*start)
+            self.session.press()
+            for i in range(1, 13):
+                self.session.move(start[0] + (end[0] - start[0]) * i // 12, start[1] + (end[1] - start[1]) * i // 12)
+            time.sleep(0.5)
+            self.capture("drop-overlay.png")
+            self.session.release()
+            time.sleep(1.0)
+        finally:
+            source.kill()
+            source.wait()
+
+        for index in (1, 3, 5):
+            self.click(checkbox(index))
+        self.click(COMPARE_BUTTON)
+        time.sleep(0.4)
+        self.save("compare.png")
+        self.click(COMPARE_BUTTON)
+        time.sleep(0.3)
+
+        self.click(SETTINGS_TAB)
+        time.sleep(0.8)
+        self.click(TEXT_COLOR_SWATCH)
+        time.sleep(0.6)
+        # A pale gold from the picker: every card follows as the colour changes.
+        self.click(PICKER_HUE_GOLD)
+        self.click(PICKER_PALE)
+        time.sleep(0.4)
+        self.capture("settings-color-picker.png")
+        self.session.key("Escape")
+        self.app.close()
+
+    def japanese(self):
+        self.start("ja")
+        self.save("main-ja.png")
+        self.app.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--drag-source", required=True)
+    parser.add_argument("--output", required=True)
+    args = parser.parse_args()
+    os.makedirs(args.output, exist_ok=True)
+    with XSession() as session:
+        backdrop = os.path.join(session.root, "sea at dawn.png")
+        subprocess.run([sys.executable, os.path.join(os.path.dirname(__file__), "make_backdrop.py"), backdrop],
+                       check=True)
+        shots = Screenshots(args, session)
+        try:
+            shots.english(backdrop)
+            shots.japanese()
+        finally:
+            if shots.app:
+                shots.app.kill()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
