@@ -157,6 +157,8 @@ public:
             m_view->toggleSelection(at);
         else if (name == setFocusAction()) {
             m_view->setCurrentIndex(at);
+            // Asked by assistive technology, so the window may not be the active one yet.
+            m_view->activateWindow();
             m_view->setFocus(Qt::OtherFocusReason);
         }
     }
