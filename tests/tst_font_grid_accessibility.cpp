@@ -273,6 +273,23 @@ private slots:
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
     }
 
+    void cardSizeChipsTellTheCurrentSize()
+    {
+        FontPreviewPage& page = makePage(families(2));
+        page.state().toggleSettingsPanel();
+        const auto checked = [&](CardSize size) {
+            return QAccessible::queryAccessibleInterface(page.cardSizeBar()->chip(size))->state().checked;
+        };
+        QVERIFY(checked(page.state().cardSize()));
+        page.cardSizeBar()->chip(CardSize::medium)->click();
+        QVERIFY(checked(CardSize::medium));
+        QVERIFY(!checked(CardSize::small));
+        // Clicking the current size again leaves it current.
+        page.cardSizeBar()->chip(CardSize::medium)->click();
+        QVERIFY(checked(CardSize::medium));
+        QCOMPARE(page.state().cardSize(), CardSize::medium);
+    }
+
     void arrowKeysMoveTheCurrentCard_data()
     {
         // Places are (row, column); row -1 is the last card.

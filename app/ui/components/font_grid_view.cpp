@@ -135,6 +135,11 @@ void FontGridView::reportVisibleFamilies()
     if (visible != m_lastVisible) {
         m_lastVisible = visible;
         emit visibleFamiliesChanged(visible);
+        // The cards on screen are the children a screen reader sees.
+        if (QAccessible::isActive()) {
+            QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+            QAccessible::updateAccessibility(&reorder);
+        }
     }
 }
 
@@ -388,11 +393,6 @@ void FontGridView::notifyAccessibility(const Values& previous)
 {
     if (!QAccessible::isActive())
         return;
-    if (previous.families != m_values.families || previous.isCompareMode != m_values.isCompareMode) {
-        QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
-        QAccessible::updateAccessibility(&reorder);
-        return;
-    }
     for (int index : visibleCards()) {
         const QString& family = m_values.families[index];
         const bool selection = previous.selected.contains(family) != m_values.selected.contains(family);
