@@ -31,14 +31,15 @@ public:
         QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(m_view);
         if (m_part == Part::none || !grid)
             return grid;
-        return static_cast<FontGridAccessible*>(grid)->item(m_family, Part::none);
+        auto* list = dynamic_cast<FontGridAccessible*>(grid);
+        return list ? list->item(m_family, Part::none) : grid;
     }
     int childCount() const override { return m_part == Part::none && isValid() ? 2 : 0; }
     QAccessibleInterface* child(int index) const override
     {
         if (m_part != Part::none || index < 0 || index > 1 || !isValid())
             return nullptr;
-        auto* grid = static_cast<FontGridAccessible*>(QAccessible::queryAccessibleInterface(m_view));
+        auto* grid = dynamic_cast<FontGridAccessible*>(QAccessible::queryAccessibleInterface(m_view));
         return grid ? grid->item(m_family, index == 0 ? Part::checkBox : Part::favoriteButton) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override

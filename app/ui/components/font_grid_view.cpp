@@ -54,9 +54,10 @@ void FontGridView::setValues(Values values)
     }
     if (current >= 0 && !hasCard(current))
         current = cardFrom(current, -1) >= 0 ? cardFrom(current, -1) : cardFrom(current, 1);
-    const bool moved = current != m_current;
+    const QString family = current >= 0 ? m_values.families[current] : QString();
+    const bool moved = current != m_current || family != m_currentFamily;
     m_current = current;
-    m_currentFamily = current >= 0 ? m_values.families[current] : QString();
+    m_currentFamily = family;
     if (moved && hasFocus() && current >= 0)
         scrollToIndex(current);
     viewport()->update();
