@@ -4,7 +4,7 @@
 Started by run_atspi_test.sh inside a private D-Bus session and X server. Finds the application, the
 reload button, the filter controls and the font cards by name, ticks a card through its check box's
 action marks a favourite through the heart's action and focuses a card, and checks that the states followed
-and that the tick was announced.
+and that the tick was announced; then swaps a font and reloads, and checks that the cards' names follow.
 Exit codes: 0 passed, 1 failed, 77 skipped (no AT-SPI bindings).
 """
 import os
@@ -199,6 +199,24 @@ def check_actions(app, grid, family):
     wait_for(f"{family}'s card to have the focus", lambda: has_state(card, pyatspi.STATE_FOCUSED))
 
 
+def check_reload(app, grid, families):
+    """Swaps a font in the fixture folder, presses Reload Fonts and waits for the cards to follow."""
+    folder = os.environ.get("GLYPHORA_ATSPI_FONT_DIR")
+    extra = os.environ.get("GLYPHORA_ATSPI_EXTRA_FONT")
+    if not folder or not extra or not os.path.exists(extra):
+        print("reload not checked: no fixture folder or extra font given")
+        return
+    gone = families[0]
+    os.remove(os.path.join(folder, gone + ".ttf"))
+    os.symlink(extra, os.path.join(folder, os.path.basename(extra)))
+    expected = sorted([f for f in families if f != gone] + [os.path.splitext(os.path.basename(extra))[0]])
+    do_action(find_one(app, ("push button",), "Reload Fonts"), "press")
+    names = wait_for(f"the cards {expected} after the reload",
+                     lambda: (lambda shown: shown if sorted(shown) == expected else None)(
+                         [card.name for card in children(grid)]))
+    print(f"cards after the reload: {names}")
+
+
 def main():
     if len(sys.argv) < 3:
         print("usage: atspi_workspace_test.py GLYPHORA_APP FAMILY...")
@@ -212,6 +230,7 @@ def main():
         app = wait_for(f"{APP_NAME} on the accessibility bus", find_application)
         grid = check_workspace(app, families)
         check_actions(app, grid, families[-1])
+        check_reload(app, grid, families)
         print("PASS: the workspace reads and works through AT-SPI")
         return 0
     except Failure as failure:

@@ -34,6 +34,9 @@ cat >"$work/fonts.conf" <<CONF
 </fontconfig>
 CONF
 
+# The test swaps fonts in this folder and reloads, to see the cards follow.
+export GLYPHORA_ATSPI_FONT_DIR="$work/fonts"
+export GLYPHORA_ATSPI_EXTRA_FONT=/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" FONTCONFIG_FILE="$work/fonts.conf"
 export LANGUAGE=en LANG=C.UTF-8 LC_ALL=C.UTF-8
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
