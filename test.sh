@@ -2,7 +2,7 @@
 # Installs what is missing, builds Glyphora and its tests and runs every test headless.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh scripts/packages-e2e.txt
+scripts/install-deps.sh scripts/packages-e2e.txt scripts/packages-atspi.txt
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen

@@ -48,3 +48,8 @@ GLYPHORA_MESSAGE(outlineColorLabel, "Outline Color", "アウトラインカラ�
 GLYPHORA_MESSAGE(copied, "Copied", "コピーしました")
 GLYPHORA_MESSAGE(dropImageToUpload, "Drop an image to upload", "画像をドロップしてアップロード")
 GLYPHORA_MESSAGE(searchFonts, "Search fonts", "フォントを検索")
+GLYPHORA_MESSAGE(fontList, "Fonts", "フォント一覧")
+GLYPHORA_MESSAGE(selectForComparison, "Select for Comparison", "比較用に選択")
+GLYPHORA_MESSAGE(favorite, "Favorite", "お気に入り")
+GLYPHORA_MESSAGE(clearSearch, "Clear Search", "検索をクリア")
+GLYPHORA_MESSAGE(addText, "Add Text", "テキストを追加")

@@ -27,6 +27,8 @@ public:
     {
         setText(label);
         setCursor(Qt::PointingHandCursor);
+        // Checked marks the current size for screen readers; the look follows the animation alone.
+        setCheckable(true);
         m_animation->setDuration(200);
         connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
             m_raised = value.toDouble();
@@ -35,6 +37,7 @@ public:
     }
     void setCurrent(bool current, bool animate)
     {
+        setChecked(current);
         const double target = current ? 1.0 : 0.0;
         if (!animate) {
             m_raised = target;
@@ -93,7 +96,11 @@ CardSizeBar::CardSizeBar(QWidget* parent) : QWidget(parent)
     for (CardSize size : CardSizes::all()) {
         auto* chip = new Chip(CardSizes::label(size, l10n), this);
         chip->setCurrent(size == m_size, false);
-        connect(chip, &QAbstractButton::clicked, this, [this, size] { emit cardSizeChanged(size); });
+        connect(chip, &QAbstractButton::clicked, this, [this, chip, size] {
+            emit cardSizeChanged(size);
+            // A click toggles the check; the size the owner kept decides it.
+            chip->setChecked(m_size == size);
+        });
         layout->addWidget(chip);
         m_chips.append(chip);
     }

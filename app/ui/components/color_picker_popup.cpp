@@ -31,6 +31,7 @@ ColorPickerPopup::ColorPickerPopup(const QString& caption, QRgb color, QWidget* 
     close->setIcon(SettingsStyle::icon(QStringLiteral("close"), AppTheme::onSurfaceVariant()));
     close->setAutoRaise(true);
     close->setToolTip(AppLocalizations::current().closePanel());
+    close->setAccessibleName(AppLocalizations::current().closePanel());
     connect(close, &QToolButton::clicked, this, &QWidget::close);
 
     auto* heading = new QHBoxLayout;

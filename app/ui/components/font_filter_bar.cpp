@@ -5,6 +5,7 @@
 #include "ui/components/tinted_svg_icon.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -42,6 +43,14 @@ QToolButton* textButton(QWidget* parent)
     button->setIconSize(QSize(18, 18));
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+void nameActionButtons(QAction* action, const QString& name)
+{
+    for (QObject* shown : action->associatedObjects()) {
+        if (auto* button = qobject_cast<QAbstractButton*>(shown))
+            button->setAccessibleName(name);
+    }
 }
 
 } // namespace
@@ -114,8 +123,16 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(QStringLiteral("searchField"));
     m_searchField->setPlaceholderText(l10n.searchFonts());
+    m_searchField->setAccessibleName(l10n.searchFonts());
     m_searchField->setClearButtonEnabled(true);
-    m_searchField->addAction(themedIcon(QStringLiteral("search")), QLineEdit::LeadingPosition);
+    // The field's own icon buttons have no text: give them names a screen reader can speak.
+    if (auto* clear = m_searchField->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"))) {
+        clear->setToolTip(l10n.clearSearch());
+        nameActionButtons(clear, l10n.clearSearch());
+    }
+    nameActionButtons(
+        m_searchField->addAction(themedIcon(QStringLiteral("search")), QLineEdit::LeadingPosition),
+        l10n.searchFonts());
     m_searchField->setMinimumWidth(220);
     // The whole workspace is a drop zone for image files; a file dropped here must not become a query.
     m_searchField->setAcceptDrops(false);

@@ -1,7 +1,12 @@
 #include "font_grid_view.h"
 
 #include "card_render_cache.h"
+#include "font_grid_accessible.h"
+#include "l10n/app_localizations.h"
+#include "ui/app_theme.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -11,7 +16,10 @@
 FontGridView::FontGridView(QWidget* parent)
     : QAbstractScrollArea(parent), m_cache(std::make_unique<CardRenderCache>())
 {
+    FontGridAccessible::install();
     setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(AppLocalizations::current().fontList());
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(40);
     viewport()->setAutoFillBackground(false);
@@ -19,8 +27,8 @@ FontGridView::FontGridView(QWidget* parent)
 
 FontGridView::~FontGridView() = default;
 
-FontGridView::Layout FontGridView::layoutFor(int viewportWidth, int count, double cardWidth, double aspectRatio,
-                                             int rightInset)
+FontGridView::Layout FontGridView::layoutFor(int viewportWidth, int count, double cardWidth,
+                                             double aspectRatio, int rightInset)
 {
     Layout layout;
     const double usable = std::max(1.0, double(viewportWidth - inset - rightInset));
@@ -36,9 +44,26 @@ FontGridView::Layout FontGridView::layoutFor(int viewportWidth, int count, doubl
 
 void FontGridView::setValues(Values values)
 {
-    m_values = std::move(values);
+    const Values previous = std::exchange(m_values, std::move(values));
     relayout();
+    // The current card follows its family; when the family is gone, the card now in its place.
+    int current = m_currentFamily.isEmpty() ? -1 : int(m_values.families.indexOf(m_currentFamily));
+    if (current < 0 && m_current >= 0 && !m_values.families.isEmpty()) {
+        const int place = std::min(m_current, int(m_values.families.size()) - 1);
+        current = cardFrom(place, 1) >= 0 ? cardFrom(place, 1) : cardFrom(place, -1);
+    }
+    if (current >= 0 && !hasCard(current))
+        current = cardFrom(current, -1) >= 0 ? cardFrom(current, -1) : cardFrom(current, 1);
+    const QString family = current >= 0 ? m_values.families[current] : QString();
+    const bool moved = current != m_current || family != m_currentFamily;
+    m_current = current;
+    m_currentFamily = family;
+    if (moved && hasFocus() && current >= 0)
+        scrollToIndex(current);
     viewport()->update();
+    notifyAccessibility(previous);
+    if (moved)
+        notifyFocus();
 }
 
 void FontGridView::relayout()
@@ -87,7 +112,14 @@ bool FontGridView::hasCard(int index) const
     return !m_values.isCompareMode || m_values.selected.contains(m_values.families[index]);
 }
 
-FontPreviewCard FontGridView::cardAt(int index) const
+QList<int> FontGridView::visibleCards() const
+{
+    QList<int> cards = visibleIndexes();
+    cards.removeIf([this](int index) { return !hasCard(index); });
+    return cards;
+}
+
+FontPreviewCard FontGridView::card(int index) const
 {
     const QString& family = m_values.families[index];
     // A family whose face is still being prepared shows its header and picture without texts.
@@ -99,13 +131,16 @@ FontPreviewCard FontGridView::cardAt(int index) const
 void FontGridView::reportVisibleFamilies()
 {
     QStringList visible;
-    for (int index : visibleIndexes()) {
-        if (hasCard(index))
-            visible.append(m_values.families[index]);
-    }
+    for (int index : visibleCards())
+        visible.append(m_values.families[index]);
     if (visible != m_lastVisible) {
         m_lastVisible = visible;
         emit visibleFamiliesChanged(visible);
+        // The cards on screen are the children a screen reader sees.
+        if (QAccessible::isActive()) {
+            QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+            QAccessible::updateAccessibility(&reorder);
+        }
     }
 }
 
@@ -121,9 +156,29 @@ void FontGridView::paintEvent(QPaintEvent* event)
             continue;
         painter.save();
         painter.setClipRect(cell);
-        cardAt(index).paint(painter, cell, *m_cache);
+        card(index).paint(painter, cell, *m_cache);
         painter.restore();
     }
+    if (hasFocus())
+        paintFocusRing(painter);
+}
+
+void FontGridView::paintFocusRing(QPainter& painter) const
+{
+    if (!hasCard(m_current))
+        return;
+    const QRect cell = cellRect(m_current);
+    const int height = card(m_current).heightForWidth(cell.width());
+    // Drawn in the spacing around the card, so the ring covers nothing of it.
+    const QRectF ring = QRectF(cell.left(), cell.top(), cell.width(),
+                               height > 0 ? std::min(height, cell.height()) : cell.height())
+                            .adjusted(-3, -3, 3, 3);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(AppTheme::primary(), 3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(ring, FontPreviewCard::cornerRadius + 3, FontPreviewCard::cornerRadius + 3);
+    painter.restore();
 }
 
 void FontGridView::resizeEvent(QResizeEvent* event)
@@ -152,19 +207,19 @@ void FontGridView::mousePressEvent(QMouseEvent* event)
     const int index = indexAt(event->position().toPoint());
     if (index < 0 || event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mousePressEvent(event);
+    setCurrentIndex(index);
     const QRect cell = cellRect(index);
-    const FontPreviewCard card = cardAt(index);
-    const FontPreviewCard::Hit hit = card.hitTest(event->position(), cell, *m_cache, devicePixelRatioF());
-    const QString& family = m_values.families[index];
+    const FontPreviewCard pressed = card(index);
+    const FontPreviewCard::Hit hit = pressed.hitTest(event->position(), cell, *m_cache, devicePixelRatioF());
     switch (hit.part) {
     case FontPreviewCard::Part::checkBox:
-        emit selectionChanged(family, !m_values.selected.contains(family));
+        toggleSelection(index);
         break;
     case FontPreviewCard::Part::favoriteButton:
-        emit favoriteToggled(family);
+        toggleFavorite(index);
         break;
     case FontPreviewCard::Part::text:
-        m_drag.press(hit.textIndex, card.pictureRect(cell));
+        m_drag.press(hit.textIndex, pressed.pictureRect(cell));
         break;
     case FontPreviewCard::Part::none:
         break;
@@ -183,4 +238,167 @@ void FontGridView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!m_drag.release())
         QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void FontGridView::toggleSelection(int index)
+{
+    if (!hasCard(index))
+        return;
+    const QString family = m_values.families[index];
+    emit selectionChanged(family, !m_values.selected.contains(family));
+}
+
+void FontGridView::toggleFavorite(int index)
+{
+    if (hasCard(index))
+        emit favoriteToggled(m_values.families[index]);
+}
+
+void FontGridView::setCurrentIndex(int index)
+{
+    if (!hasCard(index))
+        index = -1;
+    if (index == m_current)
+        return;
+    m_current = index;
+    m_currentFamily = index >= 0 ? m_values.families[index] : QString();
+    if (index >= 0)
+        scrollToIndex(index);
+    viewport()->update();
+    notifyFocus();
+}
+
+void FontGridView::scrollToIndex(int index)
+{
+    if (index < 0 || index >= m_values.families.size())
+        return;
+    const QRect cell = cellRect(index);
+    QScrollBar* bar = verticalScrollBar();
+    // Room for the focus ring in the spacing above and below.
+    if (cell.top() - inset < 0)
+        bar->setValue(bar->value() + cell.top() - inset);
+    else if (cell.bottom() + inset >= viewport()->height())
+        bar->setValue(bar->value() +
+                      std::min(cell.top() - inset, cell.bottom() + 1 + inset - viewport()->height()));
+}
+
+int FontGridView::cardFrom(int index, int step) const
+{
+    for (; index >= 0 && index < m_values.families.size(); index += step) {
+        if (hasCard(index))
+            return index;
+    }
+    return -1;
+}
+
+int FontGridView::rowsPerPage() const
+{
+    const double rowPitch = m_layout.cellHeight + spacing;
+    return rowPitch > 0 ? std::max(1, int(viewport()->height() / rowPitch)) : 1;
+}
+
+void FontGridView::keyPressEvent(QKeyEvent* event)
+{
+    const int count = int(m_values.families.size());
+    const int columns = std::max(1, m_layout.columns);
+    const int from = m_current;
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    int target = -2; // -2: not a moving key
+    switch (event->key()) {
+    case Qt::Key_Left:
+        target = from < 0 ? cardFrom(0, 1) : cardFrom(from - 1, -1);
+        break;
+    case Qt::Key_Right:
+        target = from < 0 ? cardFrom(0, 1) : cardFrom(from + 1, 1);
+        break;
+    case Qt::Key_Up:
+        target = from < 0 ? cardFrom(0, 1) : cardFrom(from - columns, -1);
+        break;
+    case Qt::Key_Down: {
+        if (from < 0 || from / columns == (count - 1) / columns) {
+            target = from < 0 ? cardFrom(0, 1) : from;
+            break;
+        }
+        // Below a card of the last full row may stand only a shorter row: step onto its last card.
+        const int below = std::min(from + columns, count - 1);
+        target = cardFrom(below, 1) >= 0 ? cardFrom(below, 1) : cardFrom(below, -1);
+        if (target < from)
+            target = from;
+        break;
+    }
+    case Qt::Key_PageUp:
+        target = cardFrom(std::max(0, from - rowsPerPage() * columns), 1);
+        break;
+    case Qt::Key_PageDown:
+        target = cardFrom(std::min(count - 1, std::max(0, from) + rowsPerPage() * columns), -1);
+        break;
+    case Qt::Key_Home:
+        target = cardFrom(0, 1);
+        break;
+    case Qt::Key_End:
+        target = cardFrom(count - 1, -1);
+        break;
+    case Qt::Key_Space:
+        if (plain && hasCard(from)) {
+            toggleSelection(from);
+            return event->accept();
+        }
+        break;
+    case Qt::Key_F:
+        if (plain && hasCard(from)) {
+            toggleFavorite(from);
+            return event->accept();
+        }
+        break;
+    default:
+        break;
+    }
+    if (target == -2 || !plain)
+        return QAbstractScrollArea::keyPressEvent(event);
+    if (target >= 0) {
+        setCurrentIndex(target);
+        scrollToIndex(target);
+    }
+    event->accept();
+}
+
+void FontGridView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    if (m_current < 0 || !visibleCards().contains(m_current)) {
+        const QList<int> cards = visibleCards();
+        if (!cards.isEmpty())
+            setCurrentIndex(cards.first());
+    }
+    viewport()->update();
+    notifyFocus();
+}
+
+void FontGridView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void FontGridView::notifyFocus()
+{
+    if (!QAccessible::isActive() || !hasFocus())
+        return;
+    const int child = int(visibleCards().indexOf(m_current));
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(child);
+    QAccessible::updateAccessibility(&focus);
+}
+
+void FontGridView::notifyAccessibility(const Values& previous)
+{
+    if (!QAccessible::isActive())
+        return;
+    for (int index : visibleCards()) {
+        const QString& family = m_values.families[index];
+        const bool selection = previous.selected.contains(family) != m_values.selected.contains(family);
+        const bool favorite = previous.favorites.contains(family) != m_values.favorites.contains(family);
+        if (selection || favorite)
+            FontGridAccessible::notifyCardChanged(this, family, selection, favorite);
+    }
 }

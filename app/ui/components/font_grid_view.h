@@ -18,6 +18,11 @@ class CardRenderCache;
 
 // The scrolling grid of font cards. Cells are laid out from the card width; only the cards of visible
 // cells are painted, so the number of listed families costs nothing until they scroll into view.
+//
+// Keyboard: one card is current. The arrow keys move it (up and down by a row), Home and End to the
+// first and last card, Page Up and Page Down by a screenful; Space ticks it, as clicking its check box
+// does, and F toggles its favourite. While the grid has focus the current card wears a focus ring.
+// Screen readers see the visible cards through FontGridAccessible.
 class FontGridView final : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -42,7 +47,8 @@ public:
     };
     static constexpr int spacing = 8;
     static constexpr int inset = 8;
-    static Layout layoutFor(int viewportWidth, int count, double cardWidth, double aspectRatio, int rightInset);
+    static Layout layoutFor(int viewportWidth, int count, double cardWidth, double aspectRatio,
+                            int rightInset);
 
     explicit FontGridView(QWidget* parent = nullptr);
     ~FontGridView() override;
@@ -57,6 +63,20 @@ public:
     QList<int> visibleIndexes() const;
     // Whether entry i has a card (in compare mode only the selected families have one).
     bool hasCard(int index) const;
+    // Visible entries that have a card, in order: what a screen reader lists.
+    QList<int> visibleCards() const;
+    // The card of entry i as it is painted.
+    FontPreviewCard card(int index) const;
+
+    // The card that keys act on, -1 while there is none. It follows its family across new lists.
+    int currentIndex() const { return m_current; }
+    void setCurrentIndex(int index);
+    // Scrolls as little as needed to show the whole cell of entry i.
+    void scrollToIndex(int index);
+
+    // What a click on the check box or on the heart of entry i reports.
+    void toggleSelection(int index);
+    void toggleFavorite(int index);
 
 signals:
     void textPositionChanged(int textIndex, QPointF position);
@@ -72,16 +92,27 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    FontPreviewCard cardAt(int index) const;
     void relayout();
     void reportVisibleFamilies();
     int indexAt(QPoint viewportPoint) const;
+    // The nearest entry with a card from index on, stepping by step; -1 when there is none.
+    int cardFrom(int index, int step) const;
+    int rowsPerPage() const;
+    void paintFocusRing(QPainter& painter) const;
+    void notifyAccessibility(const Values& previous);
+    void notifyFocus();
 
     Values m_values;
     Layout m_layout;
     QStringList m_lastVisible;
+    int m_current = -1;
+    // The family of the current card, so that the focus stays on it when a reload moves it.
+    QString m_currentFamily;
     // Text layers, glyphs and card pictures shared by every card, so a frame that changes nothing only
     // copies images.
     std::unique_ptr<CardRenderCache> m_cache;

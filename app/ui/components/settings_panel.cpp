@@ -54,6 +54,7 @@ QToolButton* iconButton(const QString& icon, const QString& toolTip, const QStri
     button->setIcon(SettingsStyle::icon(icon, AppTheme::onSurfaceVariant()));
     button->setIconSize(QSize(20, 20));
     button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
     button->setAutoRaise(true);
     return button;
 }
@@ -186,6 +187,7 @@ QWidget* SettingsPanel::buildTextSection()
     m_addBox = new OutlinedBox(block);
     m_addBox->setObjectName(QStringLiteral("addTextBox"));
     auto* add = iconButton(QStringLiteral("add"), {}, QStringLiteral("addTextButton"), m_addBox);
+    add->setAccessibleName(l10n.addText());
     connect(add, &QAbstractButton::clicked, this, &SettingsPanel::addTextRequested);
     auto* addLayout = new QHBoxLayout(m_addBox);
     addLayout->setContentsMargins(4, 4, 4, 4);

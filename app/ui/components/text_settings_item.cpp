@@ -52,6 +52,7 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
     m_deleteButton->setObjectName(QStringLiteral("deleteTextButton"));
     m_deleteButton->setIcon(SettingsStyle::icon(QStringLiteral("close"), AppTheme::onSurfaceVariant()));
     m_deleteButton->setToolTip(l10n.deleteText());
+    m_deleteButton->setAccessibleName(l10n.deleteText());
     m_deleteButton->setAutoRaise(true);
     connect(m_deleteButton, &QToolButton::clicked, this, &TextSettingsItem::deleteRequested);
     auto* fieldLayout = new QHBoxLayout(fieldBox);
@@ -63,6 +64,7 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
         [](int step) { return QString::number(std::lround(fontSizeRatio(step) * 100)) + QLatin1Char('%'); },
         this);
     m_fontSizeSlider->setObjectName(QStringLiteral("fontSizeSlider"));
+    m_fontSizeSlider->setAccessibleName(l10n.fontSizeLabel());
     connect(m_fontSizeSlider, &QSlider::valueChanged, this,
             [this](int step) { emit fontSizeRatioChanged(fontSizeRatio(step)); });
 
@@ -76,6 +78,7 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
     m_fontWeightSlider = new ValueSlider(
         fontWeightSteps, [](int step) { return QString::number(fontWeight(step)); }, this);
     m_fontWeightSlider->setObjectName(QStringLiteral("fontWeightSlider"));
+    m_fontWeightSlider->setAccessibleName(l10n.fontWeightLabel());
     connect(m_fontWeightSlider, &QSlider::valueChanged, this,
             [this](int step) { emit fontWeightChanged(fontWeight(step)); });
 
@@ -107,6 +110,8 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
     m_outlineWidthSlider = new ValueSlider(
         outlineWidthSteps, [](int step) { return outlineWidthText(outlineWidth(step)); }, this);
     m_outlineWidthSlider->setObjectName(QStringLiteral("outlineWidthSlider"));
+    m_outlineWidthSlider->setAccessibleName(l10n.outlineLabel() + QLatin1Char(' ') +
+                                            l10n.outlineWeightLabel());
     connect(m_outlineWidthSlider, &QSlider::valueChanged, this,
             [this](int step) { emit outlineWidthChanged(outlineWidth(step)); });
 
@@ -166,6 +171,8 @@ void TextSettingsItem::setValues(const Values& values)
             showPrivateCopy();
     }
     m_deleteButton->setVisible(values.canDelete);
+    if (m_field)
+        m_field->setAccessibleName(m_heading->text());
 
     m_fontSizeSlider->showStep(fontSizeStep(config.fontSizeRatio()));
 
