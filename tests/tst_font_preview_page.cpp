@@ -5,6 +5,7 @@
 #include "test_main.h"
 #include "ui/components/card_size_bar.h"
 #include "ui/components/font_grid_view.h"
+#include "ui/components/font_preview_card.h"
 #include "ui/components/message_bar.h"
 #include "ui/pages/font_preview_page.h"
 
@@ -121,6 +122,32 @@ private slots:
         QVERIFY(layout.cellWidth <= cardWidth);
         QCOMPARE(layout.cellWidth * columns + 8 * (columns - 1) + 8 + rightInset, double(width));
         QCOMPARE(layout.cellHeight, layout.cellWidth / 1.5);
+    }
+
+    // Cells narrower than the card width (the panel open) still hold the header and the whole picture.
+    void cellsFitTheirCards_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("rightInset");
+        QTest::addColumn<QSize>("imageSize");
+        QTest::newRow("panel open, landscape") << 896 << 8 << QSize(1600, 900);
+        QTest::newRow("panel closed, landscape") << 1280 << 48 << QSize(1600, 900);
+        QTest::newRow("panel open, portrait") << 896 << 8 << QSize(900, 1600);
+    }
+    void cellsFitTheirCards()
+    {
+        QFETCH(int, width);
+        QFETCH(int, rightInset);
+        QFETCH(QSize, imageSize);
+        const auto layout = FontGridView::layoutFor(
+            width, 10, 400.0, FontPreviewPageState::cellAspectRatio(400.0, imageSize), rightInset, imageSize);
+        FontPreviewCard::Props props;
+        props.fontFamily = QStringLiteral("F");
+        props.textStyle = TextStyle();
+        props.background = QImage(imageSize / 100, QImage::Format_RGB32);
+        const int needed = FontPreviewCard(props).heightForWidth(int(layout.cellWidth));
+        QVERIFY2(std::abs(layout.cellHeight - needed) <= 1.0,
+                 qPrintable(QStringLiteral("cell %1 high, card %2").arg(layout.cellHeight).arg(needed)));
     }
 
     void compareModeLeavesCellsEmpty()

@@ -11,7 +11,9 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 FontGridView::FontGridView(QWidget* parent)
     : QAbstractScrollArea(parent), m_cache(std::make_unique<CardRenderCache>())
@@ -28,17 +30,26 @@ FontGridView::FontGridView(QWidget* parent)
 FontGridView::~FontGridView() = default;
 
 FontGridView::Layout FontGridView::layoutFor(int viewportWidth, int count, double cardWidth,
-                                             double aspectRatio, int rightInset)
+                                             double aspectRatio, int rightInset, QSize imageSize)
 {
     Layout layout;
     const double usable = std::max(1.0, double(viewportWidth - inset - rightInset));
     // As many columns as fit when no cell is wider than the card width.
     layout.columns = std::max(1, int(std::ceil(usable / (cardWidth + spacing))));
     layout.cellWidth = (usable - spacing * (layout.columns - 1)) / layout.columns;
-    layout.cellHeight = layout.cellWidth / (aspectRatio > 0 ? aspectRatio : 1.5);
+    if (imageSize.isValid() && !imageSize.isEmpty()) {
+        // The header keeps its height when cells are narrower than the card width (the panel open), so
+        // a ratio taken at the card width would cut off the bottom of every picture.
+        constexpr double maxPictureHeight = 1 << 24;
+        layout.cellHeight = FontPreviewCard::headerHeight + FontPreviewCard::pictureGap +
+                            std::min(maxPictureHeight, layout.cellWidth * imageSize.height() / imageSize.width());
+    } else {
+        layout.cellHeight = layout.cellWidth / (aspectRatio > 0 ? aspectRatio : 1.5);
+    }
     const int rows = (count + layout.columns - 1) / layout.columns;
-    layout.contentHeight =
-        rows == 0 ? 0 : int(std::ceil(2 * inset + rows * layout.cellHeight + (rows - 1) * spacing));
+    // Bounded so that a sliver of an image in a long list cannot overflow the scroll range.
+    const double content = rows == 0 ? 0 : std::ceil(2 * inset + rows * layout.cellHeight + (rows - 1) * spacing);
+    layout.contentHeight = int(std::min(content, double(std::numeric_limits<int>::max() / 2)));
     return layout;
 }
 
@@ -69,7 +80,7 @@ void FontGridView::setValues(Values values)
 void FontGridView::relayout()
 {
     m_layout = layoutFor(viewport()->width(), int(m_values.families.size()), m_values.cardWidth,
-                         m_values.cellAspectRatio, m_values.rightInset);
+                         m_values.cellAspectRatio, m_values.rightInset, m_values.imageSize);
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setRange(0, std::max(0, m_layout.contentHeight - viewport()->height()));
     reportVisibleFamilies();

@@ -33,6 +33,8 @@ public:
         QImage background; // decoded; null while there is none or it cannot be read
         double cardWidth = 400.0;
         double cellAspectRatio = 1.5;
+        // The background's pixel size once known, else empty: cells then fit the picture at their own width.
+        QSize imageSize;
         QSet<QString> favorites;
         QSet<QString> selected;
         bool isCompareMode = false;
@@ -48,7 +50,7 @@ public:
     static constexpr int spacing = 8;
     static constexpr int inset = 8;
     static Layout layoutFor(int viewportWidth, int count, double cardWidth, double aspectRatio,
-                            int rightInset);
+                            int rightInset, QSize imageSize = {});
 
     explicit FontGridView(QWidget* parent = nullptr);
     ~FontGridView() override;

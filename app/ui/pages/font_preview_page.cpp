@@ -207,6 +207,8 @@ void FontPreviewPage::updateGrid()
     values.background = m_imageLoader->decodedImage();
     values.cardWidth = CardSizes::width(m_state->cardSize());
     values.cellAspectRatio = m_state->cellAspectRatio();
+    if (!m_state->backgroundImage().isNone())
+        values.imageSize = m_state->backgroundImageSize().value_or(QSize());
     for (const QString& family : m_state->fonts()) {
         if (m_state->isFavorite(family))
             values.favorites.insert(family);
