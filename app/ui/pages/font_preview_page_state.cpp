@@ -415,16 +415,22 @@ void FontPreviewPageState::resetPreviewTexts()
 
 void FontPreviewPageState::setBackgroundImage(const BackgroundImage& image)
 {
+    // The same image chosen again keeps its size: its loader has read it already and reports nothing new.
+    if (!(image == m_backgroundImage))
+        m_backgroundImageSize.reset();
     m_backgroundImage = image;
-    m_backgroundImageSize.reset();
     update(Image);
 }
 
 void FontPreviewPageState::setBackgroundImageSize(const BackgroundImage& image, QSize size)
 {
-    if (!(image == m_backgroundImage) || size.isEmpty())
+    if (!(image == m_backgroundImage))
         return;
-    m_backgroundImageSize = size;
+    // No size: the file cannot be read (any more, when it was changed on disk and chosen again).
+    const std::optional<QSize> known = size.isEmpty() ? std::nullopt : std::optional<QSize>(size);
+    if (known == m_backgroundImageSize)
+        return;
+    m_backgroundImageSize = known;
     update(Image);
 }
 
