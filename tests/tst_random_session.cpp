@@ -9,6 +9,7 @@
 #include "ui/pages/font_preview_page_state.h"
 
 #include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QRandomGenerator>
 #include <QTextDocument>
 #include <QThreadPool>
@@ -392,14 +393,21 @@ private:
         settle();
     }
 
+    // Waits for every worker, then delivers results until none is left waiting for the event loop (the
+    // loads still unanswered keep their watchers), so the session goes on the same way on every run.
     void settle()
     {
+        const auto undelivered = [this] {
+            const auto watchers = m_state->findChildren<QFutureWatcherBase*>();
+            return std::any_of(watchers.begin(), watchers.end(),
+                               [](const QFutureWatcherBase* watcher) { return watcher->isFinished(); });
+        };
         for (int round = 0; round < 100; ++round) {
             m_favorites->waitForSaves();
             QThreadPool::globalInstance()->waitForDone();
             QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            if (!m_state->isPreparingStyles())
+            if (!m_state->isPreparingStyles() && !undelivered())
                 break;
         }
     }
