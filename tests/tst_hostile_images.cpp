@@ -6,6 +6,7 @@
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
 #include "test_main.h"
+#include "tick_gap_meter.h"
 #include "ui/components/drag_drop_target.h"
 #include "ui/components/font_grid_view.h"
 #include "ui/components/settings_panel.h"
@@ -14,7 +15,6 @@
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImageWriter>
 #include <QLoggingCategory>
 #include <QMimeData>
@@ -131,25 +131,6 @@ QByteArray hugeJpeg(QSize size)
     }
     return encoded(image, "JPEG");
 }
-
-// The longest gap between ticks of a 10 ms timer while it runs: how long the window went unanswered.
-class TickGapMeter final {
-public:
-    TickGapMeter()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout,
-                         [this] { m_longest = std::max(m_longest, m_sinceLastTick.restart()); });
-        m_sinceLastTick.start();
-        m_timer.start();
-    }
-    qint64 longestGapMs() const { return std::max(m_longest, m_sinceLastTick.elapsed()); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_sinceLastTick;
-    qint64 m_longest = 0;
-};
 
 enum class Route { dialog, drop };
 
