@@ -120,16 +120,26 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// A JPEG of 48 million pixels, grey so that making it takes a quarter of the memory of a colour one.
+// A JPEG of 48 million pixels, grey so that making it takes a quarter of the memory of a colour one, and
+// full of fine detail at high quality, so that reading its compressed data alone takes a while.
 QByteArray hugeJpeg(QSize size)
 {
     QImage image(size, QImage::Format_Grayscale8);
+    quint32 noise = 1;
     for (int y = 0; y < size.height(); ++y) {
         uchar* line = image.scanLine(y);
-        for (int x = 0; x < size.width(); ++x)
-            line[x] = uchar((x / 16 + y / 16) % 2 ? 40 + x % 200 : 220 - y % 180);
+        for (int x = 0; x < size.width(); ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            line[x] = uchar((x / 64 + y / 64) % 2 ? 64 : 192) + uchar(noise >> 26);
+        }
     }
-    return encoded(image, "JPEG");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setQuality(95);
+    writer.write(image);
+    return bytes;
 }
 
 enum class Route { dialog, drop };
