@@ -419,8 +419,9 @@ private slots:
         choose(route, file);
         waitForImage();
         verifyShown(size);
-        // Generous: what matters is that the window kept answering while 48 million pixels were decoded.
-        QVERIFY2(meter.longestGapMs() < 250, qPrintable(QStringLiteral("%1 ms").arg(meter.longestGapMs())));
+        // Generous: on a busy machine the timer waits up to 200 ms anyway, while decoding on the window's
+        // thread holds it for the best part of a second.
+        QVERIFY2(meter.longestGapMs() < 400, qPrintable(QStringLiteral("%1 ms").arg(meter.longestGapMs())));
         qInfo("Longest wait of the event loop while decoding: %lld ms", meter.longestGapMs());
         QCOMPARE(imageLog, QStringList());
     }
