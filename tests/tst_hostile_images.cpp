@@ -412,7 +412,8 @@ private slots:
         QFETCH(Route, route);
         const QSize size(8000, 6000);
         const QString file = path("huge.jpg");
-        QVERIFY(writeFile(file, hugeJpeg(size)));
+        static const QByteArray jpeg = hugeJpeg(size); // made once for both rows: it takes a while
+        QVERIFY(writeFile(file, jpeg));
         makePage();
 
         TickGapMeter meter;
