@@ -19,6 +19,7 @@
 #include <QLoggingCategory>
 #include <QMimeData>
 #include <QPainter>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
@@ -122,7 +123,7 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 
 // A JPEG of 48 million pixels, grey so that making it takes a quarter of the memory of a colour one, and
 // full of fine detail at high quality, so that reading its compressed data alone takes a while.
-QByteArray hugeJpeg(QSize size)
+QByteArray makeHugeJpeg(QSize size)
 {
     QImage image(size, QImage::Format_Grayscale8);
     quint32 noise = 1;
@@ -139,6 +140,15 @@ QByteArray hugeJpeg(QSize size)
     QImageWriter writer(&buffer, "JPEG");
     writer.setQuality(95);
     writer.write(image);
+    return bytes;
+}
+
+constexpr QSize hugeSize(8000, 6000);
+
+// Made once for the whole run: it takes a while.
+QByteArray hugeJpeg()
+{
+    static const QByteArray bytes = makeHugeJpeg(hugeSize);
     return bytes;
 }
 
@@ -410,10 +420,9 @@ private slots:
     void hugeImageDecodesOffTheWindowThread()
     {
         QFETCH(Route, route);
-        const QSize size(8000, 6000);
+        const QSize size = hugeSize;
         const QString file = path("huge.jpg");
-        static const QByteArray jpeg = hugeJpeg(size); // made once for both rows: it takes a while
-        QVERIFY(writeFile(file, jpeg));
+        QVERIFY(writeFile(file, hugeJpeg()));
         makePage();
 
         TickGapMeter meter;
@@ -425,6 +434,20 @@ private slots:
         QVERIFY2(meter.longestGapMs() < 400, qPrintable(QStringLiteral("%1 ms").arg(meter.longestGapMs())));
         qInfo("Longest wait of the event loop while decoding: %lld ms", meter.longestGapMs());
         QCOMPARE(imageLog, QStringList());
+    }
+
+    // The window closed while a large picture is still being decoded: the result has nowhere to go.
+    void windowClosedWhileDecoding()
+    {
+        const QString file = path("huge.jpg");
+        QVERIFY(writeFile(file, hugeJpeg()));
+        makePage();
+        choose(Route::drop, file);
+        QVERIFY(m_page->imageLoader()->isDecoding());
+        m_page.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
