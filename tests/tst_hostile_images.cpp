@@ -262,11 +262,14 @@ class TestHostileImages : public QObject {
                  qPrintable(imageLog.join('\n')));
     }
 
+public:
+    // A read that blocks the window ends the run within a minute, not at the suite's timeout. Set before
+    // the run starts, when QtTest reads it.
+    TestHostileImages() { qputenv("QTEST_FUNCTION_TIMEOUT", "60000"); }
+
 private slots:
     void initTestCase()
     {
-        // A read that blocks the window ends the run within a minute, not at the suite's timeout.
-        qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
         previousHandler = qInstallMessageHandler(recordImageMessages);
         QLoggingCategory::setFilterRules(QStringLiteral("glyphora.images.debug=true"));
         auto dialog = std::make_unique<FakeImageDialog>();
