@@ -374,7 +374,10 @@ private:
     void answerLoads()
     {
         QStringList answered;
-        for (std::size_t i = 0; i < m_source.requests.size(); ++i) {
+        while (m_firstOpen < m_source.requests.size() &&
+               m_source.requests[m_firstOpen].promise->future().isFinished())
+            ++m_firstOpen;
+        for (std::size_t i = m_firstOpen; i < m_source.requests.size(); ++i) {
             FakeFontSource::Request& request = m_source.requests[i];
             if (request.promise->future().isFinished() || chance(30))
                 continue;
@@ -552,6 +555,8 @@ private:
     std::unique_ptr<FontPreviewPageState> m_state;
     Model m_model;
     std::size_t m_loadedRequest = 0;
+    // Loads before this one are all answered.
+    std::size_t m_firstOpen = 0;
     QStringList m_log;
     int m_index = 0;
 };
