@@ -173,6 +173,8 @@ private:
 
     // Families waiting for their style, in the order they will be prepared.
     QStringList m_styleQueue;
+    // The families of the batch being prepared, so a reload meanwhile does not queue them again.
+    QSet<QString> m_stylesInFlight;
     bool m_styleJobRunning = false;
 };
 
