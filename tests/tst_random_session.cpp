@@ -10,9 +10,12 @@
 
 #include <QElapsedTimer>
 #include <QFutureWatcher>
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTextDocument>
 #include <QThreadPool>
+#include <QWaitCondition>
 
 // A long session of random user actions on the workspace, checked after every action against a small
 // model of what the user did. A failure prints its seed, the action's number and the actions before it;
@@ -61,16 +64,53 @@ public:
     }
 };
 
+// Holds the style worker at the start of its next family while the session lets loads arrive, so a
+// batch is in flight at a known moment and the session still plays the same way on every run.
+class WorkerGate final {
+public:
+    void hold()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_held = true;
+    }
+    void open()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_held = false;
+        m_opened.wakeAll();
+    }
+    void pass()
+    {
+        QMutexLocker lock(&m_mutex);
+        while (m_held)
+            m_opened.wait(&m_mutex);
+    }
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_opened;
+    bool m_held = false;
+};
+
 int workspaceWarnings = 0;
+// The families found not to be fonts, each to be logged once.
+QSet<QString> loggedFamilies;
+QString loggedTwice;
 QtMessageHandler previousHandler = nullptr;
 
 // Failed loads and broken fonts are expected by the thousand; they are counted, not printed.
 void countWorkspaceWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (context.category && QLatin1String(context.category) == QLatin1String("glyphora.workspace"))
-        ++workspaceWarnings;
-    else
-        previousHandler(type, context, message);
+    if (!context.category || QLatin1String(context.category) != QLatin1String("glyphora.workspace"))
+        return previousHandler(type, context, message);
+    ++workspaceWarnings;
+    static const QLatin1String prefix("Error loading font ");
+    if (!message.startsWith(prefix))
+        return;
+    const QString family = message.mid(prefix.size()).section(QLatin1String(": "), 0, 0);
+    if (loggedFamilies.contains(family))
+        loggedTwice = family;
+    loggedFamilies.insert(family);
 }
 
 // What the user did, as far as it decides what the workspace must hold.
@@ -99,7 +139,9 @@ public:
         m_state = std::make_unique<FontPreviewPageState>(FontPreviewPageState::Dependencies{
             .fontSource = m_source.source(),
             .favoritesManager = favorites,
-            .stylePreparer = [](const QString& path, QString* error) -> std::optional<TextStyle> {
+            .stylePreparer = [gate = m_gate](const QString& path,
+                                             QString* error) -> std::optional<TextStyle> {
+                gate->pass();
                 if (path.contains(QLatin1String("Broken"))) {
                     *error = QStringLiteral("not a font");
                     return std::nullopt;
@@ -114,6 +156,9 @@ public:
         m_model.texts = PreviewTextConfig::initialTexts(AppLocalizations::current());
         m_model.favorites = favorites->favorites();
     }
+
+    // A session that ended early may leave the worker held; it must not wait forever.
+    ~Session() { m_gate->open(); }
 
     // Runs the actions; the first broken rule ends the session with its description.
     QString run(int actions)
@@ -392,8 +437,15 @@ private:
             request.promise->finish();
             answered << QString::number(i);
         }
-        note("settle, loads answered: " + answered.join(", "));
-        settle();
+        if (chance(50)) {
+            note("settle, loads answered: " + answered.join(", "));
+            return settle();
+        }
+        note("loads arrive while styles wait, answered: " + answered.join(", "));
+        m_gate->hold();
+        m_favorites->waitForSaves();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Waits for every worker, then delivers results until none is left waiting for the event loop (the
@@ -405,6 +457,7 @@ private:
             return std::any_of(watchers.begin(), watchers.end(),
                                [](const QFutureWatcherBase* watcher) { return watcher->isFinished(); });
         };
+        m_gate->open();
         for (int round = 0; round < 100; ++round) {
             m_favorites->waitForSaves();
             QThreadPool::globalInstance()->waitForDone();
@@ -512,6 +565,8 @@ private:
             if (!isBroken(family))
                 return differ("a failed family", family, "a broken one");
         }
+        if (!loggedTwice.isEmpty())
+            return differ("the family logged as not a font", loggedTwice, "logged once");
         for (auto it = state.fontStyles().begin(); it != state.fontStyles().end(); ++it) {
             if (!state.fonts().contains(it.key()))
                 return differ("a style kept for", it.key(), "a listed family");
@@ -547,6 +602,7 @@ private:
         return {};
     }
 
+    const std::shared_ptr<WorkerGate> m_gate = std::make_shared<WorkerGate>();
     QRandomGenerator m_random;
     FavoritesManager* m_favorites;
     ScriptedDialog* m_dialog;
@@ -600,6 +656,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         workspaceWarnings = 0;
+        loggedFamilies.clear();
+        loggedTwice.clear();
         Session session(seed, &favorites, scripted);
         const QString failure = session.run(actions);
         if (!failure.isEmpty()) {
