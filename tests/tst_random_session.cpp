@@ -21,8 +21,9 @@
 // model of what the user did. A failure prints its seed, the action's number and the actions before it;
 // GLYPHORA_RANDOM_SEED and GLYPHORA_RANDOM_ACTIONS replay it:
 //   GLYPHORA_RANDOM_SEED=7 GLYPHORA_RANDOM_ACTIONS=1234 ./tst_random_session
-// The session only processes events in its own "settle" action and then waits for every worker (style
-// preparation, favourites saves), so a seed plays the same way on every run.
+// The session only processes events in its own action that answers loads, after waiting for every worker
+// (style preparation, favourites saves) or while holding the style worker still, so a seed plays the same
+// way on every run.
 
 namespace {
 
