@@ -6,6 +6,9 @@
 #include "test_main.h"
 #include "ui/pages/font_preview_page_state.h"
 
+#include <QMutex>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTextDocument>
 
@@ -185,6 +188,48 @@ private slots:
         m_fonts.finishLast({"broken"});
         QTRY_VERIFY(!state.isLoading());
         QCOMPARE(state.fonts(), QStringList{});
+    }
+
+    // A reload while a batch of styles is being prepared does not queue that batch again: each family is
+    // prepared, and a broken one logged, once.
+    void reloadWhilePreparingPreparesEachFamilyOnce()
+    {
+        struct Preparer {
+            QMutex mutex;
+            QHash<QString, int> calls;
+            QSemaphore go;
+        };
+        const auto preparer = std::make_shared<Preparer>();
+        const auto letGo = qScopeGuard([preparer] { preparer->go.release(); });
+        m_state = std::make_unique<FontPreviewPageState>(FontPreviewPageState::Dependencies{
+            .fontSource = m_fonts.source(),
+            .favoritesManager = m_favorites.get(),
+            .stylePreparer =
+                [preparer](const QString& path, QString* error) {
+                    preparer->go.acquire();
+                    preparer->go.release();
+                    QMutexLocker lock(&preparer->mutex);
+                    ++preparer->calls[path];
+                    return fakeStyle(path, error);
+                },
+            .defaultImageResource = ":/missing.png"});
+        m_state->setUp();
+        QTest::ignoreMessage(QtWarningMsg, "Error loading font broken: Not a font file");
+        m_fonts.finishLast({"A", "broken", "C"});
+        QTRY_VERIFY(!m_state->isLoading());
+        QVERIFY(m_state->isPreparingStyles());
+        m_state->initializeFonts();
+        m_fonts.finishLast({"A", "broken", "C", "D"});
+        QTRY_VERIFY(!m_state->isLoading());
+
+        preparer->go.release();
+        waitForStyles();
+        QCOMPARE(m_state->fonts(), (QStringList{"A", "C", "D"}));
+        QCOMPARE(m_state->fontStyles().size(), 3);
+        QMutexLocker lock(&preparer->mutex);
+        for (auto it = preparer->calls.begin(); it != preparer->calls.end(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("%1 prepared %2 times").arg(it.key()).arg(it.value())));
+        QCOMPARE(preparer->calls.size(), 4);
     }
 
     void favouriteWhileSortingByNameDoesNotReload()

@@ -1,8 +1,13 @@
+#include "core/favorites_manager.h"
 #include "core/font_manager.h"
+#include "fake_documents_folder.h"
 #include "test_main.h"
+#include "tick_gap_meter.h"
+#include "ui/pages/font_preview_page.h"
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QRawFont>
 #include <QScopeGuard>
@@ -182,6 +187,49 @@ private slots:
         for (const char* name : {"Zeta.ttf", "alpha.OTF", "mid.ttf"})
             writeFile(dir.filePath(name), {});
         QCOMPARE(scan(dir.path()), (QStringList{"Zeta", "alpha", "mid"}));
+    }
+
+    // The whole screen over such a folder: the scan and the loading of every listed file run off the
+    // window's thread, the window keeps answering, the real fonts get their cards and the rest drop out.
+    void windowKeepsAnsweringOverAHostileFolder()
+    {
+        QTemporaryDir dir;
+        const QByteArray base = QFile::encodeName(dir.path()) + '/';
+        for (int i = 0; i < 20000; ++i)
+            QVERIFY(createRaw(base + QByteArray::number(i) + ".txt", {}));
+        for (int i = 0; i < 1000; ++i)
+            QVERIFY(createRaw(base + "Broken " + QByteArray::number(i) + ".ttf",
+                              i % 2 ? randomBytes(2048, quint32(i)) : validHeaderOverGarbage(quint32(i))));
+        QVERIFY(::mkfifo((base + "Pipe.otf").constData(), 0644) == 0);
+        QVERIFY(QDir(dir.path()).mkdir("Folder.ttf"));
+        QVERIFY(QFile::link("Loop.ttf", dir.filePath("Loop.ttf")));
+        QFile sparse(dir.filePath("Huge.ttf"));
+        QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(qint64(2) << 30));
+        sparse.close();
+        QVERIFY(QFile::copy(dejaVu, dir.filePath("Real One.ttf")));
+        QVERIFY(QFile::copy(dejaVu, dir.filePath("Real Two.otf")));
+
+        QTemporaryDir documents;
+        FakeDocumentsFolder folder(documents.path());
+        FavoritesManager favorites(&folder);
+        const FontManager fonts({dir.path()});
+        // A thousand lines in the debug log, one for each file that is not a font: not printed here.
+        QLoggingCategory::setFilterRules(QStringLiteral("glyphora.workspace.warning=false"));
+        const auto restoreRules = qScopeGuard([] { QLoggingCategory::setFilterRules({}); });
+
+        FontPreviewPage page(
+            {.fontSource = [&](std::optional<FontCategory> category) { return fonts.getFonts(category); },
+             .favoritesManager = &favorites,
+             .defaultImageResource = ":/no-default-image.png"});
+        page.resize(1280, 720);
+        page.show();
+        TickGapMeter meter;
+        QTRY_VERIFY_WITH_TIMEOUT(!page.state().isLoading() && !page.state().isPreparingStyles(), 60000);
+        QCOMPARE(page.state().fonts(), (QStringList{"Real One", "Real Two"}));
+        QCOMPARE(page.state().failedFonts().size(), 1000 + 4);
+        // Generous, for a busy machine: the bound is for a window that stops answering, not for speed.
+        QVERIFY2(meter.longestGapMs() < 400, qPrintable(QStringLiteral("%1 ms").arg(meter.longestGapMs())));
+        qInfo("Longest wait of the event loop while scanning and loading: %lld ms", meter.longestGapMs());
     }
 
     // Every listed name leads back to its own file: the path QFile is given opens the bytes written.

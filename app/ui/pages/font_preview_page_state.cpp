@@ -185,7 +185,7 @@ void FontPreviewPageState::updateFontStyles()
         if (snapshot.contains(family))
             continue;
         snapshot.insert(family);
-        if (!m_fontStyles.contains(family) && !m_failedFonts.contains(family))
+        if (!m_fontStyles.contains(family) && !m_failedFonts.contains(family) && !m_stylesInFlight.contains(family))
             missing.append(family);
     }
     m_fontStyles.removeIf([&](const auto& entry) { return !snapshot.contains(entry.key()); });
@@ -213,6 +213,7 @@ void FontPreviewPageState::scheduleStyleJob()
     for (int i = 0; i < count; ++i) {
         const QString family = m_styleQueue.takeFirst();
         batch.append({family, m_fontFiles.value(family)});
+        m_stylesInFlight.insert(family);
     }
     m_styleJobRunning = true;
     using Results = QPair<QList<QPair<QString, std::optional<TextStyle>>>, QStringList>;
@@ -232,6 +233,7 @@ void FontPreviewPageState::scheduleStyleJob()
     });
     whenReady(this, job, [this](QFuture<Results> done) {
         m_styleJobRunning = false;
+        m_stylesInFlight.clear();
         const Results results = done.result();
         applyPreparedStyles(results.first, results.second);
         scheduleStyleJob();
@@ -415,16 +417,22 @@ void FontPreviewPageState::resetPreviewTexts()
 
 void FontPreviewPageState::setBackgroundImage(const BackgroundImage& image)
 {
+    // The same image chosen again keeps its size: its loader has read it already and reports nothing new.
+    if (!(image == m_backgroundImage))
+        m_backgroundImageSize.reset();
     m_backgroundImage = image;
-    m_backgroundImageSize.reset();
     update(Image);
 }
 
 void FontPreviewPageState::setBackgroundImageSize(const BackgroundImage& image, QSize size)
 {
-    if (!(image == m_backgroundImage) || size.isEmpty())
+    if (!(image == m_backgroundImage))
         return;
-    m_backgroundImageSize = size;
+    // No size: the file cannot be read (any more, when it was changed on disk and chosen again).
+    const std::optional<QSize> known = size.isEmpty() ? std::nullopt : std::optional<QSize>(size);
+    if (known == m_backgroundImageSize)
+        return;
+    m_backgroundImageSize = known;
     update(Image);
 }
 

@@ -119,7 +119,8 @@ public:
     // Asks for one image file through the platform's file-open dialog; a cancel changes nothing.
     void pickImage(QWidget* dialogParent);
     static QString imageNameFilter();
-    // The pixel size of an image once its header is read; ignored when that image is no longer current.
+    // The pixel size of an image once its header is read, invalid when it cannot be read; ignored when
+    // that image is no longer current.
     void setBackgroundImageSize(const BackgroundImage& image, QSize size);
     void setDragging(bool dragging);
     void imageDropped(const QString& path);
@@ -172,6 +173,8 @@ private:
 
     // Families waiting for their style, in the order they will be prepared.
     QStringList m_styleQueue;
+    // The families of the batch being prepared, so a reload meanwhile does not queue them again.
+    QSet<QString> m_stylesInFlight;
     bool m_styleJobRunning = false;
 };
 
