@@ -6,10 +6,17 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QTimer>
 #include <QWidget>
 
 #include <memory>
+
+#ifdef Q_OS_WIN
+#include "command_line.h"
+#include "process_setup.h"
+#include "title_bar_theme_follower.h"
+#endif
 
 namespace {
 
@@ -33,20 +40,39 @@ protected:
     }
 };
 
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/glyphora/icons/glyphora-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+#ifdef Q_OS_WIN
+    // Qt's WinMain reaches here with the launcher's show command unused, as it should be: the window is
+    // always shown in its normal state.
+    PrepareProcess();
+#endif
     std::unique_ptr<QApplication> application;
     {
         // No window system to open the window on: Qt says why, and the exit code is 1.
         PlatformStartGuard guard;
         application = std::make_unique<QApplication>(argc, argv);
     }
+    QApplication::setWindowIcon(applicationIcon());
     PlatformServices::registerPlatformServices();
     MyApp myApp(*application);
     // The application does not read its arguments; they are handed over all the same.
+#ifdef Q_OS_WIN
+    // The system's own split of the command line, converted strictly.
+    myApp.setArguments(CommandLineArgumentsUtf8());
+#else
     myApp.setArguments(HostArguments::utf8(QCoreApplication::arguments()));
+#endif
 
     auto window = myApp.createHomeScreen();
     window->setWindowTitle(QStringLiteral("glyphora_app"));
@@ -57,8 +83,14 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIntValue("GLYPHORA_CLOSE_AFTER_FIRST_FRAME") == 1)
         window->installEventFilter(&closer);
 
+#ifdef Q_OS_WIN
+    TitleBarThemeFollower titleBarTheme(*window);
+#endif
     WindowPresenter::showWhenReady(*window);
     application->exec();
+#ifdef Q_OS_WIN
+    FinishProcess();
+#endif
     // Closing the window is the normal end, whatever the event loop was asked to return.
     return 0;
 }

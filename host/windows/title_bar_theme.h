@@ -1,0 +1,14 @@
+#pragma once
+
+#include <windows.h>
+
+// The title bar follows the user's app theme: "AppsUseLightTheme" 0 is dark, any other value light.
+// A missing or unreadable value leaves the title bar as the system draws it.
+
+// The DWM attribute that switches a title bar to dark (DWMWA_USE_IMMERSIVE_DARK_MODE in newer SDKs).
+constexpr DWORD titleBarDarkModeAttribute = 20;
+
+using WindowAttributeSetter = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
+
+// setter: DwmSetWindowAttribute unless a test gives its own.
+void ApplyTitleBarTheme(HWND window, WindowAttributeSetter setter = nullptr);
