@@ -1,5 +1,9 @@
 #pragma once
 
+// Included next to Qt's headers, which the min and max macros would break.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 
 // The title bar follows the user's app theme: "AppsUseLightTheme" 0 is dark, any other value light.

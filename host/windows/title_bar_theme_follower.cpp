@@ -1,9 +1,9 @@
 #include "title_bar_theme_follower.h"
 
-#include "title_bar_theme.h"
-
 #include <QCoreApplication>
 #include <QWidget>
+
+#include "title_bar_theme.h"
 
 namespace {
 HWND nativeWindow(QWidget& window)
