@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh scripts/packages-e2e.txt scripts/packages-atspi.txt
+scripts/install-deps.sh scripts/packages-windows.txt ||
+  echo "The MinGW-w64 and Wine packages could not be installed: the Windows host checks will be skipped."
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen

@@ -1,5 +1,6 @@
 #include "my_app.h"
 
+#include "core/font_manager.h"
 #include "l10n/app_localizations.h"
 #include "logging.h"
 #include "ui/app_theme.h"
@@ -39,5 +40,7 @@ QString MyApp::title() const
 
 std::unique_ptr<QWidget> MyApp::createHomeScreen() const
 {
-    return std::make_unique<FontPreviewPage>();
+    auto page = std::make_unique<FontPreviewPage>();
+    page->reloadOnFontChanges(FontManager::platformFontFolders());
+    return page;
 }

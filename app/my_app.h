@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class QApplication;
 class QTranslator;
@@ -21,10 +23,16 @@ public:
     QLocale::Language language() const { return m_language; }
     QString title() const;
 
+    // The command-line arguments, UTF-8, without the program path. Kept for the application; nothing
+    // reads them yet.
+    void setArguments(std::vector<std::string> arguments) { m_arguments = std::move(arguments); }
+    const std::vector<std::string>& arguments() const { return m_arguments; }
+
     // The workspace screen, the one and only screen.
     std::unique_ptr<QWidget> createHomeScreen() const;
 
 private:
     QLocale::Language m_language;
     std::unique_ptr<QTranslator> m_qtTranslator;
+    std::vector<std::string> m_arguments;
 };

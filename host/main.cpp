@@ -1,18 +1,96 @@
 #include "core/platform_services.h"
+#include "host_arguments.h"
 #include "my_app.h"
+#include "platform_start_guard.h"
+#include "window_presenter.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QTimer>
 #include <QWidget>
+
+#include <memory>
+
+#ifdef Q_OS_WIN
+#include "command_line.h"
+#include "process_setup.h"
+#include "title_bar_theme_follower.h"
+#endif
+
+namespace {
+
+// Tests only: closes the window, as the user would, once its first frame has been painted, so that a test
+// can watch the whole run of the program end. Set by GLYPHORA_CLOSE_AFTER_FIRST_FRAME=1.
+class CloseAfterFirstFrame final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->isVisible()) {
+                window->removeEventFilter(this);
+                QTimer::singleShot(0, window, &QWidget::close);
+            }
+        }
+        return false;
+    }
+};
+
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/glyphora/icons/glyphora-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+#ifdef Q_OS_WIN
+    // Qt's WinMain reaches here with the launcher's show command unused, as it should be: the window is
+    // always shown in its normal state.
+    PrepareProcess();
+#endif
+    std::unique_ptr<QApplication> application;
+    {
+        // No window system to open the window on: Qt says why, and the exit code is 1.
+        PlatformStartGuard guard;
+        application = std::make_unique<QApplication>(argc, argv);
+    }
+    QApplication::setWindowIcon(applicationIcon());
     PlatformServices::registerPlatformServices();
-    MyApp myApp(application);
+    MyApp myApp(*application);
+    // The application does not read its arguments; they are handed over all the same.
+#ifdef Q_OS_WIN
+    // The system's own split of the command line, converted strictly.
+    myApp.setArguments(CommandLineArgumentsUtf8());
+#else
+    myApp.setArguments(HostArguments::utf8(QCoreApplication::arguments()));
+#endif
 
     auto window = myApp.createHomeScreen();
     window->setWindowTitle(QStringLiteral("glyphora_app"));
+    // Logical pixels: Qt scales them for the screen's DPI (DpiScaling gives the same physical values).
     window->setGeometry(10, 10, 1280, 720);
-    window->show();
-    return application.exec();
+
+    CloseAfterFirstFrame closer;
+    if (qEnvironmentVariableIntValue("GLYPHORA_CLOSE_AFTER_FIRST_FRAME") == 1)
+        window->installEventFilter(&closer);
+
+#ifdef Q_OS_WIN
+    TitleBarThemeFollower titleBarTheme(*window);
+#endif
+    WindowPresenter::showWhenReady(*window);
+    application->exec();
+#ifdef Q_OS_WIN
+    FinishProcess();
+#endif
+    // Closing the window is the normal end, whatever the event loop was asked to return.
+    return 0;
 }

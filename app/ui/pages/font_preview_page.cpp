@@ -72,6 +72,12 @@ FontPreviewPage::~FontPreviewPage()
     disconnect(m_state, nullptr, this, nullptr);
 }
 
+void FontPreviewPage::reloadOnFontChanges(const QStringList& folders, int settleMs)
+{
+    auto* watcher = new FontChangeWatcher(folders, this, settleMs);
+    connect(watcher, &FontChangeWatcher::fontsChanged, m_state, &FontPreviewPageState::initializeFonts);
+}
+
 QWidget* FontPreviewPage::buildTitleBar()
 {
     const AppLocalizations& l10n = AppLocalizations::current();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/font_change_watcher.h"
 #include "font_preview_page_state.h"
 
 #include <QWidget>
@@ -34,6 +35,10 @@ public:
     FontFilterBar* filterBar() const { return m_filterBar; }
     DragDropTarget* dropTarget() const { return m_dropTarget; }
     BackgroundImageLoader* imageLoader() const { return m_imageLoader; }
+
+    // Reloads the font list, as the reload button does, whenever the fonts installed in these folders
+    // change (on Windows: whenever the system reports a font change).
+    void reloadOnFontChanges(const QStringList& folders, int settleMs = FontChangeWatcher::defaultSettleMs);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

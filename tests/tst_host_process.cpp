@@ -1,0 +1,49 @@
+#include "test_main.h"
+
+#include <QProcess>
+
+// Runs the real executable: how it ends is part of what it promises.
+class TestHostProcess : public QObject {
+    Q_OBJECT
+private:
+    static QProcessEnvironment environment()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name :
+             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "GLYPHORA_CLOSE_AFTER_FIRST_FRAME"})
+            env.remove(name);
+        return env;
+    }
+
+private slots:
+    void closingTheWindowEndsWithExitCodeZero()
+    {
+        QProcessEnvironment env = environment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("GLYPHORA_CLOSE_AFTER_FIRST_FRAME", "1");
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(GLYPHORA_APP_PATH), {"alpha", "beta gamma"});
+        QVERIFY2(app.waitForFinished(120000), "the window was not closed");
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+    }
+
+    void noWindowSystemEndsWithExitCodeOneAndQtsMessage()
+    {
+        QProcessEnvironment env = environment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(GLYPHORA_APP_PATH), {});
+        QVERIFY(app.waitForFinished(60000));
+        const QString errors = QString::fromLocal8Bit(app.readAllStandardError());
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit); // not a crash or an abort
+        QCOMPARE(app.exitCode(), 1);
+        QVERIFY2(errors.contains("xcb"), qPrintable(errors));
+        QVERIFY2(errors.contains("platform plugin"), qPrintable(errors));
+    }
+};
+
+GLYPHORA_TEST_MAIN(TestHostProcess)
+#include "tst_host_process.moc"
