@@ -1,4 +1,5 @@
 #include "core/background_image_loader.h"
+#include "test_images.h"
 #include "test_main.h"
 
 #include <QBuffer>
@@ -13,6 +14,8 @@
 #endif
 
 namespace {
+
+using TestImages::pngClaiming;
 
 QStringList imageLog;
 QtMessageHandler previousHandler = nullptr;
@@ -59,38 +62,6 @@ QByteArray withOrientation(const QByteArray& jpeg, quint16 orientation)
     QDataStream length(&segment, QIODevice::Append);
     length << quint16(exif.size() + 2);
     return jpeg.left(2) + segment + exif + jpeg.mid(2);
-}
-
-quint32 crc32(const QByteArray& data)
-{
-    quint32 crc = 0xFFFFFFFF;
-    for (char byte : data) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
-{
-    QByteArray chunk;
-    QDataStream stream(&chunk, QIODevice::WriteOnly);
-    stream << quint32(data.size());
-    stream.writeRawData(type.constData(), int(type.size()));
-    stream.writeRawData(data.constData(), int(data.size()));
-    stream << crc32(type + data);
-    return chunk;
-}
-
-// A well-formed PNG whose header claims a picture far beyond any memory.
-QByteArray pngClaiming(quint32 width, quint32 height)
-{
-    QByteArray header;
-    QDataStream stream(&header, QIODevice::WriteOnly);
-    stream << width << height << quint8(8) << quint8(6) << quint8(0) << quint8(0) << quint8(0);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
-           pngChunk("IDAT", qCompress(QByteArray(4096, 0)).mid(4)) + pngChunk("IEND", {});
 }
 
 QString writeFile(const QString& path, const QByteArray& bytes)

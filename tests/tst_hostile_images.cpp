@@ -5,6 +5,7 @@
 #include "core/platform_services.h"
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
+#include "test_images.h"
 #include "test_main.h"
 #include "tick_gap_meter.h"
 #include "ui/components/drag_drop_target.h"
@@ -32,6 +33,8 @@
 // without a crash or a frozen window, and take the next good image as if nothing had happened.
 
 namespace {
+
+using TestImages::pngClaiming;
 
 QStringList imageLog;
 QtMessageHandler previousHandler = nullptr;
@@ -81,38 +84,6 @@ QImage picture(QSize size, QColor color)
     for (int i = 0; i < 30; ++i)
         painter.drawEllipse(QPoint(i * 37 % size.width(), i * 53 % size.height()), 20 + i, 10 + i);
     return image;
-}
-
-quint32 crc32(const QByteArray& data)
-{
-    quint32 crc = 0xFFFFFFFF;
-    for (char byte : data) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
-{
-    QByteArray chunk;
-    QDataStream stream(&chunk, QIODevice::WriteOnly);
-    stream << quint32(data.size());
-    stream.writeRawData(type.constData(), int(type.size()));
-    stream.writeRawData(data.constData(), int(data.size()));
-    stream << crc32(type + data);
-    return chunk;
-}
-
-// A well-formed PNG whose header claims a picture far beyond any memory.
-QByteArray pngClaiming(quint32 width, quint32 height)
-{
-    QByteArray header;
-    QDataStream stream(&header, QIODevice::WriteOnly);
-    stream << width << height << quint8(8) << quint8(6) << quint8(0) << quint8(0) << quint8(0);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
-           pngChunk("IDAT", qCompress(QByteArray(4096, 0)).mid(4)) + pngChunk("IEND", {});
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
