@@ -3,6 +3,7 @@
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
 #include "test_main.h"
+#include "test_page.h"
 #include "ui/app_theme.h"
 #include "ui/components/card_size_bar.h"
 #include "ui/components/font_filter_bar.h"
@@ -17,12 +18,6 @@
 #include <QToolButton>
 
 namespace {
-std::optional<TextStyle> anyStyle(const QString&, QString*)
-{
-    static const auto style = FontFaceLoader::load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf").style;
-    return style;
-}
-
 QStringList families(int count)
 {
     QStringList names;
@@ -85,13 +80,7 @@ class TestFontGridAccessibility : public QObject {
 
     FontPreviewPage& makePage(const QStringList& names)
     {
-        m_page = std::make_unique<FontPreviewPage>(
-            FontPreviewPageState::Dependencies{.fontSource = m_fonts.source(),
-                                               .favoritesManager = m_favorites.get(),
-                                               .stylePreparer = anyStyle,
-                                               .defaultImageResource = ":/no-default-image.png"});
-        m_page->resize(1280, 720);
-        m_page->show();
+        m_page = TestPage::show(m_fonts, m_favorites.get());
         m_fonts.finishLast(names);
         [&] {
             QTRY_VERIFY(!m_page->state().isLoading());

@@ -3,6 +3,7 @@
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
 #include "test_main.h"
+#include "test_page.h"
 #include "ui/components/card_size_bar.h"
 #include "ui/components/font_grid_view.h"
 #include "ui/components/font_preview_card.h"
@@ -14,15 +15,6 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
-
-namespace {
-// Every card is drawn from one real font, whatever its file is called.
-std::optional<TextStyle> anyStyle(const QString&, QString*)
-{
-    static const auto style = FontFaceLoader::load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf").style;
-    return style;
-}
-} // namespace
 
 class TestFontPreviewPage : public QObject {
     Q_OBJECT
@@ -36,13 +28,7 @@ class TestFontPreviewPage : public QObject {
     FontPreviewPage& makePage(const QStringList& families)
     {
         // Without a picture the card's picture area is white and twice as wide as high.
-        m_page = std::make_unique<FontPreviewPage>(
-            FontPreviewPageState::Dependencies{.fontSource = m_fonts.source(),
-                                               .favoritesManager = m_favorites.get(),
-                                               .stylePreparer = anyStyle,
-                                               .defaultImageResource = ":/no-default-image.png"});
-        m_page->resize(1280, 720);
-        m_page->show();
+        m_page = TestPage::show(m_fonts, m_favorites.get());
         m_fonts.finishLast(families);
         [&] { QTRY_VERIFY(!m_page->state().isLoading()); }();
         return *m_page;
@@ -63,7 +49,7 @@ private slots:
     void contentFollowsTheState()
     {
         m_page = std::make_unique<FontPreviewPage>(FontPreviewPageState::Dependencies{
-            .fontSource = m_fonts.source(), .favoritesManager = m_favorites.get(), .stylePreparer = anyStyle});
+            .fontSource = m_fonts.source(), .favoritesManager = m_favorites.get(), .stylePreparer = TestPage::anyStyle});
         auto* content = m_page->findChild<QStackedWidget*>();
         QCOMPARE(content->currentIndex(), 0); // progress indicator
         m_fonts.finishLast({});

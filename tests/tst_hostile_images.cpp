@@ -7,6 +7,7 @@
 #include "fake_font_source.h"
 #include "test_images.h"
 #include "test_main.h"
+#include "test_page.h"
 #include "tick_gap_meter.h"
 #include "ui/components/drag_drop_target.h"
 #include "ui/components/font_grid_view.h"
@@ -45,12 +46,6 @@ void recordImageMessages(QtMsgType type, const QMessageLogContext& context, cons
         imageLog.append(message);
     else
         previousHandler(type, context, message);
-}
-
-std::optional<TextStyle> anyStyle(const QString&, QString*)
-{
-    static const auto style = FontFaceLoader::load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf").style;
-    return style;
 }
 
 // Answers with the path it is given, on a later turn of the event loop as a real dialog does.
@@ -152,13 +147,7 @@ class TestHostileImages : public QObject {
 
     FontPreviewPage& makePage()
     {
-        m_page = std::make_unique<FontPreviewPage>(
-            FontPreviewPageState::Dependencies{.fontSource = m_fonts.source(),
-                                               .favoritesManager = m_favorites.get(),
-                                               .stylePreparer = anyStyle,
-                                               .defaultImageResource = ":/no-default-image.png"});
-        m_page->resize(1280, 720);
-        m_page->show();
+        m_page = TestPage::show(m_fonts, m_favorites.get());
         m_fonts.finishLast({"A", "B", "C"});
         [&] { QTRY_COMPARE(m_page->state().fontStyles().size(), 3); }();
         imageLog.clear(); // the missing default image
