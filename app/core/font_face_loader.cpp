@@ -3,11 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QThreadPool>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -142,6 +144,15 @@ QList<TextStyle::Face> otherWeights(const TextStyle& style, int width)
 }
 
 } // namespace
+
+void FontFaceLoader::prepareInstalledFaces()
+{
+#ifdef GLYPHORA_HAVE_FONTCONFIG
+    static std::atomic_flag started = ATOMIC_FLAG_INIT;
+    if (!started.test_and_set())
+        QThreadPool::globalInstance()->start([] { installedFamilies(); });
+#endif
+}
 
 FontFaceLoader::Result FontFaceLoader::load(const QString& filePath, int faceIndex)
 {
