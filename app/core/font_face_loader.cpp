@@ -3,11 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QThreadPool>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -76,44 +78,47 @@ struct InstalledFace {
 };
 
 // Every installed face by lower-cased family name. fontconfig's cache already holds all of it, so one
-// listing at the first load is cheaper than a query per file.
+// pass at the first load is cheaper than a query per file.
 const QHash<QString, QList<InstalledFace>>& installedFamilies()
 {
     static QHash<QString, QList<InstalledFace>> families;
     static std::once_flag once;
     std::call_once(once, [] {
-        FcPattern* pattern = FcPatternCreate();
-        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_WIDTH, FC_SLANT,
-                                                FC_OUTLINE, nullptr);
-        FcFontSet* set = FcFontList(nullptr, pattern, objects);
-        FcObjectSetDestroy(objects);
-        FcPatternDestroy(pattern);
-        if (!set)
+        // The configuration's own font sets, read in place: a listing would copy and de-duplicate every
+        // pattern first, which costs more than all the rest at many thousands of fonts. The reference keeps
+        // the sets alive should the configuration be replaced meanwhile.
+        FcConfig* config = FcConfigReference(nullptr);
+        if (!config)
             return;
-        for (int i = 0; i < set->nfont; ++i) {
-            FcPattern* font = set->fonts[i];
-            FcChar8* file = nullptr;
-            FcBool outline = FcFalse;
-            if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch ||
-                (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) == FcResultMatch && !outline))
+        for (const FcSetName which : {FcSetSystem, FcSetApplication}) {
+            const FcFontSet* set = FcConfigGetFonts(config, which);
+            if (!set)
                 continue;
-            int index = 0, slant = FC_SLANT_ROMAN;
-            double weight = FC_WEIGHT_REGULAR, width = FC_WIDTH_NORMAL;
-            FcPatternGetInteger(font, FC_INDEX, 0, &index);
-            FcPatternGetDouble(font, FC_WEIGHT, 0, &weight);
-            FcPatternGetDouble(font, FC_WIDTH, 0, &width);
-            FcPatternGetInteger(font, FC_SLANT, 0, &slant);
-            // Variable-font instances share their file; only the default instance is drawn.
-            if (index >> 16)
-                continue;
-            const InstalledFace face{QFile::decodeName(reinterpret_cast<const char*>(file)), index,
-                                     int(FcWeightToOpenTypeDouble(weight)), qRound(width),
-                                     slant != FC_SLANT_ROMAN};
-            FcChar8* family = nullptr;
-            for (int n = 0; FcPatternGetString(font, FC_FAMILY, n, &family) == FcResultMatch; ++n)
-                families[QString::fromUtf8(reinterpret_cast<const char*>(family)).toLower()].append(face);
+            for (int i = 0; i < set->nfont; ++i) {
+                FcPattern* font = set->fonts[i];
+                FcChar8* file = nullptr;
+                FcBool outline = FcFalse;
+                if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch ||
+                    (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) == FcResultMatch && !outline))
+                    continue;
+                int index = 0, slant = FC_SLANT_ROMAN;
+                double weight = FC_WEIGHT_REGULAR, width = FC_WIDTH_NORMAL;
+                FcPatternGetInteger(font, FC_INDEX, 0, &index);
+                FcPatternGetDouble(font, FC_WEIGHT, 0, &weight);
+                FcPatternGetDouble(font, FC_WIDTH, 0, &width);
+                FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+                // Variable-font instances share their file; only the default instance is drawn.
+                if (index >> 16)
+                    continue;
+                const InstalledFace face{QFile::decodeName(reinterpret_cast<const char*>(file)), index,
+                                         int(FcWeightToOpenTypeDouble(weight)), qRound(width),
+                                         slant != FC_SLANT_ROMAN};
+                FcChar8* family = nullptr;
+                for (int n = 0; FcPatternGetString(font, FC_FAMILY, n, &family) == FcResultMatch; ++n)
+                    families[QString::fromUtf8(reinterpret_cast<const char*>(family)).toLower()].append(face);
+            }
         }
-        FcFontSetDestroy(set);
+        FcConfigDestroy(config);
     });
     return families;
 }
@@ -142,6 +147,15 @@ QList<TextStyle::Face> otherWeights(const TextStyle& style, int width)
 }
 
 } // namespace
+
+void FontFaceLoader::prepareInstalledFaces()
+{
+#ifdef GLYPHORA_HAVE_FONTCONFIG
+    static std::atomic_flag started = ATOMIC_FLAG_INIT;
+    if (!started.test_and_set())
+        QThreadPool::globalInstance()->start([] { installedFamilies(); });
+#endif
+}
 
 FontFaceLoader::Result FontFaceLoader::load(const QString& filePath, int faceIndex)
 {

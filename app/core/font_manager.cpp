@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QtConcurrent>
@@ -121,14 +120,11 @@ FontList FontManager::scanFolders(const QStringList& folders)
 
 QString FontManager::familyName(const QString& fileName)
 {
-    static const QRegularExpression extension(QStringLiteral("\\.(?:ttf|otf)$"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    const QString lower = fileName.toLower();
-    if (!lower.endsWith(QLatin1String(".ttf")) && !lower.endsWith(QLatin1String(".otf")))
+    // Called for every entry of every font folder: a plain suffix test, no lower-cased copy or pattern.
+    if (!fileName.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive) &&
+        !fileName.endsWith(QLatin1String(".otf"), Qt::CaseInsensitive))
         return {};
-    QString name = fileName;
-    name.remove(extension);
-    return name;
+    return fileName.chopped(4);
 }
 
 FontList FontManager::filterFonts(const FontList& fonts, std::optional<FontCategory> category)
