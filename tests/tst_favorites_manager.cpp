@@ -5,6 +5,10 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSemaphore>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -25,6 +29,26 @@ void toggleAndWait(FavoritesManager& manager, const QString& family)
 {
     manager.toggleFavorite(family).waitForFinished();
 }
+
+// A documents folder whose lookup can be held, to stop a save part-way.
+class HeldDocumentsFolder final : public DocumentsFolder {
+public:
+    explicit HeldDocumentsFolder(QString path) : m_path(std::move(path)) {}
+    QString path(QString*) const override
+    {
+        if (hold.exchange(false)) {
+            entered.release();
+            released.acquire();
+        }
+        return m_path;
+    }
+    mutable std::atomic<bool> hold = false;
+    mutable QSemaphore entered;
+    mutable QSemaphore released;
+
+private:
+    QString m_path;
+};
 
 } // namespace
 
@@ -139,6 +163,26 @@ private slots:
             names << value.toString();
         QCOMPARE(names, manager.favorites());
         QVERIFY(!names.isEmpty());
+    }
+
+    // Waiting on a save's future may run that save at once on the waiting thread, beside an older one.
+    void aSaveRunByItsWaiterStillEndsWithTheFinalSet()
+    {
+        QTemporaryDir dir;
+        HeldDocumentsFolder folder(dir.path());
+        FavoritesManager manager(&folder);
+        folder.hold = true;
+        manager.toggleFavorite(QStringLiteral("a"));
+        folder.entered.acquire(); // the first save stops before it writes
+        QFuture<void> last = manager.toggleFavorite(QStringLiteral("b"));
+        std::thread releaser([&] {
+            QThread::msleep(200);
+            folder.released.release();
+        });
+        last.waitForFinished();
+        releaser.join();
+        manager.waitForSaves();
+        QCOMPARE(readFile(dir.filePath("favorites.json")), QByteArray(R"(["a","b"])"));
     }
 
     void desktopSortTypes()

@@ -191,6 +191,7 @@ void FavoritesManager::restore()
 
 void FavoritesManager::save(const QStringList& favorites, quint64 generation)
 {
+    const QMutexLocker lock(&m_saveMutex);
     // A later toggle is queued behind this one and will write a newer set.
     if (generation != m_generation.load())
         return;

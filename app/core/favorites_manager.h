@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QMutex>
 #include <QStringList>
 #include <QThreadPool>
 
@@ -49,4 +50,7 @@ private:
     QStringList m_favorites;
     QThreadPool m_saver;
     std::atomic<quint64> m_generation{0};
+    // Held through a whole save. The pool runs saves one at a time, but waiting on a save's future may
+    // run it at once on the waiting thread, beside an older save still writing.
+    QMutex m_saveMutex;
 };
