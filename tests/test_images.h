@@ -1,9 +1,10 @@
 #pragma once
 
-// Image files built byte by byte, for inputs no image writer would make.
+// Image files built byte by byte, for inputs no image writer would make, and the log of reading them.
 #include <QByteArray>
 #include <QDataStream>
 #include <QIODevice>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace TestImages {
@@ -38,6 +39,19 @@ inline QByteArray pngClaiming(quint32 width, quint32 height)
     stream << width << height << quint8(8) << quint8(6) << quint8(0) << quint8(0) << quint8(0);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
            pngChunk("IDAT", qCompress(QByteArray(4096, 0)).mid(4)) + pngChunk("IEND", {});
+}
+
+// The image loader's debug log lines, gathered while recordImageMessages is the message handler; other
+// messages go on to the handler it replaced.
+inline QStringList imageLog;
+inline QtMessageHandler previousHandler = nullptr;
+
+inline void recordImageMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (context.category && QLatin1String(context.category) == QLatin1String("glyphora.images"))
+        imageLog.append(message);
+    else
+        previousHandler(type, context, message);
 }
 
 } // namespace TestImages

@@ -17,16 +17,9 @@ namespace {
 
 using TestImages::pngClaiming;
 
-QStringList imageLog;
-QtMessageHandler previousHandler = nullptr;
-
-void recordImageMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (context.category && QLatin1String(context.category) == QLatin1String("glyphora.images"))
-        imageLog.append(message);
-    else
-        previousHandler(type, context, message);
-}
+using TestImages::imageLog;
+using TestImages::previousHandler;
+using TestImages::recordImageMessages;
 
 // A picture with detail, so that its encoded form has a body worth cutting short.
 QByteArray encoded(QSize size, const char* format, bool progressive = false)

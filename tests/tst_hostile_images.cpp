@@ -37,16 +37,9 @@ namespace {
 
 using TestImages::pngClaiming;
 
-QStringList imageLog;
-QtMessageHandler previousHandler = nullptr;
-
-void recordImageMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (context.category && QLatin1String(context.category) == QLatin1String("glyphora.images"))
-        imageLog.append(message);
-    else
-        previousHandler(type, context, message);
-}
+using TestImages::imageLog;
+using TestImages::previousHandler;
+using TestImages::recordImageMessages;
 
 // Answers with the path it is given, on a later turn of the event loop as a real dialog does.
 class FakeImageDialog final : public FileOpenDialog {
