@@ -70,8 +70,9 @@ int main(int argc, char* argv[])
     const auto processStart = std::chrono::steady_clock::now();
     QApplication application(argc, argv);
     const QStringList args = application.arguments();
-    const QSize window = args.size() > 1 ? QSize(args[1].section('x', 0, 0).toInt(), args[1].section('x', 1, 1).toInt())
-                                         : QSize(1280, 720);
+    const QSize window = args.size() > 1
+                             ? QSize(args[1].section('x', 0, 0).toInt(), args[1].section('x', 1, 1).toInt())
+                             : QSize(1280, 720);
     const bool startupOnly = args.contains(QStringLiteral("--startup-only"));
 
     PlatformServices::registerPlatformServices();

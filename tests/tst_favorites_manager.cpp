@@ -1,7 +1,7 @@
 #include "core/favorites_manager.h"
-#include "ui/models/font_sort_type.h"
 #include "fake_documents_folder.h"
 #include "test_main.h"
+#include "ui/models/font_sort_type.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -187,7 +187,8 @@ private slots:
 
     void desktopSortTypes()
     {
-        QCOMPARE(FontSortTypes::desktopSortTypes(), (QList<FontSortType>{FontSortType::name, FontSortType::favorites}));
+        QCOMPARE(FontSortTypes::desktopSortTypes(),
+                 (QList<FontSortType>{FontSortType::name, FontSortType::favorites}));
     }
 };
 

@@ -23,8 +23,8 @@ private slots:
     void scanFollowsTheNameRules()
     {
         QTemporaryDir dir;
-        for (const char* name : {"arial.ttf", "arialbd.ttf", "ARIALN.TTF", "cour.otf", "msgothic.ttc", "sserife.fon",
-                                 "Tahoma.Ttf", "notes.txt", "ttf"})
+        for (const char* name : {"arial.ttf", "arialbd.ttf", "ARIALN.TTF", "cour.otf", "msgothic.ttc",
+                                 "sserife.fon", "Tahoma.Ttf", "notes.txt", "ttf"})
             touch(dir.filePath(name));
         QDir(dir.path()).mkpath("folder.ttf");
         QDir(dir.path()).mkpath("sub/inner.ttf");
@@ -71,8 +71,8 @@ private slots:
         touch(dir.filePath("locked/a.ttf"));
         QFile::setPermissions(dir.filePath("locked"), QFileDevice::Permissions{});
         if (QDir(dir.filePath("locked")).entryList(QDir::Files).size() > 0) {
-            QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                               QFileDevice::ExeOwner);
+            QFile::setPermissions(dir.filePath("locked"),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             QSKIP("running with rights that read any folder");
         }
         QTest::ignoreMessage(QtWarningMsg,
@@ -86,18 +86,30 @@ private slots:
     {
         QTest::addColumn<QString>("family");
         QTest::addColumn<QString>("category");
-        QTest::newRow("MS Gothic") << "MS Gothic" << "sans-serif";
-        QTest::newRow("Lucida Console") << "Lucida Console" << "monospace";
-        QTest::newRow("consola") << "consola" << "other";
-        QTest::newRow("明朝") << "ＭＳ 明朝" << "serif";
-        QTest::newRow("ゴシック") << "游ゴシック" << "sans-serif";
-        QTest::newRow("Microsoft Sans Serif") << "Microsoft Sans Serif" << "sans-serif";
-        QTest::newRow("NotoSansMono") << "NotoSansMono" << "sans-serif";
-        QTest::newRow("NotoSerifJP") << "NotoSerifJP" << "serif";
-        QTest::newRow("msmincho") << "msmincho" << "serif";
-        QTest::newRow("DejaVuSansMono") << "DejaVuSansMono" << "sans-serif";
-        QTest::newRow("cour") << "cour" << "other";
-        QTest::newRow("等幅") << "等幅フォント" << "monospace";
+        QTest::newRow("MS Gothic") << "MS Gothic"
+                                   << "sans-serif";
+        QTest::newRow("Lucida Console") << "Lucida Console"
+                                        << "monospace";
+        QTest::newRow("consola") << "consola"
+                                 << "other";
+        QTest::newRow("明朝") << "ＭＳ 明朝"
+                              << "serif";
+        QTest::newRow("ゴシック") << "游ゴシック"
+                                  << "sans-serif";
+        QTest::newRow("Microsoft Sans Serif") << "Microsoft Sans Serif"
+                                              << "sans-serif";
+        QTest::newRow("NotoSansMono") << "NotoSansMono"
+                                      << "sans-serif";
+        QTest::newRow("NotoSerifJP") << "NotoSerifJP"
+                                     << "serif";
+        QTest::newRow("msmincho") << "msmincho"
+                                  << "serif";
+        QTest::newRow("DejaVuSansMono") << "DejaVuSansMono"
+                                        << "sans-serif";
+        QTest::newRow("cour") << "cour"
+                              << "other";
+        QTest::newRow("等幅") << "等幅フォント"
+                              << "monospace";
     }
     void guessCategory()
     {

@@ -48,8 +48,10 @@ private slots:
 
     void contentFollowsTheState()
     {
-        m_page = std::make_unique<FontPreviewPage>(FontPreviewPageState::Dependencies{
-            .fontSource = m_fonts.source(), .favoritesManager = m_favorites.get(), .stylePreparer = TestPage::anyStyle});
+        m_page = std::make_unique<FontPreviewPage>(
+            FontPreviewPageState::Dependencies{.fontSource = m_fonts.source(),
+                                               .favoritesManager = m_favorites.get(),
+                                               .stylePreparer = TestPage::anyStyle});
         auto* content = m_page->findChild<QStackedWidget*>();
         QCOMPARE(content->currentIndex(), 0); // progress indicator
         m_fonts.finishLast({});

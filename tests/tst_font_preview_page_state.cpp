@@ -54,11 +54,11 @@ class TestFontPreviewPageState : public QObject {
 
     FontPreviewPageState& makeState()
     {
-        m_state = std::make_unique<FontPreviewPageState>(FontPreviewPageState::Dependencies{
-            .fontSource = m_fonts.source(),
-            .favoritesManager = m_favorites.get(),
-            .stylePreparer = fakeStyle,
-            .defaultImageResource = ":/missing.png"});
+        m_state = std::make_unique<FontPreviewPageState>(
+            FontPreviewPageState::Dependencies{.fontSource = m_fonts.source(),
+                                               .favoritesManager = m_favorites.get(),
+                                               .stylePreparer = fakeStyle,
+                                               .defaultImageResource = ":/missing.png"});
         m_state->setUp();
         return *m_state;
     }
@@ -105,8 +105,10 @@ private slots:
 
     void defaultImageArrivesAsBytes()
     {
-        m_state = std::make_unique<FontPreviewPageState>(FontPreviewPageState::Dependencies{
-            .fontSource = m_fonts.source(), .favoritesManager = m_favorites.get(), .stylePreparer = fakeStyle});
+        m_state = std::make_unique<FontPreviewPageState>(
+            FontPreviewPageState::Dependencies{.fontSource = m_fonts.source(),
+                                               .favoritesManager = m_favorites.get(),
+                                               .stylePreparer = fakeStyle});
         m_state->setUp();
         QVERIFY(m_state->backgroundImage().isNone());
         QTRY_COMPARE(m_state->backgroundImage().kind(), BackgroundImage::Kind::bytes);
@@ -118,7 +120,8 @@ private slots:
         QTest::addColumn<QStringList>("ticked");
         QTest::addColumn<bool>("favoritesFirst");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("compare, B then A") << QStringList{"B", "A"} << false << QStringList{"B", "A", "C", "D"};
+        QTest::newRow("compare, B then A")
+            << QStringList{"B", "A"} << false << QStringList{"B", "A", "C", "D"};
         QTest::newRow("compare, favourite C") << QStringList{"B"} << true << QStringList{"B", "C", "A", "D"};
     }
     void loadOrder()
@@ -201,18 +204,18 @@ private slots:
         };
         const auto preparer = std::make_shared<Preparer>();
         const auto letGo = qScopeGuard([preparer] { preparer->go.release(); });
-        m_state = std::make_unique<FontPreviewPageState>(FontPreviewPageState::Dependencies{
-            .fontSource = m_fonts.source(),
-            .favoritesManager = m_favorites.get(),
-            .stylePreparer =
-                [preparer](const QString& path, QString* error) {
-                    preparer->go.acquire();
-                    preparer->go.release();
-                    QMutexLocker lock(&preparer->mutex);
-                    ++preparer->calls[path];
-                    return fakeStyle(path, error);
-                },
-            .defaultImageResource = ":/missing.png"});
+        m_state = std::make_unique<FontPreviewPageState>(
+            FontPreviewPageState::Dependencies{.fontSource = m_fonts.source(),
+                                               .favoritesManager = m_favorites.get(),
+                                               .stylePreparer =
+                                                   [preparer](const QString& path, QString* error) {
+                                                       preparer->go.acquire();
+                                                       preparer->go.release();
+                                                       QMutexLocker lock(&preparer->mutex);
+                                                       ++preparer->calls[path];
+                                                       return fakeStyle(path, error);
+                                                   },
+                                               .defaultImageResource = ":/missing.png"});
         m_state->setUp();
         QTest::ignoreMessage(QtWarningMsg, "Error loading font broken: Not a font file");
         m_fonts.finishLast({"A", "broken", "C"});
@@ -228,7 +231,8 @@ private slots:
         QCOMPARE(m_state->fontStyles().size(), 3);
         QMutexLocker lock(&preparer->mutex);
         for (auto it = preparer->calls.begin(); it != preparer->calls.end(); ++it)
-            QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("%1 prepared %2 times").arg(it.key()).arg(it.value())));
+            QVERIFY2(it.value() == 1,
+                     qPrintable(QStringLiteral("%1 prepared %2 times").arg(it.key()).arg(it.value())));
         QCOMPARE(preparer->calls.size(), 4);
     }
 

@@ -15,10 +15,18 @@ private slots:
         QTest::addColumn<QString>("variable");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("title");
-        QTest::newRow("LANGUAGE=ja") << "LANGUAGE" << "ja" << "Glyphora -グリフォラ-";
-        QTest::newRow("LANG=ja_JP.UTF-8") << "LANG" << "ja_JP.UTF-8" << "Glyphora -グリフォラ-";
-        QTest::newRow("fr only") << "LANG" << "fr_FR.UTF-8" << "Glyphora";
-        QTest::newRow("en_US") << "LANG" << "en_US.UTF-8" << "Glyphora";
+        QTest::newRow("LANGUAGE=ja") << "LANGUAGE"
+                                     << "ja"
+                                     << "Glyphora -グリフォラ-";
+        QTest::newRow("LANG=ja_JP.UTF-8") << "LANG"
+                                          << "ja_JP.UTF-8"
+                                          << "Glyphora -グリフォラ-";
+        QTest::newRow("fr only") << "LANG"
+                                 << "fr_FR.UTF-8"
+                                 << "Glyphora";
+        QTest::newRow("en_US") << "LANG"
+                               << "en_US.UTF-8"
+                               << "Glyphora";
     }
     void languageFollowsTheSystem()
     {
@@ -37,7 +45,8 @@ private slots:
         const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split('\n');
         QCOMPARE(lines.value(0), title);
         // Qt's own texts follow: the Cancel button of a dialog.
-        QCOMPARE(lines.value(1), title.contains("グリフォラ") ? QStringLiteral("キャンセル") : QStringLiteral("Cancel"));
+        QCOMPARE(lines.value(1),
+                 title.contains("グリフォラ") ? QStringLiteral("キャンセル") : QStringLiteral("Cancel"));
     }
 
     void homeScreenShowsTheTitle()

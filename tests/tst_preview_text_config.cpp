@@ -16,8 +16,11 @@ private slots:
         QCOMPARE(moved.copyWith({.position = source.position()}), source);
         QCOMPARE(source.position(), QPointF(0.1, 0.2));
 
-        const PreviewTextConfig all = source.copyWith({.text = "b", .fontSizeRatio = 0.5, .fontWeight = 100,
-                                                       .fontColor = 0xFF000000, .outlineColor = 0xFFFFFFFF,
+        const PreviewTextConfig all = source.copyWith({.text = "b",
+                                                       .fontSizeRatio = 0.5,
+                                                       .fontWeight = 100,
+                                                       .fontColor = 0xFF000000,
+                                                       .outlineColor = 0xFFFFFFFF,
                                                        .outlineWidth = 0.0});
         QCOMPARE(all, PreviewTextConfig("b", {0.1, 0.2}, 0.5, 100, 0xFF000000, 0xFFFFFFFF, 0.0));
     }
@@ -28,8 +31,10 @@ private slots:
         const AppLocalizationsJa ja;
         const auto initial = PreviewTextConfig::initialTexts(en);
         QCOMPARE(initial.size(), 2);
-        QCOMPARE(initial[0], PreviewTextConfig("Hello, World!", {0.5, 0.8}, 0.11, 600, 0xFFFFFFFF, 0xFFFF0000, 5.0));
-        QCOMPARE(initial[1], PreviewTextConfig(en.sampleText(), {1.0, 0.1}, 0.03, 600, 0xFFF3FF00, 0xFF000000, 2.0));
+        QCOMPARE(initial[0],
+                 PreviewTextConfig("Hello, World!", {0.5, 0.8}, 0.11, 600, 0xFFFFFFFF, 0xFFFF0000, 5.0));
+        QCOMPARE(initial[1],
+                 PreviewTextConfig(en.sampleText(), {1.0, 0.1}, 0.03, 600, 0xFFF3FF00, 0xFF000000, 2.0));
         QCOMPARE(PreviewTextConfig::initialTexts(ja)[1].text(), ja.sampleText());
         QCOMPARE(PreviewTextConfig::initialTexts(ja)[0].text(), QStringLiteral("Hello, World!"));
 

@@ -69,10 +69,15 @@ struct Workspace {
         return shown;
     }
 
-    template <typename T = QWidget> T* find(const QString& name) const { return panel.findChild<T*>(name); }
+    template <typename T = QWidget>
+    T* find(const QString& name) const
+    {
+        return panel.findChild<T*>(name);
+    }
 };
 
-template <typename T> T* part(const QWidget* item, const char* name)
+template <typename T>
+T* part(const QWidget* item, const char* name)
 {
     return item->findChild<T*>(QLatin1String(name));
 }

@@ -30,7 +30,8 @@ TextSettingsItem::Values values(const PreviewTextConfig& text, QTextDocument* co
             .hasBackgroundImage = hasBackgroundImage};
 }
 
-template <typename T> T* part(const QWidget& item, const char* name)
+template <typename T>
+T* part(const QWidget& item, const char* name)
 {
     return item.findChild<T*>(QLatin1String(name));
 }

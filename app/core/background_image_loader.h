@@ -8,7 +8,8 @@
 #include <QPixmap>
 #include <QSize>
 
-template <typename T> class QFutureWatcher;
+template <typename T>
+class QFutureWatcher;
 
 // Turns the background image into pixels for every card. Its pixel size is read from the header at once;
 // decoding runs on a worker thread and each image is decoded once, then kept for when it comes back.

@@ -99,7 +99,8 @@ FavoritesManager& FavoritesManager::instance()
     return manager;
 }
 
-FavoritesManager::FavoritesManager(const DocumentsFolder* documentsFolder) : m_documentsFolder(documentsFolder)
+FavoritesManager::FavoritesManager(const DocumentsFolder* documentsFolder)
+    : m_documentsFolder(documentsFolder)
 {
     m_saver.setMaxThreadCount(1);
     restore();
@@ -127,7 +128,8 @@ QFuture<void> FavoritesManager::toggleFavorite(const QString& family)
     if (!m_favorites.removeOne(family))
         m_favorites.append(family);
     const quint64 generation = ++m_generation;
-    return QtConcurrent::run(&m_saver, [this, favorites = m_favorites, generation] { save(favorites, generation); });
+    return QtConcurrent::run(&m_saver,
+                             [this, favorites = m_favorites, generation] { save(favorites, generation); });
 }
 
 QStringList FavoritesManager::sortByFavorites(const QStringList& fonts) const

@@ -19,11 +19,13 @@ public:
 
     virtual ~FileOpenDialog() = default;
     // nameFilter is a Qt name filter such as "Images (*.png *.jpg)". done runs on the UI thread.
-    virtual void openFile(QWidget* parent, const QString& nameFilter, std::function<void(const Result&)> done) = 0;
+    virtual void openFile(QWidget* parent, const QString& nameFilter,
+                          std::function<void(const Result&)> done) = 0;
 };
 
 // QFileDialog, native where the platform has one.
 class QtFileOpenDialog final : public FileOpenDialog {
 public:
-    void openFile(QWidget* parent, const QString& nameFilter, std::function<void(const Result&)> done) override;
+    void openFile(QWidget* parent, const QString& nameFilter,
+                  std::function<void(const Result&)> done) override;
 };

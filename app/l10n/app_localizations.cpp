@@ -31,9 +31,10 @@ std::unique_ptr<AppLocalizations> AppLocalizations::lookup(const QLocale& locale
         break;
     }
     const QString message =
-        QStringLiteral("AppLocalizations.delegate failed to load unsupported locale \"%1\". This is likely an issue "
-                       "with the localizations generation tool. Please file an issue on GitHub with a reproducible "
-                       "sample app and the gen-l10n configuration that was used.")
+        QStringLiteral(
+            "AppLocalizations.delegate failed to load unsupported locale \"%1\". This is likely an issue "
+            "with the localizations generation tool. Please file an issue on GitHub with a reproducible "
+            "sample app and the gen-l10n configuration that was used.")
             .arg(locale.name());
     throw std::invalid_argument(message.toStdString());
 }

@@ -37,7 +37,9 @@ class AppLocalizationsEn final : public AppLocalizations {
 public:
     using AppLocalizations::textLabel;
     QLocale::Language language() const override { return QLocale::English; }
+// clang-format off
 #define GLYPHORA_MESSAGE(key, en, ja) QString key() const override { return QStringLiteral(en); }
+// clang-format on
 #include "app_messages.h"
 #undef GLYPHORA_MESSAGE
 };
@@ -46,7 +48,9 @@ class AppLocalizationsJa final : public AppLocalizations {
 public:
     using AppLocalizations::textLabel;
     QLocale::Language language() const override { return QLocale::Japanese; }
+// clang-format off
 #define GLYPHORA_MESSAGE(key, en, ja) QString key() const override { return QStringLiteral(ja); }
+// clang-format on
 #include "app_messages.h"
 #undef GLYPHORA_MESSAGE
 };

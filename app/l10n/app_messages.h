@@ -1,5 +1,6 @@
 // Every user-visible text of Glyphora: key, English, Japanese.
-// Included with GLYPHORA_MESSAGE defined to expand each row.
+// Included with GLYPHORA_MESSAGE defined to expand each row. One row per message, however long.
+// clang-format off
 GLYPHORA_MESSAGE(appTitle, "Glyphora", "Glyphora -グリフォラ-")
 GLYPHORA_MESSAGE(reloadFonts, "Reload Fonts", "フォントを再読み込み")
 GLYPHORA_MESSAGE(noFontsFound, "No fonts found", "フォントが見つかりませんでした")
@@ -53,3 +54,4 @@ GLYPHORA_MESSAGE(selectForComparison, "Select for Comparison", "比較用に選�
 GLYPHORA_MESSAGE(favorite, "Favorite", "お気に入り")
 GLYPHORA_MESSAGE(clearSearch, "Clear Search", "検索をクリア")
 GLYPHORA_MESSAGE(addText, "Add Text", "テキストを追加")
+// clang-format on

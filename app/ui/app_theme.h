@@ -8,6 +8,7 @@
 namespace AppTheme {
 inline constexpr QRgb seed = 0xFF2196F3;
 
+// clang-format off
 inline QColor primary() { return QColor(0xFF0061A4); }
 inline QColor onPrimary() { return QColor(0xFFFFFFFF); }
 inline QColor primaryContainer() { return QColor(0xFFD1E4FF); }
@@ -27,6 +28,7 @@ inline QColor inverseOnSurface() { return QColor(0xFFF1F0F4); }
 
 // A colour with its alpha scaled, as for disabled content (on-surface at 38 %).
 inline QColor withOpacity(QColor color, double opacity)
+// clang-format on
 {
     color.setAlphaF(float(color.alphaF() * opacity));
     return color;

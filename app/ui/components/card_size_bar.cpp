@@ -1,7 +1,7 @@
 #include "card_size_bar.h"
 
-#include "tinted_svg_icon.h"
 #include "l10n/app_localizations.h"
+#include "tinted_svg_icon.h"
 #include "ui/app_theme.h"
 
 #include <QAbstractButton>
@@ -23,7 +23,8 @@ QColor blend(const QColor& from, const QColor& to, double t)
 // A chip whose look moves between flat and raised over 200 ms.
 class CardSizeBar::Chip final : public QAbstractButton {
 public:
-    Chip(const QString& label, QWidget* parent) : QAbstractButton(parent), m_animation(new QVariantAnimation(this))
+    Chip(const QString& label, QWidget* parent)
+        : QAbstractButton(parent), m_animation(new QVariantAnimation(this))
     {
         setText(label);
         setCursor(Qt::PointingHandCursor);
@@ -89,8 +90,9 @@ CardSizeBar::CardSizeBar(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(16, 8, 12, 8);
     layout->setSpacing(8);
     auto* icon = new QLabel(this);
-    icon->setPixmap(tintedSvgIcon(QStringLiteral(":/assets/icons/photo_size.svg"), AppTheme::onSurfaceVariant(),
-                                  AppTheme::onSurfaceVariant()).pixmap(24, 24));
+    icon->setPixmap(tintedSvgIcon(QStringLiteral(":/assets/icons/photo_size.svg"),
+                                  AppTheme::onSurfaceVariant(), AppTheme::onSurfaceVariant())
+                        .pixmap(24, 24));
     layout->addWidget(icon);
     const AppLocalizations& l10n = AppLocalizations::current();
     for (CardSize size : CardSizes::all()) {

@@ -41,14 +41,16 @@ FontGridView::Layout FontGridView::layoutFor(int viewportWidth, int count, doubl
         // The header keeps its height when cells are narrower than the card width (the panel open), so
         // a ratio taken at the card width would cut off the bottom of every picture.
         constexpr double maxPictureHeight = 1 << 24;
-        layout.cellHeight = FontPreviewCard::headerHeight + FontPreviewCard::pictureGap +
-                            std::min(maxPictureHeight, layout.cellWidth * imageSize.height() / imageSize.width());
+        layout.cellHeight =
+            FontPreviewCard::headerHeight + FontPreviewCard::pictureGap +
+            std::min(maxPictureHeight, layout.cellWidth * imageSize.height() / imageSize.width());
     } else {
         layout.cellHeight = layout.cellWidth / (aspectRatio > 0 ? aspectRatio : 1.5);
     }
     const int rows = (count + layout.columns - 1) / layout.columns;
     // Bounded so that a sliver of an image in a long list cannot overflow the scroll range.
-    const double content = rows == 0 ? 0 : std::ceil(2 * inset + rows * layout.cellHeight + (rows - 1) * spacing);
+    const double content =
+        rows == 0 ? 0 : std::ceil(2 * inset + rows * layout.cellHeight + (rows - 1) * spacing);
     layout.contentHeight = int(std::min(content, double(std::numeric_limits<int>::max() / 2)));
     return layout;
 }

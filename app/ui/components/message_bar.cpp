@@ -7,7 +7,8 @@
 #include <QPainter>
 #include <QTimer>
 
-MessageBar::MessageBar(QWidget* parent) : QWidget(parent), m_label(new QLabel(this)), m_timer(new QTimer(this))
+MessageBar::MessageBar(QWidget* parent)
+    : QWidget(parent), m_label(new QLabel(this)), m_timer(new QTimer(this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);

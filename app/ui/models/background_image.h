@@ -10,7 +10,10 @@ public:
     enum class Kind { none, bytes, file };
 
     BackgroundImage() = default;
-    static BackgroundImage fromBytes(QByteArray bytes) { return BackgroundImage(Kind::bytes, std::move(bytes), {}); }
+    static BackgroundImage fromBytes(QByteArray bytes)
+    {
+        return BackgroundImage(Kind::bytes, std::move(bytes), {});
+    }
     static BackgroundImage fromFile(QString path) { return BackgroundImage(Kind::file, {}, std::move(path)); }
 
     Kind kind() const { return m_kind; }
@@ -23,8 +26,7 @@ public:
 private:
     BackgroundImage(Kind kind, QByteArray bytes, QString path)
         : m_kind(kind), m_bytes(std::move(bytes)), m_path(std::move(path))
-    {
-    }
+    {}
 
     Kind m_kind = Kind::none;
     QByteArray m_bytes;

@@ -46,7 +46,8 @@ QString FontCategories::label(FontCategory category, const AppLocalizations& l10
 
 const QList<FontCategory>& FontCategories::desktopCategories()
 {
-    static const QList<FontCategory> categories{FontCategory::all, FontCategory::serif, FontCategory::sansSerif,
-                                                FontCategory::monospace, FontCategory::other};
+    static const QList<FontCategory> categories{FontCategory::all, FontCategory::serif,
+                                                FontCategory::sansSerif, FontCategory::monospace,
+                                                FontCategory::other};
     return categories;
 }

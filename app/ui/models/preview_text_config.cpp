@@ -10,16 +10,15 @@ PreviewTextConfig::PreviewTextConfig(QString text, QPointF position, double font
                                      QRgb fontColor, QRgb outlineColor, double outlineWidth)
     : m_text(std::move(text)), m_position(position), m_fontSizeRatio(fontSizeRatio), m_fontWeight(fontWeight),
       m_fontColor(fontColor), m_outlineColor(outlineColor), m_outlineWidth(outlineWidth)
-{
-}
+{}
 
 PreviewTextConfig PreviewTextConfig::copyWith(const Changes& changes) const
 {
-    return PreviewTextConfig(changes.text.value_or(m_text), changes.position.value_or(m_position),
-                             changes.fontSizeRatio.value_or(m_fontSizeRatio),
-                             changes.fontWeight.value_or(m_fontWeight), changes.fontColor.value_or(m_fontColor),
-                             changes.outlineColor.value_or(m_outlineColor),
-                             changes.outlineWidth.value_or(m_outlineWidth));
+    return PreviewTextConfig(
+        changes.text.value_or(m_text), changes.position.value_or(m_position),
+        changes.fontSizeRatio.value_or(m_fontSizeRatio), changes.fontWeight.value_or(m_fontWeight),
+        changes.fontColor.value_or(m_fontColor), changes.outlineColor.value_or(m_outlineColor),
+        changes.outlineWidth.value_or(m_outlineWidth));
 }
 
 QList<PreviewTextConfig> PreviewTextConfig::initialTexts(const AppLocalizations& l10n)

@@ -1,16 +1,16 @@
 #include "font_preview_page.h"
 
+#include "core/background_image_loader.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_theme.h"
-#include "core/background_image_loader.h"
 #include "ui/components/busy_indicator.h"
 #include "ui/components/card_size_bar.h"
 #include "ui/components/drag_drop_target.h"
 #include "ui/components/font_filter_bar.h"
 #include "ui/components/font_grid_view.h"
-#include "ui/components/tinted_svg_icon.h"
 #include "ui/components/message_bar.h"
 #include "ui/components/settings_panel.h"
+#include "ui/components/tinted_svg_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,13 +39,15 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
     const AppLocalizations& l10n = AppLocalizations::current();
     m_settingsTab = new QToolButton(this);
     m_settingsTab->setObjectName(QStringLiteral("settingsTab"));
-    m_settingsTab->setIcon(tintedSvgIcon(QStringLiteral(":/assets/icons/gear.svg"), AppTheme::onPrimary(), AppTheme::onPrimary()));
+    m_settingsTab->setIcon(tintedSvgIcon(QStringLiteral(":/assets/icons/gear.svg"), AppTheme::onPrimary(),
+                                         AppTheme::onPrimary()));
     m_settingsTab->setIconSize(QSize(24, 24));
     m_settingsTab->setToolTip(l10n.settingsTitle());
     m_settingsTab->setAccessibleName(l10n.settingsTitle());
-    m_settingsTab->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; padding: 8px;"
-                                                " border-top-left-radius: 12px; border-bottom-left-radius: 12px; }")
-                                     .arg(AppTheme::primary().name()));
+    m_settingsTab->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; border: none; padding: 8px;"
+                       " border-top-left-radius: 12px; border-bottom-left-radius: 12px; }")
+            .arg(AppTheme::primary().name()));
     connect(m_settingsTab, &QToolButton::clicked, m_state, &FontPreviewPageState::toggleSettingsPanel);
 
     m_cardSizeBar = new CardSizeBar(this);
@@ -120,7 +122,8 @@ QWidget* FontPreviewPage::buildBody()
     connect(m_filterBar, &FontFilterBar::categoryChanged, m_state,
             [this](FontCategory category) { m_state->setCategory(category); });
     connect(m_filterBar, &FontFilterBar::compareToggled, m_state, &FontPreviewPageState::toggleCompareMode);
-    connect(m_filterBar, &FontFilterBar::clearSelectionRequested, m_state, &FontPreviewPageState::clearSelection);
+    connect(m_filterBar, &FontFilterBar::clearSelectionRequested, m_state,
+            &FontPreviewPageState::clearSelection);
     connect(m_filterBar, &FontFilterBar::searchTextChanged, m_state, &FontPreviewPageState::setSearchText);
 
     auto* row = new QHBoxLayout;
@@ -155,7 +158,8 @@ QWidget* FontPreviewPage::buildBody()
     row->addWidget(m_sidePlace);
     using State = FontPreviewPageState;
     connect(m_settingsPanel, &SettingsPanel::closeRequested, m_state, &State::toggleSettingsPanel);
-    connect(m_settingsPanel, &SettingsPanel::selectImageRequested, m_state, [this] { m_state->pickImage(this); });
+    connect(m_settingsPanel, &SettingsPanel::selectImageRequested, m_state,
+            [this] { m_state->pickImage(this); });
     connect(m_settingsPanel, &SettingsPanel::deleteImageRequested, m_state, &State::clearImageAndResetTexts);
     connect(m_settingsPanel, &SettingsPanel::cardSizeChanged, m_state, &State::setCardSize);
     connect(m_settingsPanel, &SettingsPanel::resetTextsRequested, m_state, &State::resetPreviewTexts);
@@ -199,8 +203,8 @@ void FontPreviewPage::render(FontPreviewPageState::Aspects aspects)
         updateSettingsPanel();
     if (aspects & (S::Filters | S::Selection))
         updateFilterBar();
-    if (aspects & (S::Fonts | S::Filters | S::Texts | S::Selection | S::Favorites | S::Image | S::CardSizeAspect |
-                   S::Panel))
+    if (aspects & (S::Fonts | S::Filters | S::Texts | S::Selection | S::Favorites | S::Image |
+                   S::CardSizeAspect | S::Panel))
         updateGrid();
 }
 
@@ -246,8 +250,9 @@ void FontPreviewPage::updateSettingsPanel()
 
 void FontPreviewPage::updateFilterBar()
 {
-    m_filterBar->setValues({m_state->sortType(), m_state->selectedCategory(), int(m_state->selectedFonts().size()),
-                            m_state->isCompareMode(), m_state->searchText()});
+    m_filterBar->setValues({m_state->sortType(), m_state->selectedCategory(),
+                            int(m_state->selectedFonts().size()), m_state->isCompareMode(),
+                            m_state->searchText()});
 }
 
 void FontPreviewPage::loadBackground()
@@ -265,10 +270,12 @@ void FontPreviewPage::resizeEvent(QResizeEvent* event)
 void FontPreviewPage::placeFloatingControls()
 {
     const QSize tab = m_settingsTab->sizeHint();
-    m_settingsTab->setGeometry(width() - tab.width(), titleBarHeight + settingsTabTop, tab.width(), tab.height());
+    m_settingsTab->setGeometry(width() - tab.width(), titleBarHeight + settingsTabTop, tab.width(),
+                               tab.height());
     m_settingsTab->raise();
     const QSize bar = m_cardSizeBar->sizeHint();
     // Where a floating action button sits (16 from the corner), 16 higher.
-    m_cardSizeBar->setGeometry(width() - bar.width() - 16, height() - bar.height() - 32, bar.width(), bar.height());
+    m_cardSizeBar->setGeometry(width() - bar.width() - 16, height() - bar.height() - 32, bar.width(),
+                               bar.height());
     m_cardSizeBar->raise();
 }

@@ -1,8 +1,8 @@
 #include "font_preview_page_state.h"
 
 #include "core/favorites_manager.h"
-#include "core/font_face_loader.h"
 #include "core/file_open_dialog.h"
+#include "core/font_face_loader.h"
 #include "core/platform_services.h"
 #include "l10n/app_localizations.h"
 #include "logging.h"
@@ -187,7 +187,8 @@ void FontPreviewPageState::updateFontStyles()
         if (snapshot.contains(family))
             continue;
         snapshot.insert(family);
-        if (!m_fontStyles.contains(family) && !m_failedFonts.contains(family) && !m_stylesInFlight.contains(family))
+        if (!m_fontStyles.contains(family) && !m_failedFonts.contains(family) &&
+            !m_stylesInFlight.contains(family))
             missing.append(family);
     }
     m_fontStyles.removeIf([&](const auto& entry) { return !snapshot.contains(entry.key()); });
@@ -210,7 +211,8 @@ void FontPreviewPageState::scheduleStyleJob()
 {
     if (m_styleJobRunning || m_styleQueue.isEmpty())
         return;
-    const int count = std::min<int>(m_fontStyles.isEmpty() ? firstStyleBatch : styleBatch, m_styleQueue.size());
+    const int count =
+        std::min<int>(m_fontStyles.isEmpty() ? firstStyleBatch : styleBatch, m_styleQueue.size());
     QList<QPair<QString, QString>> batch;
     for (int i = 0; i < count; ++i) {
         const QString family = m_styleQueue.takeFirst();

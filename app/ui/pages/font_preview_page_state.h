@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/models/font_category.h"
 #include "core/font_manager.h"
-#include "ui/models/font_sort_type.h"
 #include "ui/models/background_image.h"
 #include "ui/models/card_size.h"
+#include "ui/models/font_category.h"
 #include "ui/models/font_name_filter.h"
+#include "ui/models/font_sort_type.h"
 #include "ui/models/preview_text_config.h"
 #include "ui/models/text_style.h"
 
@@ -53,7 +53,7 @@ public:
         Texts = 1 << 1,     // sample texts (and their controllers when the count changed)
         Selection = 1 << 2, // selection and compare mode
         Favorites = 1 << 3,
-        Image = 1 << 4,     // background image and the cell ratio
+        Image = 1 << 4, // background image and the cell ratio
         CardSizeAspect = 1 << 5,
         Filters = 1 << 6, // sort, category, search
         Panel = 1 << 7,   // settings panel open/closed and its width factor
