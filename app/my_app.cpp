@@ -1,8 +1,8 @@
 #include "my_app.h"
 
+#include "base/logging.h"
 #include "core/font_manager.h"
 #include "l10n/app_localizations.h"
-#include "logging.h"
 #include "ui/app_theme.h"
 #include "ui/pages/font_preview_page.h"
 

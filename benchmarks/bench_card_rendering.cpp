@@ -4,9 +4,9 @@
 //
 // Usage: bench_card_rendering [font files...]  (default: up to 24 installed fonts found by fontconfig)
 
-#include "core/font_face_loader.h"
-#include "ui/components/card_render_cache.h"
-#include "ui/components/font_preview_card.h"
+#include "text/font_face_loader.h"
+#include "ui/grid/card_render_cache.h"
+#include "ui/grid/font_preview_card.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // Prints how long one keystroke in the search field takes to filter a large font list, and how long
 // preparing the list takes. A keystroke should stay well under one 16 ms frame.
 
-#include "ui/models/font_name_filter.h"
+#include "models/font_name_filter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

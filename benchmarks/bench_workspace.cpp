@@ -3,7 +3,7 @@
 // fontconfig at a corpus of N fonts.
 #include "core/platform_services.h"
 #include "my_app.h"
-#include "ui/components/font_grid_view.h"
+#include "ui/grid/font_grid_view.h"
 #include "ui/pages/font_preview_page.h"
 
 #include <QApplication>

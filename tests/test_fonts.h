@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/components/outlined_text.h"
+#include "text/outlined_text.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,13 @@
 #pragma once
 
+// Tests of the text engine link no widgets, so they get the GUI application without them.
+#ifdef QT_WIDGETS_LIB
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,7 +37,7 @@ private:
     int main(int argc, char* argv[])                                                                         \
     {                                                                                                        \
         TestEnvironment environment;                                                                         \
-        QApplication app(argc, argv);                                                                        \
+        TestApplication app(argc, argv);                                                                     \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
         TestObject tc;                                                                                       \
         QTEST_SET_MAIN_SOURCE_PATH                                                                           \

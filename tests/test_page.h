@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/font_face_loader.h"
 #include "fake_font_source.h"
+#include "text/font_face_loader.h"
 #include "ui/pages/font_preview_page.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "test_main.h"
 
-#include "ui/components/color_notation.h"
+#include "ui/color/color_notation.h"
 
 class Tst_color_notation final : public QObject {
     Q_OBJECT

@@ -1,9 +1,9 @@
 #include "test_main.h"
 
-#include "ui/components/color_notation.h"
-#include "ui/components/color_picker.h"
-#include "ui/components/color_picker_button.h"
-#include "ui/components/color_picker_popup.h"
+#include "ui/color/color_notation.h"
+#include "ui/color/color_picker.h"
+#include "ui/color/color_picker_button.h"
+#include "ui/color/color_picker_popup.h"
 
 #include <QClipboard>
 #include <QComboBox>

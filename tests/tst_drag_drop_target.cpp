@@ -1,6 +1,6 @@
 #include "l10n/app_localizations.h"
 #include "test_main.h"
-#include "ui/components/drag_drop_target.h"
+#include "ui/drop/drag_drop_target.h"
 
 #include <QLabel>
 #include <QMimeData>

@@ -1,7 +1,7 @@
 #include "core/favorites_manager.h"
 #include "fake_documents_folder.h"
+#include "models/font_sort_type.h"
 #include "test_main.h"
-#include "ui/models/font_sort_type.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

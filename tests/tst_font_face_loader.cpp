@@ -1,6 +1,6 @@
-#include "core/font_face_loader.h"
 #include "test_fonts.h"
 #include "test_main.h"
+#include "text/font_face_loader.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "l10n/app_localizations.h"
 #include "test_main.h"
-#include "ui/components/font_filter_bar.h"
+#include "ui/filter/font_filter_bar.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

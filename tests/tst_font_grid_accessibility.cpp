@@ -1,15 +1,15 @@
 #include "core/favorites_manager.h"
-#include "core/font_face_loader.h"
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
 #include "test_main.h"
 #include "test_page.h"
+#include "text/font_face_loader.h"
 #include "ui/app_theme.h"
-#include "ui/components/card_size_bar.h"
-#include "ui/components/font_filter_bar.h"
-#include "ui/components/font_grid_view.h"
-#include "ui/components/settings_panel.h"
+#include "ui/filter/font_filter_bar.h"
+#include "ui/grid/font_grid_view.h"
 #include "ui/pages/font_preview_page.h"
+#include "ui/settings/card_size_bar.h"
+#include "ui/settings/settings_panel.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -1,5 +1,5 @@
+#include "models/font_name_filter.h"
 #include "test_main.h"
-#include "ui/models/font_name_filter.h"
 
 class TestFontNameFilter : public QObject {
     Q_OBJECT

@@ -1,10 +1,10 @@
-#include "core/font_face_loader.h"
 #include "test_fonts.h"
 #include "test_main.h"
+#include "text/font_face_loader.h"
 #include "ui/app_theme.h"
-#include "ui/components/card_drag_tracker.h"
-#include "ui/components/card_render_cache.h"
-#include "ui/components/font_preview_card.h"
+#include "ui/grid/card_drag_tracker.h"
+#include "ui/grid/card_render_cache.h"
+#include "ui/grid/font_preview_card.h"
 
 #include <cmath>
 #include <limits>

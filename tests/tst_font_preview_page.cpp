@@ -1,14 +1,14 @@
 #include "core/favorites_manager.h"
-#include "core/font_face_loader.h"
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
 #include "test_main.h"
 #include "test_page.h"
-#include "ui/components/card_size_bar.h"
-#include "ui/components/font_grid_view.h"
-#include "ui/components/font_preview_card.h"
-#include "ui/components/message_bar.h"
+#include "text/font_face_loader.h"
+#include "ui/grid/font_grid_view.h"
+#include "ui/grid/font_preview_card.h"
 #include "ui/pages/font_preview_page.h"
+#include "ui/settings/card_size_bar.h"
+#include "ui/widgets/message_bar.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,18 +1,18 @@
 #include "core/background_image_loader.h"
 #include "core/favorites_manager.h"
 #include "core/file_open_dialog.h"
-#include "core/font_face_loader.h"
 #include "core/platform_services.h"
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
 #include "test_images.h"
 #include "test_main.h"
 #include "test_page.h"
+#include "text/font_face_loader.h"
 #include "tick_gap_meter.h"
-#include "ui/components/drag_drop_target.h"
-#include "ui/components/font_grid_view.h"
-#include "ui/components/settings_panel.h"
+#include "ui/drop/drag_drop_target.h"
+#include "ui/grid/font_grid_view.h"
 #include "ui/pages/font_preview_page.h"
+#include "ui/settings/settings_panel.h"
 
 #include <QAbstractButton>
 #include <QBuffer>

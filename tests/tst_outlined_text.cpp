@@ -1,9 +1,9 @@
-#include "core/font_face_loader.h"
 #include "test_fonts.h"
 #include "test_main.h"
-#include "ui/components/font_face.h"
-#include "ui/components/font_face_registry.h"
-#include "ui/components/outlined_text.h"
+#include "text/font_face.h"
+#include "text/font_face_loader.h"
+#include "text/font_face_registry.h"
+#include "text/outlined_text.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,8 @@
 #include "l10n/app_localizations.h"
+#include "models/card_size.h"
+#include "models/preview_text_config.h"
 #include "test_main.h"
-#include "ui/models/card_size.h"
-#include "ui/models/preview_text_config.h"
+#include "ui/labels.h"
 
 class TestPreviewTextConfig : public QObject {
     Q_OBJECT
@@ -29,19 +30,19 @@ private slots:
     {
         const AppLocalizationsEn en;
         const AppLocalizationsJa ja;
-        const auto initial = PreviewTextConfig::initialTexts(en);
+        const auto initial = PreviewTextConfig::initialTexts(en.helloWorld(), en.sampleText());
         QCOMPARE(initial.size(), 2);
         QCOMPARE(initial[0],
                  PreviewTextConfig("Hello, World!", {0.5, 0.8}, 0.11, 600, 0xFFFFFFFF, 0xFFFF0000, 5.0));
         QCOMPARE(initial[1],
                  PreviewTextConfig(en.sampleText(), {1.0, 0.1}, 0.03, 600, 0xFFF3FF00, 0xFF000000, 2.0));
-        QCOMPARE(PreviewTextConfig::initialTexts(ja)[1].text(), ja.sampleText());
-        QCOMPARE(PreviewTextConfig::initialTexts(ja)[0].text(), QStringLiteral("Hello, World!"));
+        // The title stays English in Japanese too.
+        QCOMPARE(ja.helloWorld(), QStringLiteral("Hello, World!"));
 
-        QCOMPARE(PreviewTextConfig::resetText(ja),
+        QCOMPARE(PreviewTextConfig::resetText(ja.helloWorld()),
                  PreviewTextConfig("Hello, World!", {0.5, 0.5}, 0.05, 400, 0xFF000000, 0xFF000000, 0.0));
-        QCOMPARE(PreviewTextConfig::newText(ja).text(), QStringLiteral("新しいテキスト"));
-        QCOMPARE(PreviewTextConfig::newText(en),
+        QCOMPARE(ja.newText(), QStringLiteral("新しいテキスト"));
+        QCOMPARE(PreviewTextConfig::newText(en.newText()),
                  PreviewTextConfig("New Text", {0.5, 0.5}, 0.05, 400, 0xFF000000, 0xFF000000, 0.0));
     }
 

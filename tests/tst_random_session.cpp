@@ -4,8 +4,8 @@
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
 #include "l10n/app_localizations.h"
+#include "models/font_name_filter.h"
 #include "test_main.h"
-#include "ui/models/font_name_filter.h"
 #include "ui/pages/font_preview_page_state.h"
 
 #include <QElapsedTimer>
@@ -154,7 +154,8 @@ public:
         QObject::connect(m_state.get(), &FontPreviewPageState::changed, m_state.get(),
                          [this] { noteLoaded(); });
         m_state->setUp();
-        m_model.texts = PreviewTextConfig::initialTexts(AppLocalizations::current());
+        m_model.texts = PreviewTextConfig::initialTexts(AppLocalizations::current().helloWorld(),
+                                                        AppLocalizations::current().sampleText());
         m_model.favorites = favorites->favorites();
     }
 
@@ -252,7 +253,7 @@ private:
             note("add text");
             state.addPreviewText();
             if (textCount < 3)
-                m_model.texts.append(PreviewTextConfig::newText(AppLocalizations::current()));
+                m_model.texts.append(PreviewTextConfig::newText(AppLocalizations::current().newText()));
             return;
         case 7:
             note(QStringLiteral("remove text %1").arg(text));
@@ -263,7 +264,7 @@ private:
         case 8:
             note("reset texts");
             state.resetPreviewTexts();
-            m_model.texts = {PreviewTextConfig::resetText(AppLocalizations::current())};
+            m_model.texts = {PreviewTextConfig::resetText(AppLocalizations::current().helloWorld())};
             return;
         case 9: {
             const QRgb colour = m_random.generate();
@@ -410,7 +411,7 @@ private:
             note("remove image");
             state.clearImageAndResetTexts();
             setImage(BackgroundImage());
-            m_model.texts = {PreviewTextConfig::resetText(AppLocalizations::current())};
+            m_model.texts = {PreviewTextConfig::resetText(AppLocalizations::current().helloWorld())};
             return;
         }
     }

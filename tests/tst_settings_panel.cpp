@@ -1,11 +1,11 @@
 #include "test_main.h"
 
-#include "ui/components/color_picker.h"
-#include "ui/components/color_picker_button.h"
-#include "ui/components/color_picker_popup.h"
-#include "ui/components/settings_panel.h"
-#include "ui/components/text_settings_item.h"
-#include "ui/components/value_slider.h"
+#include "ui/color/color_picker.h"
+#include "ui/color/color_picker_button.h"
+#include "ui/color/color_picker_popup.h"
+#include "ui/settings/settings_panel.h"
+#include "ui/settings/text_settings_item.h"
+#include "ui/settings/value_slider.h"
 
 #include "l10n/app_localizations.h"
 

@@ -1,6 +1,6 @@
 #include "background_image_loader.h"
 
-#include "logging.h"
+#include "base/logging.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/models/background_image.h"
+#include "models/background_image.h"
 
 #include <QImage>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "favorites_manager.h"
 
+#include "base/logging.h"
 #include "documents_folder.h"
-#include "logging.h"
 #include "platform_services.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "font_change_watcher.h"
 
-#include "logging.h"
+#include "base/logging.h"
 
 #include <QDir>
 #include <QFileSystemWatcher>

@@ -1,6 +1,6 @@
 #include "font_manager.h"
 
-#include "logging.h"
+#include "base/logging.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
+#ifdef GLYPHORA_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
 
@@ -176,7 +176,7 @@ QStringList FontManager::platformFontFolders()
 #elif defined(Q_OS_MACOS)
     return {QStringLiteral("/System/Library/Fonts"), QStringLiteral("/Library/Fonts"),
             QDir::homePath() + QStringLiteral("/Library/Fonts")};
-#elif defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
+#elif defined(GLYPHORA_HAVE_FONTCONFIG)
     QStringList folders;
     if (!FcInit())
         return folders;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/models/font_category.h"
+#include "models/font_category.h"
 
 #include <QFuture>
 #include <QHash>

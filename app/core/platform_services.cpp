@@ -1,8 +1,8 @@
 #include "platform_services.h"
 
+#include "base/logging.h"
 #include "documents_folder.h"
 #include "file_open_dialog.h"
-#include "logging.h"
 
 #include <exception>
 

@@ -3,14 +3,14 @@
 #include "core/background_image_loader.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_theme.h"
-#include "ui/components/busy_indicator.h"
-#include "ui/components/card_size_bar.h"
-#include "ui/components/drag_drop_target.h"
-#include "ui/components/font_filter_bar.h"
-#include "ui/components/font_grid_view.h"
-#include "ui/components/message_bar.h"
-#include "ui/components/settings_panel.h"
-#include "ui/components/tinted_svg_icon.h"
+#include "ui/drop/drag_drop_target.h"
+#include "ui/filter/font_filter_bar.h"
+#include "ui/grid/font_grid_view.h"
+#include "ui/settings/card_size_bar.h"
+#include "ui/settings/settings_panel.h"
+#include "ui/widgets/busy_indicator.h"
+#include "ui/widgets/message_bar.h"
+#include "ui/widgets/tinted_svg_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

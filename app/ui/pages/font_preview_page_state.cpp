@@ -1,12 +1,12 @@
 #include "font_preview_page_state.h"
 
+#include "base/logging.h"
+#include "base/when_ready.h"
 #include "core/favorites_manager.h"
 #include "core/file_open_dialog.h"
-#include "core/font_face_loader.h"
 #include "core/platform_services.h"
 #include "l10n/app_localizations.h"
-#include "logging.h"
-#include "when_ready.h"
+#include "text/font_face_loader.h"
 
 #include <QFile>
 #include <QPlainTextDocumentLayout>
@@ -75,7 +75,7 @@ void FontPreviewPageState::setUp()
     initializeFonts();
 
     const AppLocalizations& l10n = AppLocalizations::current();
-    m_previewTexts = PreviewTextConfig::initialTexts(l10n);
+    m_previewTexts = PreviewTextConfig::initialTexts(l10n.helloWorld(), l10n.sampleText());
     for (const PreviewTextConfig& text : std::as_const(m_previewTexts))
         m_textControllers.push_back(makeController(text.text()));
     update(Texts);
@@ -393,7 +393,7 @@ void FontPreviewPageState::addPreviewText()
 {
     if (m_previewTexts.size() >= maxPreviewTexts)
         return;
-    const PreviewTextConfig text = PreviewTextConfig::newText(AppLocalizations::current());
+    const PreviewTextConfig text = PreviewTextConfig::newText(AppLocalizations::current().newText());
     m_previewTexts.append(text);
     m_textControllers.push_back(makeController(text.text()));
     update(Texts);
@@ -411,7 +411,7 @@ void FontPreviewPageState::removePreviewText(int index)
 void FontPreviewPageState::resetPreviewTexts()
 {
     m_textControllers.clear();
-    const PreviewTextConfig text = PreviewTextConfig::resetText(AppLocalizations::current());
+    const PreviewTextConfig text = PreviewTextConfig::resetText(AppLocalizations::current().helloWorld());
     m_previewTexts = {text};
     m_textControllers.push_back(makeController(text.text()));
     update(Texts);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/font_manager.h"
-#include "ui/models/background_image.h"
-#include "ui/models/card_size.h"
-#include "ui/models/font_category.h"
-#include "ui/models/font_name_filter.h"
-#include "ui/models/font_sort_type.h"
-#include "ui/models/preview_text_config.h"
-#include "ui/models/text_style.h"
+#include "models/background_image.h"
+#include "models/card_size.h"
+#include "models/font_category.h"
+#include "models/font_name_filter.h"
+#include "models/font_sort_type.h"
+#include "models/preview_text_config.h"
+#include "text/text_style.h"
 
 #include <QEasingCurve>
 #include <QFuture>

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+enum class FontSortType { popularity, trending, name, favorites };
+
+namespace FontSortTypes {
+// name, favorites: what the filter bar offers, in this order.
+const QList<FontSortType>& desktopSortTypes();
+} // namespace FontSortTypes

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "text_style.h"
+
+#include <QString>
+
+#include <optional>
+
+// Opens a font file far enough to know what it declares (name tables and one glyph, never the whole
+// file) and prepares the style its card is drawn with. Safe to call from any thread at once.
+class FontFaceLoader final {
+public:
+    struct Result {
+        std::optional<TextStyle> style;
+        // Why the file cannot be drawn from; empty when style is set.
+        QString error;
+    };
+
+    static Result load(const QString& filePath, int faceIndex = 0);
+    // Starts reading the installed faces of every family (for a card's other weights) on a worker thread,
+    // once, so the first load need not wait for it. With many thousands of fonts the reading takes as long
+    // as listing the font folders, which it can run beside.
+    static void prepareInstalledFaces();
+};

@@ -1,0 +1,116 @@
+#include "font_face_registry.h"
+
+#include "font_face.h"
+
+#include <QFile>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#ifdef GLYPHORA_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+namespace {
+// Cards outside the visible rows still keep their faces for a while, so scrolling back costs nothing.
+constexpr qsizetype maxOpenFaces = 256;
+} // namespace
+
+FontFaceRegistry::FontFaceRegistry()
+{
+    if (FT_Init_FreeType(&m_library) != 0)
+        m_library = nullptr;
+}
+
+FontFaceRegistry::~FontFaceRegistry()
+{
+    m_faces.clear();
+    m_fallbacks.clear();
+    if (m_library)
+        FT_Done_FreeType(m_library);
+}
+
+std::shared_ptr<FontFace> FontFaceRegistry::face(const QString& filePath, int faceIndex)
+{
+    const FaceKey key{filePath, faceIndex};
+    if (auto it = m_faces.constFind(key); it != m_faces.constEnd())
+        return *it;
+    std::shared_ptr<FontFace> face = FontFace::open(m_library, filePath, faceIndex);
+    // A broken file is remembered as null too, so it is not reopened on every frame.
+    m_faces.insert(key, face);
+    m_faceOrder.append(key);
+    if (m_faceOrder.size() > maxOpenFaces)
+        m_faces.remove(m_faceOrder.takeFirst());
+    return face;
+}
+
+bool FontFaceRegistry::needsEmbolden(int faceWeight, int weight)
+{
+    return weight >= 600 && faceWeight < 600;
+}
+
+FontFaceRegistry::Choice FontFaceRegistry::faceFor(const TextStyle& style, int weight)
+{
+    TextStyle::Face best{style.filePath, style.faceIndex, style.weight};
+    const auto distance = [weight](int faceWeight) {
+        // Between equally distant weights the heavier one wins for bold requests, the lighter otherwise.
+        const int d = qAbs(faceWeight - weight) * 2;
+        return (faceWeight > weight) == (weight > 500) ? d : d + 1;
+    };
+    for (const TextStyle::Face& other : style.otherWeights) {
+        if (distance(other.weight) < distance(best.weight))
+            best = other;
+    }
+    std::shared_ptr<FontFace> chosen = face(best.filePath, best.faceIndex);
+    if (!chosen && best.filePath != style.filePath) {
+        best = {style.filePath, style.faceIndex, style.weight};
+        chosen = face(best.filePath, best.faceIndex);
+    }
+    if (!chosen)
+        return {};
+    return {chosen, needsEmbolden(chosen->weight(), weight)};
+}
+
+FontFaceRegistry::Choice FontFaceRegistry::fallbackFor(char32_t character, int weight)
+{
+    for (const std::shared_ptr<FontFace>& fallback : std::as_const(m_fallbacks)) {
+        if (fallback->hasCharacter(character))
+            return {fallback, needsEmbolden(fallback->weight(), weight)};
+    }
+    if (m_unmatched.contains(character))
+        return {};
+#ifdef GLYPHORA_HAVE_FONTCONFIG
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* characters = FcCharSetCreate();
+    FcCharSetAddChar(characters, character);
+    FcPatternAddCharSet(pattern, FC_CHARSET, characters);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(400));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::shared_ptr<FontFace> found;
+    if (match) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        FcCharSet* matchCharacters = nullptr;
+        // The best match need not cover the character when no installed font does.
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+            FcPatternGetCharSet(match, FC_CHARSET, 0, &matchCharacters) == FcResultMatch &&
+            FcCharSetHasChar(matchCharacters, character)) {
+            FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            found = face(QFile::decodeName(reinterpret_cast<const char*>(file)), index & 0xFFFF);
+        }
+        FcPatternDestroy(match);
+    }
+    FcCharSetDestroy(characters);
+    FcPatternDestroy(pattern);
+    if (found && found->hasCharacter(character)) {
+        m_fallbacks.append(found);
+        return {found, needsEmbolden(found->weight(), weight)};
+    }
+#endif
+    m_unmatched.insert(character, true);
+    return {};
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+struct FT_FaceRec_;
+
+// What an open FreeType face declares about itself, read the same way wherever a face is opened.
+struct FreeTypeFaceInfo {
+    QString family;
+    QString style;
+    bool italic = false;
+    // The OS/2 weight class, 1..1000 (400 regular, 700 bold); from the style flags when the table lacks it.
+    int weight = 400;
+    // The OS/2 width class on fontconfig's scale (100 = normal).
+    int width = 100;
+
+    static FreeTypeFaceInfo read(FT_FaceRec_* face);
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "text_style.h"
+
+#include <QCache>
+#include <QImage>
+#include <QRgb>
+#include <QSizeF>
+
+#include <memory>
+
+class FontFaceRegistry;
+class GlyphMaskCache;
+class ShapedText;
+
+// Draws sample texts with an optional outline: four identical stroke layers along the glyph contours
+// under the filled text, so a translucent outline of alpha a shows as 1 - (1 - a)^4. Each text is drawn
+// once into a layer that is kept while its inputs stay the same; moving a text reuses its layer.
+// UI thread only.
+class OutlinedText final {
+public:
+    struct Params {
+        TextStyle style;
+        QString text;
+        // Logical pixels.
+        double pixelSize = 0;
+        // 100..900; picks the family's closest face and synthesises bold where it has none.
+        int weight = 400;
+        QRgb fillColor = 0xFF000000;
+        // Logical pixels; anything not greater than 0 (NaN included) draws no outline.
+        double outlineWidth = 0;
+        QRgb outlineColor = 0xFF000000;
+        // Lines wrap at the width, each aligned in the block; the block is cut at the height.
+        QSizeF maxSize;
+        Qt::Alignment alignment = Qt::AlignHCenter;
+        qreal devicePixelRatio = 1;
+
+        bool operator==(const Params&) const = default;
+        size_t hash(size_t seed) const;
+        friend size_t qHash(const Params& params, size_t seed = 0) { return params.hash(seed); }
+    };
+
+    struct Layer {
+        // Premultiplied ARGB32 carrying the device pixel ratio; null when the text leaves no ink.
+        QImage image;
+        // Where the image's top-left corner lies from the block's top-left corner, in logical pixels.
+        QPointF offset;
+        // The laid-out text block (placement and hit testing use it); empty when the face cannot be used.
+        QSizeF blockSize;
+    };
+
+    enum class Rasterizer {
+        // Glyph coverage masks cached per face, size, outline and sub-pixel position, added up per text.
+        glyphMasks,
+        // Each layer stroked and filled as one path with QPainter: slow, kept as the reference.
+        painterPaths,
+    };
+
+    explicit OutlinedText(Rasterizer rasterizer = Rasterizer::glyphMasks, qsizetype maxLayerBytes = 64 << 20);
+    ~OutlinedText();
+    OutlinedText(const OutlinedText&) = delete;
+    OutlinedText& operator=(const OutlinedText&) = delete;
+
+    static bool drawsOutline(double outlineWidth) { return outlineWidth > 0; }
+
+    // The text's layer, from the cache when an equal request was drawn before.
+    std::shared_ptr<const Layer> layer(const Params& params);
+
+    qsizetype layerBytes() const { return m_layers.totalCost(); }
+    qsizetype glyphBytes() const;
+    // Drops the rendered layers and keeps the glyph masks they were made from.
+    void clearLayers() { m_layers.clear(); }
+    void clear();
+
+private:
+    std::shared_ptr<const Layer> render(const Params& params);
+    void renderWithMasks(const ShapedText& shaped, const Params& params, Layer& layer);
+    void renderWithPaths(const ShapedText& shaped, const Params& params, Layer& layer);
+
+    Rasterizer m_rasterizer;
+    std::unique_ptr<FontFaceRegistry> m_faces;
+    std::unique_ptr<GlyphMaskCache> m_glyphs;
+    QCache<Params, std::shared_ptr<const Layer>> m_layers;
+};

@@ -1,0 +1,270 @@
+#include "shaped_text.h"
+
+#include "font_face.h"
+#include "font_face_registry.h"
+#include "text_style.h"
+
+#include <QTextBoundaryFinder>
+
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct Choice {
+    FontFace* face;
+    bool embolden;
+    bool operator==(const Choice&) const = default;
+};
+
+// One shaped glyph of a paragraph; cluster is its first UTF-16 index in the paragraph.
+struct RunGlyph {
+    Choice choice;
+    unsigned id;
+    int cluster;
+    double advance;
+    QPointF offset;
+};
+
+struct Line {
+    int start;
+    int end;
+    double width;
+};
+
+bool followsPrevious(char32_t c)
+{
+    const auto category = QChar::category(c);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) ||
+           (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+class ParagraphShaper {
+public:
+    ParagraphShaper(FontFaceRegistry& registry, FontFaceRegistry::Choice primary, int weight,
+                    double pixelSize, QList<std::shared_ptr<FontFace>>& keepAlive)
+        : m_registry(registry), m_primary(primary), m_weight(weight), m_pixelSize(pixelSize),
+          m_keepAlive(keepAlive)
+    {}
+
+    QList<RunGlyph> shape(const QString& paragraph, QList<double>& advances)
+    {
+        QList<RunGlyph> glyphs;
+        advances.fill(0, paragraph.size());
+        const Choice primary{m_primary.face.get(), m_primary.embolden};
+        Choice current = primary;
+        int runStart = 0;
+        for (int i = 0; i < paragraph.size();) {
+            const bool pair = paragraph.at(i).isHighSurrogate() && i + 1 < paragraph.size() &&
+                              paragraph.at(i + 1).isLowSurrogate();
+            const char32_t c = pair ? QChar::surrogateToUcs4(paragraph.at(i), paragraph.at(i + 1))
+                                    : char32_t(paragraph.at(i).unicode());
+            const int length = pair ? 2 : 1;
+            Choice choice = current;
+            if (i == 0 || !(followsPrevious(c) || (QChar::isSpace(c) && current.face->hasCharacter(c))))
+                choice = choose(c);
+            if (i > 0 && !(choice == current)) {
+                shapeRun(paragraph, runStart, i, current, glyphs, advances);
+                runStart = i;
+            }
+            current = choice;
+            i += length;
+        }
+        if (!paragraph.isEmpty())
+            shapeRun(paragraph, runStart, int(paragraph.size()), current, glyphs, advances);
+        return glyphs;
+    }
+
+private:
+    Choice choose(char32_t c)
+    {
+        if (m_primary.face->hasCharacter(c))
+            return {m_primary.face.get(), m_primary.embolden};
+        FontFaceRegistry::Choice fallback = m_registry.fallbackFor(c, m_weight);
+        if (!fallback.face)
+            return {m_primary.face.get(), m_primary.embolden};
+        if (!m_keepAlive.contains(fallback.face))
+            m_keepAlive.append(fallback.face);
+        return {fallback.face.get(), fallback.embolden};
+    }
+
+    void shapeRun(const QString& paragraph, int start, int end, Choice choice, QList<RunGlyph>& glyphs,
+                  QList<double>& advances)
+    {
+        hb_buffer_t* buffer = hb_buffer_create();
+        hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(paragraph.utf16()),
+                            int(paragraph.size()), unsigned(start), end - start);
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(choice.face->shapingFont(), buffer, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+        // The shaping font answers in 26.6 font units.
+        const double scale = m_pixelSize / choice.face->unitsPerEm() / 64.0;
+        const double extra =
+            choice.embolden ? choice.face->emboldenStrength() * m_pixelSize / choice.face->unitsPerEm() : 0.0;
+        for (unsigned g = 0; g < count; ++g) {
+            const double advance = positions[g].x_advance * scale + (positions[g].x_advance ? extra : 0.0);
+            const int cluster = qBound(0, int(infos[g].cluster), int(paragraph.size()) - 1);
+            glyphs.append({choice, infos[g].codepoint, cluster, advance,
+                           QPointF(positions[g].x_offset * scale, -positions[g].y_offset * scale)});
+            advances[cluster] += advance;
+        }
+        hb_buffer_destroy(buffer);
+    }
+
+    FontFaceRegistry& m_registry;
+    FontFaceRegistry::Choice m_primary;
+    int m_weight;
+    double m_pixelSize;
+    QList<std::shared_ptr<FontFace>>& m_keepAlive;
+};
+
+double sum(const QList<double>& advances, int start, int end)
+{
+    double total = 0;
+    for (int i = start; i < end; ++i)
+        total += advances[i];
+    return total;
+}
+
+int trimmedEnd(const QString& paragraph, int start, int end)
+{
+    while (end > start && paragraph.at(end - 1).isSpace())
+        --end;
+    return end;
+}
+
+// Greedy breaking at the line-break opportunities; a word wider than the box breaks between graphemes.
+QList<Line> breakLines(const QString& paragraph, const QList<double>& advances, double maxWidth)
+{
+    QList<Line> lines;
+    if (paragraph.isEmpty())
+        return {{0, 0, 0}};
+    constexpr double slack = 1e-6;
+    Line line{0, 0, 0};
+    auto place = [&](int start, int end) {
+        const int visibleEnd = trimmedEnd(paragraph, line.start, end);
+        const double width = sum(advances, line.start, visibleEnd);
+        if (line.end > line.start && width > maxWidth + slack) {
+            line.width = sum(advances, line.start, trimmedEnd(paragraph, line.start, line.end));
+            lines.append(line);
+            line = {start, start, 0};
+        }
+        line.end = end;
+    };
+    QTextBoundaryFinder words(QTextBoundaryFinder::Line, paragraph);
+    int start = 0;
+    for (qsizetype end = words.toNextBoundary(); end > 0; end = words.toNextBoundary()) {
+        const int segmentEnd = int(end);
+        const double width = sum(advances, start, trimmedEnd(paragraph, start, segmentEnd));
+        if (width > maxWidth + slack) {
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, paragraph);
+            graphemes.setPosition(start);
+            int from = start;
+            for (qsizetype to = graphemes.toNextBoundary(); to > 0 && to <= segmentEnd;
+                 to = graphemes.toNextBoundary()) {
+                place(from, int(to));
+                from = int(to);
+            }
+        } else {
+            place(start, segmentEnd);
+        }
+        start = segmentEnd;
+    }
+    line.width = sum(advances, line.start, trimmedEnd(paragraph, line.start, line.end));
+    lines.append(line);
+    return lines;
+}
+
+} // namespace
+
+ShapedText ShapedText::shape(FontFaceRegistry& registry, const TextStyle& style, const Request& request)
+{
+    ShapedText shaped;
+    const FontFaceRegistry::Choice primary = registry.faceFor(style, request.weight);
+    if (!primary.face || !(request.pixelSize > 0))
+        return shaped;
+    shaped.m_faces.append(primary.face);
+    shaped.m_pixelSize = request.pixelSize;
+    const double maxWidth = request.maxSize.width() >= 0 ? request.maxSize.width() : 0.0;
+    const double maxHeight = request.maxSize.height() >= 0 ? request.maxSize.height() : 0.0;
+    ParagraphShaper shaper(registry, primary, request.weight, request.pixelSize, shaped.m_faces);
+
+    struct LaidLine {
+        QList<RunGlyph> glyphs;
+        double width;
+        double ascent;
+        double descent;
+    };
+    QList<LaidLine> laid;
+    double naturalWidth = 0;
+    double height = 0;
+    QString text = request.text;
+    text.remove(QLatin1Char('\r'));
+    // Tabs and other control characters have no glyph in most fonts; they read as spaces.
+    for (QChar& c : text) {
+        if (c.category() == QChar::Other_Control && c != QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    }
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        // Paragraphs wholly below the box are cut anyway; a pasted novel costs no more than a screenful.
+        if (height > maxHeight)
+            break;
+        QList<double> advances;
+        const QList<RunGlyph> glyphs = shaper.shape(paragraph, advances);
+        naturalWidth = qMax(naturalWidth, sum(advances, 0, trimmedEnd(paragraph, 0, int(paragraph.size()))));
+        const QList<Line> lines = breakLines(paragraph, advances, maxWidth);
+        const qsizetype first = laid.size();
+        for (const Line& line : lines)
+            laid.append({{}, line.width, 0, 0});
+        const auto useMetrics = [&](LaidLine& out, const FontFace* face) {
+            const double scale = request.pixelSize / face->unitsPerEm();
+            out.ascent = qMax(out.ascent, face->ascent() * scale);
+            out.descent = qMax(out.descent, face->descent() * scale);
+        };
+        for (const RunGlyph& glyph : glyphs) {
+            const auto after =
+                std::upper_bound(lines.begin(), lines.end(), glyph.cluster,
+                                 [](int cluster, const Line& line) { return cluster < line.start; });
+            LaidLine& out = laid[first + qMax<qsizetype>(0, (after - lines.begin()) - 1)];
+            out.glyphs.append(glyph);
+            useMetrics(out, glyph.choice.face);
+        }
+        for (qsizetype i = first; i < laid.size(); ++i) {
+            if (laid[i].glyphs.isEmpty())
+                useMetrics(laid[i], primary.face.get());
+            height += laid[i].ascent + laid[i].descent;
+        }
+    }
+
+    // A block that had to wrap spans the whole box; otherwise it is as wide as its widest line.
+    const double width = qMin(maxWidth, naturalWidth);
+    const double alignment = request.alignment & Qt::AlignHCenter ? 0.5
+                             : request.alignment & Qt::AlignRight ? 1.0
+                                                                  : 0.0;
+    double top = 0;
+    for (const LaidLine& line : laid) {
+        if (top >= maxHeight && top > 0) {
+            shaped.m_cut = true;
+            break;
+        }
+        const double baseline = top + line.ascent;
+        double x = (width - line.width) * alignment;
+        for (const RunGlyph& glyph : line.glyphs) {
+            shaped.m_glyphs.append(
+                {glyph.choice.face, glyph.id, glyph.choice.embolden, QPointF(x, baseline) + glyph.offset});
+            x += glyph.advance;
+        }
+        top += line.ascent + line.descent;
+    }
+    if (top > maxHeight) {
+        shaped.m_cut = true;
+        top = maxHeight;
+    }
+    shaped.m_size = QSizeF(width, top);
+    return shaped;
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "card_drag_tracker.h"
+#include "font_preview_card.h"
+#include "models/preview_text_config.h"
+#include "text/text_style.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QImage>
+#include <QSet>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class CardRenderCache;
+
+// The scrolling grid of font cards. Cells are laid out from the card width; only the cards of visible
+// cells are painted, so the number of listed families costs nothing until they scroll into view.
+//
+// Keyboard: one card is current. The arrow keys move it (up and down by a row), Home and End to the
+// first and last card, Page Up and Page Down by a screenful; Space ticks it, as clicking its check box
+// does, and F toggles its favourite. While the grid has focus the current card wears a focus ring.
+// Screen readers see the visible cards through FontGridAccessible.
+class FontGridView final : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    struct Values {
+        QStringList families;
+        QHash<QString, TextStyle> styles;
+        QList<PreviewTextConfig> previewTexts;
+        QImage background; // decoded; null while there is none or it cannot be read
+        double cardWidth = 400.0;
+        double cellAspectRatio = 1.5;
+        // The background's pixel size once known, else empty: cells then fit the picture at their own width.
+        QSize imageSize;
+        QSet<QString> favorites;
+        QSet<QString> selected;
+        bool isCompareMode = false;
+        int rightInset = 8;
+    };
+
+    struct Layout {
+        int columns = 1;
+        double cellWidth = 0;
+        double cellHeight = 0;
+        int contentHeight = 0;
+    };
+    static constexpr int spacing = 8;
+    static constexpr int inset = 8;
+    static Layout layoutFor(int viewportWidth, int count, double cardWidth, double aspectRatio,
+                            int rightInset, QSize imageSize = {});
+
+    explicit FontGridView(QWidget* parent = nullptr);
+    ~FontGridView() override;
+
+    void setValues(Values values);
+    const Values& values() const { return m_values; }
+    const Layout& gridLayout() const { return m_layout; }
+
+    // The cell rectangle of entry i in viewport coordinates.
+    QRect cellRect(int index) const;
+    // Entries whose cells intersect the viewport (the cards that exist on screen).
+    QList<int> visibleIndexes() const;
+    // Whether entry i has a card (in compare mode only the selected families have one).
+    bool hasCard(int index) const;
+    // Visible entries that have a card, in order: what a screen reader lists.
+    QList<int> visibleCards() const;
+    // The card of entry i as it is painted.
+    FontPreviewCard card(int index) const;
+
+    // The card that keys act on, -1 while there is none. It follows its family across new lists.
+    int currentIndex() const { return m_current; }
+    void setCurrentIndex(int index);
+    // Scrolls as little as needed to show the whole cell of entry i.
+    void scrollToIndex(int index);
+
+    // What a click on the check box or on the heart of entry i reports.
+    void toggleSelection(int index);
+    void toggleFavorite(int index);
+
+signals:
+    void textPositionChanged(int textIndex, QPointF position);
+    void favoriteToggled(const QString& family);
+    void selectionChanged(const QString& family, bool selected);
+    // The families on screen changed (after scrolling, resizing or a new list).
+    void visibleFamiliesChanged(const QStringList& families);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void relayout();
+    void reportVisibleFamilies();
+    int indexAt(QPoint viewportPoint) const;
+    // The nearest entry with a card from index on, stepping by step; -1 when there is none.
+    int cardFrom(int index, int step) const;
+    int rowsPerPage() const;
+    void paintFocusRing(QPainter& painter) const;
+    void notifyAccessibility(const Values& previous);
+    void notifyFocus();
+
+    Values m_values;
+    Layout m_layout;
+    QStringList m_lastVisible;
+    int m_current = -1;
+    // The family of the current card, so that the focus stays on it when a reload moves it.
+    QString m_currentFamily;
+    // Text layers, glyphs and card pictures shared by every card, so a frame that changes nothing only
+    // copies images.
+    std::unique_ptr<CardRenderCache> m_cache;
+    CardDragTracker m_drag;
+};

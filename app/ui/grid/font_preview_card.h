@@ -1,0 +1,87 @@
+#pragma once
+
+#include "models/preview_text_config.h"
+#include "text/outlined_text.h"
+#include "text/text_style.h"
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+class CardRenderCache;
+class QPainter;
+
+// One family's card, as a value the grid view paints for its visible cells: a header with the
+// selection check box, the family name and the favourite heart, and below it the picture area with the
+// background and every sample text drawn from the family's own file. The card holds no state; the view
+// reports presses on its parts (hitTest) and drags (CardDragTracker) to the workspace.
+class FontPreviewCard final {
+public:
+    struct Props {
+        // The name shown in the header.
+        QString fontFamily;
+        // None while the family has no prepared style: the card then takes no space and paints nothing.
+        std::optional<TextStyle> textStyle;
+        QList<PreviewTextConfig> previewTexts;
+        // The decoded background; null while there is none or it cannot be decoded (a white area then).
+        QImage background;
+        // The nominal width of the card size: the base of every text size, whatever the laid-out width.
+        double cardWidth = 400;
+        bool isFavorite = false;
+        bool isSelected = false;
+    };
+
+    enum class Part { none, checkBox, favoriteButton, text };
+    struct Hit {
+        Part part = Part::none;
+        // The text's index in previewTexts when part is text, else -1.
+        int textIndex = -1;
+        bool operator==(const Hit&) const = default;
+    };
+
+    static constexpr int headerHeight = 26;
+    static constexpr int pictureGap = 4;
+    static constexpr int checkBoxSize = 18;
+    static constexpr int nameGap = 4;
+    static constexpr int favoriteIconSize = 20;
+    static constexpr qreal cornerRadius = 12;
+    static constexpr QRgb favoriteColor = 0xFFF44336;
+    static constexpr QRgb notFavoriteColor = 0xFF9E9E9E;
+
+    explicit FontPreviewCard(Props props);
+
+    const Props& props() const { return m_props; }
+    bool isEmpty() const { return !m_props.textStyle.has_value(); }
+
+    // The card's height when laid out at the width; 0 for an empty card.
+    int heightForWidth(int width) const;
+    // The parts' rectangles for a card laid out in the cell (its top-left corner at the cell's).
+    QRect checkBoxRect(const QRect& cell) const;
+    QRect nameRect(const QRect& cell) const;
+    QRect favoriteRect(const QRect& cell) const;
+    QRect pictureRect(const QRect& cell) const;
+    // Where the text's block lies in the cell's coordinates.
+    QRectF textRect(int index, const QRect& cell, CardRenderCache& cache, qreal devicePixelRatio = 1) const;
+    // What the text is drawn with in a picture area of that size.
+    OutlinedText::Params textParams(int index, QSizeF pictureSize, qreal devicePixelRatio = 1) const;
+
+    void paint(QPainter& painter, const QRect& cell, CardRenderCache& cache) const;
+    // The part under the point; where texts overlap the later one is on top and wins.
+    Hit hitTest(QPointF point, const QRect& cell, CardRenderCache& cache, qreal devicePixelRatio = 1) const;
+
+    // The hearts, filled and outlined, in a square of the icon size at the origin.
+    static QPainterPath heartPath(qreal size);
+
+private:
+    QRectF placeBlock(int index, const QRect& picture, QSizeF block) const;
+    void paintHeader(QPainter& painter, const QRect& cell, CardRenderCache& cache,
+                     qreal devicePixelRatio) const;
+    void paintPicture(QPainter& painter, const QRect& cell, CardRenderCache& cache,
+                      qreal devicePixelRatio) const;
+    QImage renderPictureBase(QSize size, qreal devicePixelRatio) const;
+
+    Props m_props;
+};

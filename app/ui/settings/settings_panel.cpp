@@ -1,0 +1,337 @@
+#include "settings_panel.h"
+
+#include "text_settings_item.h"
+#include "ui/widgets/outlined_box.h"
+#include "ui/widgets/settings_style.h"
+
+#include "base/logging.h"
+#include "l10n/app_localizations.h"
+#include "ui/app_theme.h"
+#include "ui/labels.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+void setTextColor(QWidget* widget, const QColor& color, QPalette::ColorRole role = QPalette::WindowText)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
+// A bordered section: its title (and an optional control at the right end of the heading row) above
+// its body.
+OutlinedBox* section(const QString& title, QWidget* trailing, QVBoxLayout*& body, QWidget* parent)
+{
+    auto* box = new OutlinedBox(parent);
+    auto* heading = new QLabel(title, box);
+    heading->setFont(SettingsStyle::mediumTitle(box->font()));
+    auto* headingRow = new QHBoxLayout;
+    headingRow->addWidget(heading);
+    headingRow->addStretch();
+    if (trailing) {
+        trailing->setParent(box);
+        headingRow->addWidget(trailing);
+    }
+    body = new QVBoxLayout(box);
+    body->setContentsMargins(16, 12, 16, 16);
+    body->setSpacing(8);
+    body->addLayout(headingRow);
+    return box;
+}
+
+QToolButton* iconButton(const QString& icon, const QString& toolTip, const QString& name, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(SettingsStyle::icon(icon, AppTheme::onSurfaceVariant()));
+    button->setIconSize(QSize(20, 20));
+    button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
+    button->setAutoRaise(true);
+    return button;
+}
+} // namespace
+
+SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent)
+{
+    const AppLocalizations& l10n = AppLocalizations::current();
+    setObjectName(QStringLiteral("settingsPanel"));
+    setAutoFillBackground(true);
+
+    auto* gear = new QLabel(this);
+    gear->setPixmap(
+        SettingsStyle::pixmap(QStringLiteral("gear"), 24, AppTheme::primary(), devicePixelRatioF()));
+    auto* title = new QLabel(l10n.settingsTitle(), this);
+    title->setFont(SettingsStyle::largeTitle(font()));
+    setTextColor(title, AppTheme::primary());
+    auto* close = new QPushButton(l10n.closePanel(), this);
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setFlat(true);
+    setTextColor(close, AppTheme::primary(), QPalette::ButtonText);
+    connect(close, &QPushButton::clicked, this, &SettingsPanel::closeRequested);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(16, 12, 16, 12);
+    header->addWidget(gear);
+    header->addSpacing(8);
+    header->addWidget(title);
+    header->addSpacing(15);
+    header->addWidget(close);
+    header->addStretch();
+
+    auto* column = new QWidget;
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(16, 0, 16, 16);
+    columnLayout->setSpacing(0);
+    columnLayout->addWidget(buildImageSection());
+    columnLayout->addSpacing(16);
+    columnLayout->addWidget(buildSizeSection());
+    columnLayout->addSpacing(16);
+    columnLayout->addWidget(buildTextSection());
+    columnLayout->addStretch();
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("settingsScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(column);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(header);
+    layout->addWidget(scroll, 1);
+
+    m_addBox->setVisible(m_values.texts.size() < 3);
+}
+
+SettingsPanel::~SettingsPanel() = default;
+
+QWidget* SettingsPanel::buildImageSection()
+{
+    const AppLocalizations& l10n = AppLocalizations::current();
+    QVBoxLayout* body = nullptr;
+    auto* box = section(l10n.backgroundImageTitle(), nullptr, body, this);
+
+    auto* select = new QPushButton(SettingsStyle::icon(QStringLiteral("image"), AppTheme::primary()),
+                                   l10n.selectImage(), box);
+    select->setObjectName(QStringLiteral("selectImageButton"));
+    connect(select, &QPushButton::clicked, this, &SettingsPanel::selectImageRequested);
+
+    m_deleteImageButton =
+        iconButton(QStringLiteral("close"), l10n.deleteImage(), QStringLiteral("deleteImageButton"), box);
+    m_deleteImageButton->setVisible(false);
+    connect(m_deleteImageButton, &QAbstractButton::clicked, this, &SettingsPanel::deleteImageRequested);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(select);
+    row->addWidget(m_deleteImageButton);
+    row->addStretch();
+    body->addLayout(row);
+    return box;
+}
+
+QWidget* SettingsPanel::buildSizeSection()
+{
+    const AppLocalizations& l10n = AppLocalizations::current();
+    QVBoxLayout* body = nullptr;
+    auto* box = section(l10n.cardSizeTitle(), nullptr, body, this);
+
+    m_cardSizes = new QButtonGroup(this);
+    m_cardSizes->setExclusive(true);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    for (CardSize size : CardSizes::all()) {
+        auto* segment = new QPushButton(CardSizes::label(size, l10n), box);
+        segment->setObjectName(CardSizes::name(size));
+        segment->setCheckable(true);
+        segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_cardSizes->addButton(segment, static_cast<int>(size));
+        row->addWidget(segment);
+    }
+    m_cardSizes->button(static_cast<int>(m_values.cardSize))->setChecked(true);
+    // idClicked comes from the user only, never from setValues checking a segment.
+    connect(m_cardSizes, &QButtonGroup::idClicked, this, [this](int id) {
+        const auto size = static_cast<CardSize>(id);
+        if (size != m_values.cardSize)
+            emit cardSizeChanged(size);
+    });
+    body->addLayout(row);
+    return box;
+}
+
+QWidget* SettingsPanel::buildTextSection()
+{
+    const AppLocalizations& l10n = AppLocalizations::current();
+    auto* block = new QWidget(this);
+
+    auto* reset =
+        iconButton(QStringLiteral("restore"), l10n.resetText(), QStringLiteral("resetTextsButton"), nullptr);
+    connect(reset, &QAbstractButton::clicked, this, &SettingsPanel::resetTextsRequested);
+    QVBoxLayout* body = nullptr;
+    auto* box = section(l10n.previewTextTitle(), reset, body, block);
+    m_itemsLayout = new QVBoxLayout;
+    m_itemsLayout->setSpacing(0);
+    body->addLayout(m_itemsLayout);
+
+    m_addBox = new OutlinedBox(block);
+    m_addBox->setObjectName(QStringLiteral("addTextBox"));
+    auto* add = iconButton(QStringLiteral("add"), {}, QStringLiteral("addTextButton"), m_addBox);
+    add->setAccessibleName(l10n.addText());
+    connect(add, &QAbstractButton::clicked, this, &SettingsPanel::addTextRequested);
+    auto* addLayout = new QHBoxLayout(m_addBox);
+    addLayout->setContentsMargins(4, 4, 4, 4);
+    addLayout->addWidget(add, 0, Qt::AlignHCenter);
+
+    auto* layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(box);
+    layout->addWidget(m_addBox);
+    return block;
+}
+
+void SettingsPanel::setValues(const Values& values)
+{
+    if (m_hasValues && values == m_values && controllersAlive())
+        return;
+    m_hasValues = true;
+    m_values = values;
+    m_controllerGuards.clear();
+    for (QTextDocument* controller : values.textControllers)
+        m_controllerGuards.append(controller);
+
+    m_deleteImageButton->setVisible(values.hasBackgroundImage);
+    if (QAbstractButton* segment = m_cardSizes->button(static_cast<int>(values.cardSize)))
+        segment->setChecked(true);
+    updateTexts();
+    m_addBox->setVisible(values.texts.size() < 3);
+}
+
+bool SettingsPanel::controllersAlive() const
+{
+    for (qsizetype i = 0; i < m_controllerGuards.size(); ++i)
+        if (m_values.textControllers.at(i) && !m_controllerGuards.at(i))
+            return false;
+    return true;
+}
+
+TextSettingsItem* SettingsPanel::createItem(int index)
+{
+    auto* item = new TextSettingsItem({.index = index, .config = m_values.texts.at(index)}, this);
+    item->setObjectName(QStringLiteral("textSettingsItem"));
+    // The item's index is read when it reports: an item that follows its text to a new place reports
+    // the new place.
+    connect(item, &TextSettingsItem::deleteRequested, this,
+            [this, item] { emit deleteTextRequested(item->index()); });
+    connect(item, &TextSettingsItem::textChanged, this,
+            [this, item](const QString& text) { emit textChanged(item->index(), text); });
+    connect(item, &TextSettingsItem::fontSizeRatioChanged, this,
+            [this, item](double ratio) { emit fontSizeRatioChanged(item->index(), ratio); });
+    connect(item, &TextSettingsItem::fontWeightChanged, this,
+            [this, item](int weight) { emit fontWeightChanged(item->index(), weight); });
+    connect(item, &TextSettingsItem::fontColorChanged, this,
+            [this, item](QRgb color) { emit fontColorChanged(item->index(), color); });
+    connect(item, &TextSettingsItem::outlineWidthChanged, this,
+            [this, item](double width) { emit outlineWidthChanged(item->index(), width); });
+    connect(item, &TextSettingsItem::outlineColorChanged, this,
+            [this, item](QRgb color) { emit outlineColorChanged(item->index(), color); });
+    connect(item, &TextSettingsItem::centerRequested, this,
+            [this, item] { emit centerRequested(item->index()); });
+    return item;
+}
+
+void SettingsPanel::updateTexts()
+{
+    const qsizetype count = m_values.texts.size();
+    QList<TextSettingsItem*> unused = m_items;
+    QList<TextSettingsItem*> next(count, nullptr);
+    auto controllerAt = [this](qsizetype index) {
+        return index < m_values.textControllers.size() ? m_values.textControllers.at(index) : nullptr;
+    };
+    if (m_values.textControllers.size() != count)
+        qCDebug(lcApp) << "Settings panel given" << count << "texts but" << m_values.textControllers.size()
+                       << "text documents; a text without one is edited in a copy";
+
+    // An editor follows its text's document, so removing the first text keeps the editors of the others.
+    for (qsizetype i = 0; i < count; ++i) {
+        QTextDocument* controller = controllerAt(i);
+        if (!controller)
+            continue;
+        for (TextSettingsItem*& item : unused) {
+            if (item && item->controller() == controller) {
+                next[i] = std::exchange(item, nullptr);
+                break;
+            }
+        }
+    }
+    // Texts with new documents take the editors left over, in order, before any editor is made.
+    for (qsizetype i = 0; i < count; ++i) {
+        if (next[i])
+            continue;
+        for (TextSettingsItem*& item : unused) {
+            if (item) {
+                next[i] = std::exchange(item, nullptr);
+                break;
+            }
+        }
+        if (!next[i])
+            next[i] = createItem(int(i));
+    }
+    for (TextSettingsItem* item : unused) {
+        if (!item)
+            continue;
+        // The press that asked for the removal may still be on the stack in this very editor; until it
+        // goes, it reports nothing more.
+        item->disconnect(this);
+        m_itemsLayout->removeWidget(item);
+        item->hide();
+        item->deleteLater();
+    }
+
+    for (qsizetype i = 0; i < count; ++i) {
+        next[i]->setValues({.index = int(i),
+                            .config = m_values.texts.at(i),
+                            .controller = controllerAt(i),
+                            .canDelete = count > 1,
+                            .hasBackgroundImage = m_values.hasBackgroundImage});
+    }
+    const bool arrangementChanged = next != m_items;
+    m_items = next;
+    if (arrangementChanged)
+        arrangeItems();
+}
+
+void SettingsPanel::arrangeItems()
+{
+    // Moving a widget within its layout keeps its focus; only the dividers are made anew.
+    for (TextSettingsItem* item : std::as_const(m_items))
+        m_itemsLayout->removeWidget(item);
+    qDeleteAll(m_dividers);
+    m_dividers.clear();
+
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (i > 0) {
+            auto* divider = new QFrame(this);
+            divider->setObjectName(QStringLiteral("divider"));
+            divider->setFrameShape(QFrame::HLine);
+            divider->setFixedHeight(24);
+            setTextColor(divider, AppTheme::outlineVariant());
+            m_dividers.append(divider);
+            m_itemsLayout->addWidget(divider);
+        }
+        m_itemsLayout->addWidget(m_items.at(i));
+        m_items.at(i)->show();
+    }
+}

@@ -1,0 +1,323 @@
+#include "text_settings_item.h"
+
+#include "ui/color/color_picker_button.h"
+#include "ui/widgets/outlined_box.h"
+#include "ui/widgets/settings_style.h"
+#include "value_slider.h"
+
+#include "l10n/app_localizations.h"
+#include "ui/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+constexpr int fontSizeSteps = 48;
+constexpr int fontWeightSteps = 8;
+constexpr int outlineWidthSteps = 50;
+constexpr int maximumFieldLines = 3;
+
+QLabel* label(const QString& text, QWidget* parent, const QString& name = {})
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+} // namespace
+
+TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWidget(parent)
+{
+    const AppLocalizations& l10n = AppLocalizations::current();
+
+    auto* headingBox = new OutlinedBox(this, 4);
+    m_heading = label({}, headingBox, QStringLiteral("heading"));
+    auto* headingLayout = new QHBoxLayout(headingBox);
+    headingLayout->setContentsMargins(8, 2, 8, 2);
+    headingLayout->addWidget(m_heading);
+
+    auto* fieldBox = new OutlinedBox(this, 4);
+    fieldBox->setBorderColor(AppTheme::outline());
+    m_fieldBox = fieldBox;
+    m_deleteButton = new QToolButton(fieldBox);
+    m_deleteButton->setObjectName(QStringLiteral("deleteTextButton"));
+    m_deleteButton->setIcon(SettingsStyle::icon(QStringLiteral("close"), AppTheme::onSurfaceVariant()));
+    m_deleteButton->setToolTip(l10n.deleteText());
+    m_deleteButton->setAccessibleName(l10n.deleteText());
+    m_deleteButton->setAutoRaise(true);
+    connect(m_deleteButton, &QToolButton::clicked, this, &TextSettingsItem::deleteRequested);
+    auto* fieldLayout = new QHBoxLayout(fieldBox);
+    fieldLayout->setContentsMargins(1, 1, 4, 1);
+    fieldLayout->addWidget(m_deleteButton, 0, Qt::AlignTop);
+
+    m_fontSizeSlider = new ValueSlider(
+        fontSizeSteps,
+        [](int step) { return QString::number(std::lround(fontSizeRatio(step) * 100)) + QLatin1Char('%'); },
+        this);
+    m_fontSizeSlider->setObjectName(QStringLiteral("fontSizeSlider"));
+    m_fontSizeSlider->setAccessibleName(l10n.fontSizeLabel());
+    connect(m_fontSizeSlider, &QSlider::valueChanged, this,
+            [this](int step) { emit fontSizeRatioChanged(fontSizeRatio(step)); });
+
+    m_fontWeightValue = label({}, this, QStringLiteral("fontWeightValue"));
+    auto* weightRow = new QHBoxLayout;
+    weightRow->addWidget(label(l10n.fontWeightLabel(), this));
+    weightRow->addSpacing(8);
+    weightRow->addWidget(m_fontWeightValue);
+    weightRow->addStretch();
+
+    m_fontWeightSlider = new ValueSlider(
+        fontWeightSteps, [](int step) { return QString::number(fontWeight(step)); }, this);
+    m_fontWeightSlider->setObjectName(QStringLiteral("fontWeightSlider"));
+    m_fontWeightSlider->setAccessibleName(l10n.fontWeightLabel());
+    connect(m_fontWeightSlider, &QSlider::valueChanged, this,
+            [this](int step) { emit fontWeightChanged(fontWeight(step)); });
+
+    m_centerRow = new QWidget(this);
+    auto* centerButton =
+        new QPushButton(SettingsStyle::icon(QStringLiteral("center_focus"), AppTheme::primary()),
+                        l10n.centerThisText(), m_centerRow);
+    centerButton->setObjectName(QStringLiteral("centerButton"));
+    centerButton->setFlat(true);
+    connect(centerButton, &QPushButton::clicked, this, &TextSettingsItem::centerRequested);
+    auto* centerLayout = new QVBoxLayout(m_centerRow);
+    centerLayout->setContentsMargins(0, 8, 0, 0);
+    centerLayout->addWidget(centerButton, 0, Qt::AlignHCenter);
+
+    m_fontColorButton = new ColorPickerButton(l10n.textColorLabel(), this);
+    m_fontColorButton->setObjectName(QStringLiteral("fontColorButton"));
+    connect(m_fontColorButton, &ColorPickerButton::colorChanged, this, &TextSettingsItem::fontColorChanged);
+
+    auto* outlineHeading = label(l10n.outlineLabel(), this);
+    outlineHeading->setFont(SettingsStyle::smallTitle(font()));
+
+    m_outlineWidthValue = label({}, this, QStringLiteral("outlineWidthValue"));
+    auto* outlineRow = new QHBoxLayout;
+    outlineRow->addWidget(label(l10n.outlineWeightLabel(), this));
+    outlineRow->addSpacing(8);
+    outlineRow->addWidget(m_outlineWidthValue);
+    outlineRow->addStretch();
+
+    m_outlineWidthSlider = new ValueSlider(
+        outlineWidthSteps, [](int step) { return outlineWidthText(outlineWidth(step)); }, this);
+    m_outlineWidthSlider->setObjectName(QStringLiteral("outlineWidthSlider"));
+    m_outlineWidthSlider->setAccessibleName(l10n.outlineLabel() + QLatin1Char(' ') +
+                                            l10n.outlineWeightLabel());
+    connect(m_outlineWidthSlider, &QSlider::valueChanged, this,
+            [this](int step) { emit outlineWidthChanged(outlineWidth(step)); });
+
+    m_outlineColorButton = new ColorPickerButton(l10n.outlineColorLabel(), this);
+    m_outlineColorButton->setObjectName(QStringLiteral("outlineColorButton"));
+    connect(m_outlineColorButton, &ColorPickerButton::colorChanged, this,
+            &TextSettingsItem::outlineColorChanged);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(headingBox, 0, Qt::AlignLeft);
+    layout->addSpacing(8);
+    layout->addWidget(fieldBox);
+    layout->addSpacing(8);
+    layout->addWidget(label(l10n.fontSizeLabel(), this));
+    layout->addWidget(m_fontSizeSlider);
+    layout->addSpacing(8);
+    layout->addLayout(weightRow);
+    layout->addWidget(m_fontWeightSlider);
+    layout->addWidget(m_centerRow);
+    layout->addSpacing(16);
+    layout->addWidget(m_fontColorButton);
+    layout->addSpacing(16);
+    layout->addWidget(outlineHeading);
+    layout->addSpacing(8);
+    layout->addLayout(outlineRow);
+    layout->addWidget(m_outlineWidthSlider);
+    layout->addSpacing(8);
+    layout->addWidget(m_outlineColorButton);
+
+    setValues(values);
+}
+
+TextSettingsItem::~TextSettingsItem()
+{
+    // The field goes first: it must never outlive the document it shows, and the private copy is one of
+    // this item's children.
+    if (m_shown)
+        disconnect(m_shown, nullptr, this, nullptr);
+    delete m_field;
+}
+
+void TextSettingsItem::setValues(const Values& values)
+{
+    if (m_values == values)
+        return;
+    const bool documentChanged = !m_values || m_values->controller != values.controller || !m_shown;
+    m_values = values;
+    const PreviewTextConfig& config = values.config;
+
+    m_heading->setText(AppLocalizations::current().textLabel(values.index + 1));
+    if (documentChanged) {
+        if (values.controller)
+            showDocument(values.controller);
+        else
+            showPrivateCopy();
+    }
+    m_deleteButton->setVisible(values.canDelete);
+    if (m_field)
+        m_field->setAccessibleName(m_heading->text());
+
+    m_fontSizeSlider->showStep(fontSizeStep(config.fontSizeRatio()));
+
+    m_fontWeightValue->setText(QString::number(config.fontWeight()));
+    QFont weightFont = font();
+    weightFont.setWeight(QFont::Weight(std::clamp(config.fontWeight(), 1, 1000)));
+    m_fontWeightValue->setFont(weightFont);
+    m_fontWeightSlider->showStep(fontWeightStep(config.fontWeight()));
+
+    m_centerRow->setVisible(values.hasBackgroundImage);
+    m_fontColorButton->setColor(config.fontColor());
+
+    m_outlineWidthValue->setText(outlineWidthText(config.outlineWidth()));
+    m_outlineWidthSlider->showStep(outlineWidthStep(config.outlineWidth()));
+    m_outlineColorButton->setColor(config.outlineColor());
+}
+
+void TextSettingsItem::showDocument(QTextDocument* document)
+{
+    // The field can only show a document laid out as plain text.
+    if (!qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout()))
+        document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+
+    QTextDocument* previous = m_shown;
+    if (previous)
+        disconnect(previous, nullptr, this, nullptr);
+    // A new field for every document: a plain-text field that switched documents would leave the old
+    // document's layout pointing at it.
+    const bool hadFocus = m_field && m_field->hasFocus();
+    retireField(previous);
+
+    m_shown = document;
+    m_wording = document->toPlainText();
+    m_field = new QPlainTextEdit(m_fieldBox);
+    m_field->setObjectName(QStringLiteral("textField"));
+    m_field->setFrameShape(QFrame::NoFrame);
+    m_field->setTabChangesFocus(true);
+    m_field->setPlaceholderText(AppLocalizations::current().enterPreviewText());
+    m_field->setDocument(document);
+    static_cast<QHBoxLayout*>(m_fieldBox->layout())->insertWidget(0, m_field, 1);
+    if (hadFocus) {
+        // A hidden widget cannot take the focus, and the layout would show it only later.
+        m_field->show();
+        m_field->setFocus();
+    }
+
+    connect(m_field, &QPlainTextEdit::textChanged, this, &TextSettingsItem::reportWording);
+    connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &TextSettingsItem::fitFieldHeight);
+    // The workspace may dispose of a controller before it hands over the new list; until then the field
+    // goes on showing the wording from a copy instead of a document that is gone.
+    connect(document, &QObject::destroyed, this, [this, document] {
+        // A new document may be given the same address; it must not pass for this one.
+        if (m_values && m_values->controller == document)
+            m_values->controller = nullptr;
+        if (m_field && m_field->document() == document)
+            showPrivateCopy();
+    });
+    // A private copy is never anyone else's; it goes after the field that showed it.
+    if (previous && previous != document && previous->parent() == this)
+        previous->deleteLater();
+    fitFieldHeight();
+}
+
+void TextSettingsItem::retireField(QTextDocument* shownDocument)
+{
+    QPlainTextEdit* field = std::exchange(m_field, nullptr);
+    if (!field)
+        return;
+    field->disconnect(this);
+    field->setObjectName({});
+    m_fieldBox->layout()->removeWidget(field);
+    field->hide();
+    if (!shownDocument) {
+        // Its document is gone or going: nothing may reach the field any more.
+        delete field;
+        return;
+    }
+    // The field may be the one reporting the edit that led here, so it goes once control is back in the
+    // event loop, or with its document if that goes first.
+    connect(shownDocument, &QObject::destroyed, field, [field] { delete field; });
+    field->deleteLater();
+}
+
+void TextSettingsItem::showPrivateCopy()
+{
+    const QString wording = m_field ? m_wording : m_values->config.text();
+    auto* copy = new QTextDocument(this);
+    copy->setDocumentLayout(new QPlainTextDocumentLayout(copy));
+    copy->setPlainText(wording);
+    showDocument(copy);
+}
+
+void TextSettingsItem::reportWording()
+{
+    const QString wording = m_field->toPlainText();
+    if (wording == m_wording)
+        return;
+    m_wording = wording;
+    emit textChanged(wording);
+}
+
+void TextSettingsItem::fitFieldHeight()
+{
+    if (!m_field)
+        return;
+    // The plain-text layout measures its height in lines; the field grows to three and scrolls beyond.
+    const int lines =
+        std::clamp(int(m_field->document()->documentLayout()->documentSize().height()), 1, maximumFieldLines);
+    const int margin = int(std::ceil(2 * m_field->document()->documentMargin()));
+    m_field->setFixedHeight(lines * m_field->fontMetrics().lineSpacing() + margin + 2);
+}
+
+int TextSettingsItem::fontSizeStep(double ratio)
+{
+    return std::clamp(int(std::lround((ratio - 0.02) * 100)), 0, fontSizeSteps);
+}
+
+double TextSettingsItem::fontSizeRatio(int step)
+{
+    // (step + 2) / 100 rather than 0.02 + step × 0.01, so that 0.11 comes out as 0.11.
+    return (step + 2) / 100.0;
+}
+
+int TextSettingsItem::fontWeightStep(int weight)
+{
+    return std::clamp(int(std::lround(weight / 100.0)) - 1, 0, fontWeightSteps);
+}
+
+int TextSettingsItem::fontWeight(int step)
+{
+    return (std::clamp(step, 0, fontWeightSteps) + 1) * 100;
+}
+
+int TextSettingsItem::outlineWidthStep(double width)
+{
+    return std::clamp(int(std::lround(width * 10)), 0, outlineWidthSteps);
+}
+
+double TextSettingsItem::outlineWidth(int step)
+{
+    return step / 10.0;
+}
+
+QString TextSettingsItem::outlineWidthText(double width)
+{
+    return QString::number(std::lround(width * 10) / 10.0, 'f', 1);
+}

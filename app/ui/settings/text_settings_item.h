@@ -1,0 +1,91 @@
+#pragma once
+
+#include "models/preview_text_config.h"
+
+#include <QPointer>
+#include <QRgb>
+#include <QWidget>
+
+#include <optional>
+
+class ColorPickerButton;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTextDocument;
+class QToolButton;
+class ValueSlider;
+
+// The editor of one sample text in the settings panel: wording, size, weight, centring, fill colour and
+// outline. Each control reports its new value without the text's index; the panel adds it.
+class TextSettingsItem final : public QWidget {
+    Q_OBJECT
+public:
+    struct Values {
+        // 0-based; the heading shows it 1-based.
+        int index = 0;
+        PreviewTextConfig config;
+        // Holds the wording the field shows and edits; owned by the workspace. Without one the field edits
+        // a copy of the config's wording.
+        QTextDocument* controller = nullptr;
+        bool canDelete = false;
+        bool hasBackgroundImage = false;
+
+        bool operator==(const Values&) const = default;
+    };
+
+    explicit TextSettingsItem(const Values& values, QWidget* parent = nullptr);
+    ~TextSettingsItem() override;
+
+    // Updates the controls in place; the field keeps its focus, cursor and undo history.
+    void setValues(const Values& values);
+    int index() const { return m_values->index; }
+    QTextDocument* controller() const { return m_values->controller; }
+
+    // Size ratio 0.02 to 0.5 in steps of 0.01; weight 100 to 900 in steps of 100; outline 0 to 5 in
+    // steps of 0.1. Exposed so the workspace and tests share one definition of the sliders' steps.
+    static int fontSizeStep(double ratio);
+    static double fontSizeRatio(int step);
+    static int fontWeightStep(int weight);
+    static int fontWeight(int step);
+    static int outlineWidthStep(double width);
+    static double outlineWidth(int step);
+    // "2.5": one decimal, halves away from zero.
+    static QString outlineWidthText(double width);
+
+signals:
+    void textChanged(const QString& text);
+    void fontSizeRatioChanged(double ratio);
+    void fontWeightChanged(int weight);
+    void fontColorChanged(QRgb color);
+    void outlineWidthChanged(double width);
+    void outlineColorChanged(QRgb color);
+    void centerRequested();
+    void deleteRequested();
+
+private:
+    void showDocument(QTextDocument* document);
+    void showPrivateCopy();
+    void retireField(QTextDocument* shownDocument);
+    void reportWording();
+    void fitFieldHeight();
+
+    std::optional<Values> m_values;
+    // The document the field shows: the controller, or a private copy when there is none.
+    QPointer<QTextDocument> m_shown;
+    // The wording last reported or found in a newly shown document; only a change from it is an edit.
+    QString m_wording;
+
+    QLabel* m_heading;
+    QWidget* m_fieldBox;
+    QPlainTextEdit* m_field = nullptr;
+    QToolButton* m_deleteButton;
+    ValueSlider* m_fontSizeSlider;
+    QLabel* m_fontWeightValue;
+    ValueSlider* m_fontWeightSlider;
+    QWidget* m_centerRow;
+    ColorPickerButton* m_fontColorButton;
+    QLabel* m_outlineWidthValue;
+    ValueSlider* m_outlineWidthSlider;
+    ColorPickerButton* m_outlineColorButton;
+};
