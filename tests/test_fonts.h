@@ -7,21 +7,35 @@
 #include <QProcess>
 
 // Fonts and pixel helpers shared by the drawing tests. Fonts come from the Debian packages the build
-// installs (fonts-dejavu-core, fonts-ipafont-gothic); tests skip when one is missing.
+// installs (fonts-dejavu-core, fonts-ipafont-gothic, fonts-inter); tests skip when one is missing.
 namespace TestFonts {
 
-// The installed file fontconfig gives for a family, or empty when the family is not installed.
-inline QString installedFile(const QString& family)
+// The installed file fontconfig gives for a family (and style, such as "Thin"), or empty when that family
+// or style is not installed.
+inline QString installedFile(const QString& family, const QString& style = {})
 {
     QProcess match;
+    const QString pattern = style.isEmpty() ? family : family + QStringLiteral(":style=") + style;
     match.start(QStringLiteral("fc-match"),
-                {QStringLiteral("-f"), QStringLiteral("%{family}|%{file}"), family});
+                {QStringLiteral("-f"), QStringLiteral("%{family}|%{style}|%{file}"), pattern});
     if (!match.waitForFinished(10000))
         return {};
     const QStringList parts = QString::fromUtf8(match.readAllStandardOutput()).split(QLatin1Char('|'));
-    if (parts.size() != 2 || !parts.at(0).split(QLatin1Char(',')).contains(family))
+    if (parts.size() != 3 || !parts.at(0).split(QLatin1Char(',')).contains(family) ||
+        (!style.isEmpty() && !parts.at(1).split(QLatin1Char(',')).contains(style)))
         return {};
-    return parts.at(1);
+    return parts.at(2);
+}
+
+// How much ink an image on white carries: the sum of every pixel's darkness.
+inline qint64 ink(const QImage& image)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            sum += 255 - qGray(image.pixel(x, y));
+    }
+    return sum;
 }
 
 inline TextStyle styleOf(const QString& file)

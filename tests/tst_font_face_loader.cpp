@@ -38,16 +38,6 @@ private slots:
         QCOMPARE(regular.style->declaredFamily, QStringLiteral("DejaVu Sans"));
         QCOMPARE(regular.style->weight, 400);
         QVERIFY(!regular.style->italic);
-        // The family's bold is offered for heavy sample texts; the file itself and the condensed and oblique
-        // faces are not.
-        bool hasBold = false;
-        for (const TextStyle::Face& face : regular.style->otherWeights) {
-            QVERIFY(face.weight != 400);
-            QVERIFY(!face.filePath.contains("Condensed") && !face.filePath.contains("Oblique"));
-            hasBold = hasBold || (face.weight == 700 && face.filePath.endsWith("DejaVuSans-Bold.ttf"));
-        }
-        QVERIFY(hasBold);
-
         const QString oblique = QFileInfo(m_sans).dir().filePath("DejaVuSans-BoldOblique.ttf");
         if (QFile::exists(oblique)) {
             const auto boldOblique = FontFaceLoader::load(oblique);

@@ -261,28 +261,43 @@ private slots:
         QVERIFY(mixed->blockSize.width() > 80);
     }
 
-    void weightPicksTheClosestFaceOrSynthesisesBold_data()
+    // A card is drawn from its own file at every weight: heavier sample texts embolden a lighter file and
+    // never borrow another file of the family; nothing is thinned.
+    void everyWeightDrawsTheOwnFile_data()
     {
         QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("style");
         QTest::addColumn<int>("weight");
-        QTest::addColumn<QString>("expectedFile");
         QTest::addColumn<bool>("embolden");
-        QTest::newRow("regular") << "DejaVu Sans" << 400 << "DejaVuSans.ttf" << false;
-        QTest::newRow("semi-bold takes bold") << "DejaVu Sans" << 600 << "DejaVuSans-Bold.ttf" << false;
-        QTest::newRow("black takes bold") << "DejaVu Sans" << 900 << "DejaVuSans-Bold.ttf" << false;
-        QTest::newRow("medium stays regular") << "DejaVu Sans" << 500 << "DejaVuSans.ttf" << false;
-        QTest::newRow("no heavy face") << "DejaVu Sans Mono" << 400 << "DejaVuSansMono.ttf" << false;
-        QTest::newRow("japanese regular") << "IPAGothic" << 400 << "" << false;
-        QTest::newRow("japanese bold is synthesised") << "IPAGothic" << 700 << "" << true;
+        QTest::newRow("regular") << "DejaVu Sans"
+                                 << "Book" << 400 << false;
+        QTest::newRow("medium stays as drawn") << "DejaVu Sans"
+                                               << "Book" << 500 << false;
+        QTest::newRow("semi-bold emboldens the regular file") << "DejaVu Sans"
+                                                              << "Book" << 600 << true;
+        QTest::newRow("black emboldens the regular file") << "DejaVu Sans"
+                                                          << "Book" << 900 << true;
+        QTest::newRow("bold file stays bold when light is asked") << "DejaVu Sans"
+                                                                  << "Bold" << 100 << false;
+        QTest::newRow("thin at thin") << "Inter"
+                                      << "Thin" << 100 << false;
+        QTest::newRow("thin at semi-bold") << "Inter"
+                                           << "Thin" << 600 << true;
+        QTest::newRow("black at thin is never thinned") << "Inter"
+                                                        << "Black" << 100 << false;
+        QTest::newRow("black at black") << "Inter"
+                                        << "Black" << 900 << false;
+        QTest::newRow("single-file japanese bold") << "IPAGothic"
+                                                   << "" << 700 << true;
     }
 
-    void weightPicksTheClosestFaceOrSynthesisesBold()
+    void everyWeightDrawsTheOwnFile()
     {
         QFETCH(QString, family);
+        QFETCH(QString, style);
         QFETCH(int, weight);
-        QFETCH(QString, expectedFile);
         QFETCH(bool, embolden);
-        const QString file = installedFile(family);
+        const QString file = installedFile(family, style);
         if (file.isEmpty())
             QSKIP("font not installed");
         const auto loaded = FontFaceLoader::load(file);
@@ -290,9 +305,36 @@ private slots:
         FontFaceRegistry registry;
         const FontFaceRegistry::Choice choice = registry.faceFor(*loaded.style, weight);
         QVERIFY(choice.face);
-        if (!expectedFile.isEmpty())
-            QCOMPARE(QFileInfo(choice.face->filePath()).fileName(), expectedFile);
+        QCOMPARE(choice.face->filePath(), file);
         QCOMPARE(choice.embolden, embolden);
+    }
+
+    // Inter's Thin and Black files side by side: the stems differ at every sample weight, the Thin card
+    // thickens only from 600, the Black card never changes.
+    void thinAndBlackCardsKeepTheirStems()
+    {
+        const QString thin = installedFile("Inter", "Thin");
+        const QString black = installedFile("Inter", "Black");
+        if (thin.isEmpty() || black.isEmpty())
+            QSKIP("fonts-inter is not installed");
+        OutlinedText texts;
+        auto inkAt = [&](const QString& file, int weight) {
+            auto request = params(file, "Hamburgefonts", 40);
+            request.style = *FontFaceLoader::load(file).style;
+            request.weight = weight;
+            return ink(onWhite(*texts.layer(request)));
+        };
+        QHash<int, qint64> thinInk, blackInk;
+        for (int weight : {100, 400, 600, 900}) {
+            thinInk[weight] = inkAt(thin, weight);
+            blackInk[weight] = inkAt(black, weight);
+            QVERIFY2(blackInk[weight] > thinInk[weight] * 1.3, qPrintable(QString::number(weight)));
+        }
+        QCOMPARE(thinInk[400], thinInk[100]);
+        QVERIFY(thinInk[600] > thinInk[400] * 1.15);
+        QCOMPARE(thinInk[900], thinInk[600]);
+        for (int weight : {100, 400, 600})
+            QCOMPARE(blackInk[weight], blackInk[900]);
     }
 
     void synthesisedBoldIsHeavier()
@@ -305,13 +347,6 @@ private slots:
         const QImage regular = onWhite(*texts.layer(request));
         request.weight = 700;
         const QImage bold = onWhite(*texts.layer(request));
-        auto ink = [](const QImage& image) {
-            qint64 sum = 0;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    sum += 255 - qGray(image.pixel(x, y));
-            return sum;
-        };
         QVERIFY(ink(bold) > ink(regular) * 1.15);
     }
 

@@ -4,19 +4,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QThreadPool>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <atomic>
 #include <memory>
-#include <mutex>
-
-#ifdef GLYPHORA_HAVE_FONTCONFIG
-#include <fontconfig/fontconfig.h>
-#endif
 
 namespace {
 
@@ -61,94 +53,7 @@ QString freeTypeError(FT_Error error)
     }
 }
 
-#ifdef GLYPHORA_HAVE_FONTCONFIG
-struct InstalledFace {
-    QString filePath;
-    int faceIndex;
-    int weight;
-    int width;
-    bool italic;
-};
-
-// Every installed face by lower-cased family name. fontconfig's cache already holds all of it, so one
-// pass at the first load is cheaper than a query per file.
-const QHash<QString, QList<InstalledFace>>& installedFamilies()
-{
-    static QHash<QString, QList<InstalledFace>> families;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // The configuration's own font sets, read in place: a listing would copy and de-duplicate every
-        // pattern first, which costs more than all the rest at many thousands of fonts. The reference keeps
-        // the sets alive should the configuration be replaced meanwhile.
-        FcConfig* config = FcConfigReference(nullptr);
-        if (!config)
-            return;
-        for (const FcSetName which : {FcSetSystem, FcSetApplication}) {
-            const FcFontSet* set = FcConfigGetFonts(config, which);
-            if (!set)
-                continue;
-            for (int i = 0; i < set->nfont; ++i) {
-                FcPattern* font = set->fonts[i];
-                FcChar8* file = nullptr;
-                FcBool outline = FcFalse;
-                if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch ||
-                    (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) == FcResultMatch && !outline))
-                    continue;
-                int index = 0, slant = FC_SLANT_ROMAN;
-                double weight = FC_WEIGHT_REGULAR, width = FC_WIDTH_NORMAL;
-                FcPatternGetInteger(font, FC_INDEX, 0, &index);
-                FcPatternGetDouble(font, FC_WEIGHT, 0, &weight);
-                FcPatternGetDouble(font, FC_WIDTH, 0, &width);
-                FcPatternGetInteger(font, FC_SLANT, 0, &slant);
-                // Variable-font instances share their file; only the default instance is drawn.
-                if (index >> 16)
-                    continue;
-                const InstalledFace face{QFile::decodeName(reinterpret_cast<const char*>(file)), index,
-                                         int(FcWeightToOpenTypeDouble(weight)), qRound(width),
-                                         slant != FC_SLANT_ROMAN};
-                FcChar8* family = nullptr;
-                for (int n = 0; FcPatternGetString(font, FC_FAMILY, n, &family) == FcResultMatch; ++n)
-                    families[QString::fromUtf8(reinterpret_cast<const char*>(family)).toLower()].append(face);
-            }
-        }
-        FcConfigDestroy(config);
-    });
-    return families;
-}
-#endif
-
-QList<TextStyle::Face> otherWeights(const TextStyle& style, int width)
-{
-    QList<TextStyle::Face> faces;
-#ifdef GLYPHORA_HAVE_FONTCONFIG
-    const QString self = QFileInfo(style.filePath).canonicalFilePath();
-    QList<int> weights{style.weight};
-    for (const InstalledFace& face : installedFamilies().value(style.declaredFamily.toLower())) {
-        // One file per weight; the card's own file already stands for its weight.
-        if (face.italic != style.italic || qAbs(face.width - width) > 5 || weights.contains(face.weight))
-            continue;
-        if (face.faceIndex == style.faceIndex && QFileInfo(face.filePath).canonicalFilePath() == self)
-            continue;
-        weights.append(face.weight);
-        faces.append({face.filePath, face.faceIndex, face.weight});
-    }
-#else
-    Q_UNUSED(style)
-    Q_UNUSED(width)
-#endif
-    return faces;
-}
-
 } // namespace
-
-void FontFaceLoader::prepareInstalledFaces()
-{
-#ifdef GLYPHORA_HAVE_FONTCONFIG
-    static std::atomic_flag started = ATOMIC_FLAG_INIT;
-    if (!started.test_and_set())
-        QThreadPool::globalInstance()->start([] { installedFamilies(); });
-#endif
-}
 
 FontFaceLoader::Result FontFaceLoader::load(const QString& filePath, int faceIndex)
 {
@@ -186,6 +91,5 @@ FontFaceLoader::Result FontFaceLoader::load(const QString& filePath, int faceInd
     style.declaredStyle = declared.style;
     style.italic = declared.italic;
     style.weight = declared.weight;
-    style.otherWeights = otherWeights(style, declared.width);
     return {std::move(style), {}};
 }

@@ -17,8 +17,4 @@ public:
     };
 
     static Result load(const QString& filePath, int faceIndex = 0);
-    // Starts reading the installed faces of every family (for a card's other weights) on a worker thread,
-    // once, so the first load need not wait for it. With many thousands of fonts the reading takes as long
-    // as listing the font folders, which it can run beside.
-    static void prepareInstalledFaces();
 };

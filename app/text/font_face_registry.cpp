@@ -51,24 +51,10 @@ bool FontFaceRegistry::needsEmbolden(int faceWeight, int weight)
 
 FontFaceRegistry::Choice FontFaceRegistry::faceFor(const TextStyle& style, int weight)
 {
-    TextStyle::Face best{style.filePath, style.faceIndex, style.weight};
-    const auto distance = [weight](int faceWeight) {
-        // Between equally distant weights the heavier one wins for bold requests, the lighter otherwise.
-        const int d = qAbs(faceWeight - weight) * 2;
-        return (faceWeight > weight) == (weight > 500) ? d : d + 1;
-    };
-    for (const TextStyle::Face& other : style.otherWeights) {
-        if (distance(other.weight) < distance(best.weight))
-            best = other;
-    }
-    std::shared_ptr<FontFace> chosen = face(best.filePath, best.faceIndex);
-    if (!chosen && best.filePath != style.filePath) {
-        best = {style.filePath, style.faceIndex, style.weight};
-        chosen = face(best.filePath, best.faceIndex);
-    }
-    if (!chosen)
+    std::shared_ptr<FontFace> own = face(style.filePath, style.faceIndex);
+    if (!own)
         return {};
-    return {chosen, needsEmbolden(chosen->weight(), weight)};
+    return {own, needsEmbolden(own->weight(), weight)};
 }
 
 FontFaceRegistry::Choice FontFaceRegistry::fallbackFor(char32_t character, int weight)

@@ -26,8 +26,9 @@ public:
     FontFaceRegistry(const FontFaceRegistry&) = delete;
     FontFaceRegistry& operator=(const FontFaceRegistry&) = delete;
 
-    // The file (or sibling file) of the style closest to the weight; bold is synthesised when the family
-    // has no face of 600 or above and such a weight is asked for. Null face when no file can be opened.
+    // The style's own file, always: a card shows its file's glyphs whatever the weight. Bold is synthesised
+    // when a weight of 600 or above is asked of a lighter file; nothing is ever thinned. Null face when the
+    // file cannot be opened.
     Choice faceFor(const TextStyle& style, int weight);
     // A face that has the character, for one the style's own face lacks; null when none is installed.
     Choice fallbackFor(char32_t character, int weight);

@@ -11,8 +11,6 @@ struct FreeTypeFaceInfo {
     bool italic = false;
     // The OS/2 weight class, 1..1000 (400 regular, 700 bold); from the style flags when the table lacks it.
     int weight = 400;
-    // The OS/2 width class on fontconfig's scale (100 = normal).
-    int width = 100;
 
     static FreeTypeFaceInfo read(FT_FaceRec_* face);
 };

@@ -24,7 +24,7 @@ public:
         QString text;
         // Logical pixels.
         double pixelSize = 0;
-        // 100..900; picks the family's closest face and synthesises bold where it has none.
+        // 100..900; always drawn from the style's own file, emboldened from 600 when the file is lighter.
         int weight = 400;
         QRgb fillColor = 0xFF000000;
         // Logical pixels; anything not greater than 0 (NaN included) draws no outline.

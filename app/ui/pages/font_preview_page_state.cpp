@@ -30,8 +30,6 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
 {
     if (!m_deps.fontSource)
         m_deps.fontSource = [](std::optional<FontCategory> category) {
-            // The faces index the first cards need is read while the folders are listed, not after.
-            FontFaceLoader::prepareInstalledFaces();
             return FontManager::instance().getFonts(category);
         };
     if (!m_deps.favoritesManager)
