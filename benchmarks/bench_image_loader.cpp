@@ -46,17 +46,14 @@ void measure(const char* name, const BackgroundImage& image)
         loop.exec();
     const double decodeMs = double(timer.nsecsElapsed()) / 1e6;
 
+    // What the card grid does once per card width: one smooth copy of the decoded image.
     timer.restart();
-    const QPixmap card = loader.scaledToWidth(400);
+    [[maybe_unused]] const QImage card = loader.decodedImage().scaledToWidth(400, Qt::SmoothTransformation);
     const double scaleMs = double(timer.nsecsElapsed()) / 1e6;
-    timer.restart();
-    loader.scaledToWidth(400);
-    const double scaledAgainMs = double(timer.nsecsElapsed()) / 1e6;
 
     std::printf("%s (%d x %d): setImage on the UI thread %.2f ms, decoded after %.1f ms, "
-                "card copy 400 px %.2f ms, again %.3f ms\n",
-                name, loader.pixelSize().width(), loader.pixelSize().height(), headerMs, decodeMs, scaleMs,
-                scaledAgainMs);
+                "card copy 400 px %.2f ms\n",
+                name, loader.pixelSize().width(), loader.pixelSize().height(), headerMs, decodeMs, scaleMs);
 }
 
 } // namespace

@@ -181,7 +181,6 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 5000);
         QVERIFY(!loader.pixelSize().isValid());
         QVERIFY(loader.decodedImage().isNull());
-        QVERIFY(loader.scaledToWidth(400).isNull());
         QCOMPARE(imageLog.size(), 1);
         QVERIFY2(imageLog[0].startsWith("Error loading image "), qPrintable(imageLog[0]));
         QTest::qWait(50);
@@ -265,26 +264,19 @@ private slots:
         QCOMPARE(loader.decodedImage().size(), QSize(2400, 300));
     }
 
-    void scaledCopies()
+    void clearingTheImageLeavesNothing()
     {
         BackgroundImageLoader loader;
         QSignalSpy ready(&loader, &BackgroundImageLoader::imageReady);
         loader.setImage(BackgroundImage::fromBytes(encoded({1200, 600}, "PNG")));
-        QVERIFY(loader.scaledToWidth(400).isNull());
+        QVERIFY(loader.decodedImage().isNull());
         QVERIFY(ready.wait(5000));
-
-        const QPixmap card = loader.scaledToWidth(400);
-        QCOMPARE(card.size(), QSize(400, 200));
-        QCOMPARE(loader.scaledToWidth(400).cacheKey(), card.cacheKey());
-        const QPixmap sharp = loader.scaledToWidth(400, 2.0);
-        QCOMPARE(sharp.size(), QSize(800, 400));
-        QCOMPARE(sharp.deviceIndependentSize(), QSizeF(400, 200));
+        QCOMPARE(loader.decodedImage().size(), QSize(1200, 600));
 
         loader.setImage({});
         QCOMPARE(ready.count(), 2);
         QVERIFY(!loader.pixelSize().isValid());
         QVERIFY(loader.decodedImage().isNull());
-        QVERIFY(loader.scaledToWidth(400).isNull());
     }
 
     void defaultImage()

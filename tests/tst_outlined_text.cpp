@@ -1,3 +1,4 @@
+#include "reference_outlined_text.h"
 #include "test_fonts.h"
 #include "test_main.h"
 #include "text/font_face.h"
@@ -11,9 +12,19 @@
 #include <limits>
 
 using namespace TestFonts;
-using Rasterizer = OutlinedText::Rasterizer;
+// The product's glyph masks, or the reference drawn with QPainter paths.
+enum class Rasterizer { glyphMasks, painterPaths };
+Q_DECLARE_METATYPE(Rasterizer)
 
-Q_DECLARE_METATYPE(OutlinedText::Rasterizer)
+namespace {
+std::shared_ptr<const OutlinedText::Layer> drawWith(Rasterizer rasterizer, OutlinedText& texts,
+                                                    const OutlinedText::Params& params)
+{
+    if (rasterizer == Rasterizer::painterPaths)
+        return std::make_shared<const OutlinedText::Layer>(referenceLayer(params));
+    return texts.layer(params);
+}
+} // namespace
 
 class TestOutlinedText : public QObject {
     Q_OBJECT
@@ -21,8 +32,6 @@ private:
     QString m_sans;
     QString m_serif;
     QString m_mono;
-
-    void addRasterizers() { QTest::addColumn<Rasterizer>("rasterizer"); }
 
 private slots:
     void initTestCase()
@@ -57,13 +66,14 @@ private slots:
         QFETCH(Rasterizer, rasterizer);
         QFETCH(double, width);
         QFETCH(bool, outlined);
-        OutlinedText texts(rasterizer);
-        const auto layer = texts.layer(params(m_sans, "AVW kiwi", 40, width, 0xFFFF0000, 0x00000000));
+        OutlinedText texts;
+        const auto layer =
+            drawWith(rasterizer, texts, params(m_sans, "AVW kiwi", 40, width, 0xFFFF0000, 0x00000000));
         QVERIFY(!layer->blockSize.isEmpty());
         QCOMPARE(maxAlpha(layer->image) > 0, outlined);
         // The fill alone is unchanged by a width that draws nothing.
-        const auto filled = texts.layer(params(m_sans, "AVW kiwi", 40, width, 0xFFFF0000));
-        const auto plain = texts.layer(params(m_sans, "AVW kiwi", 40, 0, 0xFFFF0000));
+        const auto filled = drawWith(rasterizer, texts, params(m_sans, "AVW kiwi", 40, width, 0xFFFF0000));
+        const auto plain = drawWith(rasterizer, texts, params(m_sans, "AVW kiwi", 40, 0, 0xFFFF0000));
         QCOMPARE(filled->image == plain->image, !outlined);
     }
 
@@ -85,8 +95,9 @@ private slots:
         QFETCH(Rasterizer, rasterizer);
         QFETCH(QRgb, outlineColor);
         QFETCH(int, expectedAlpha);
-        OutlinedText texts(rasterizer);
-        const auto layer = texts.layer(params(m_sans, "HIL", 40, 6, outlineColor, 0x00000000));
+        OutlinedText texts;
+        const auto layer =
+            drawWith(rasterizer, texts, params(m_sans, "HIL", 40, 6, outlineColor, 0x00000000));
         QVERIFY(qAbs(maxAlpha(layer->image) - expectedAlpha) <= 3);
     }
 
@@ -129,13 +140,12 @@ private slots:
         QFETCH(double, outline);
         QFETCH(QRgb, outlineColor);
         const QString file = installedFile(family);
-        OutlinedText fast(Rasterizer::glyphMasks);
-        OutlinedText reference(Rasterizer::painterPaths);
+        OutlinedText fast;
         const auto request = params(file, text, size, outline, outlineColor, 0xFFF3FF00);
         const auto fastLayer = fast.layer(request);
-        const auto referenceLayer = reference.layer(request);
-        QCOMPARE(fastLayer->blockSize, referenceLayer->blockSize);
-        const Difference diff = difference(onWhite(*fastLayer), onWhite(*referenceLayer));
+        const OutlinedText::Layer reference = referenceLayer(request);
+        QCOMPARE(fastLayer->blockSize, reference.blockSize);
+        const Difference diff = difference(onWhite(*fastLayer), onWhite(reference));
         QVERIFY2(diff.mean < 1.0 && diff.max <= 40,
                  qPrintable(QStringLiteral("mean %1, max %2").arg(diff.mean).arg(diff.max)));
     }
@@ -352,7 +362,7 @@ private slots:
 
     void layersAreCachedByWhatChangesTheirPixels()
     {
-        OutlinedText texts(Rasterizer::glyphMasks, 2 << 20);
+        OutlinedText texts(2 << 20);
         auto request = params(m_sans, "Cached", 40, 3, 0xFFFF0000);
         const auto first = texts.layer(request);
         QCOMPARE(texts.layer(request), first);

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr qsizetype cacheCapacity = 3;
-constexpr qsizetype scaledCapacity = 6;
 
 QString describe(const BackgroundImage& image)
 {
@@ -145,7 +144,6 @@ void BackgroundImageLoader::setImage(const BackgroundImage& image)
         return;
     m_image = image;
     m_identity = identity;
-    m_scaled.clear();
 
     if (image.isNone()) {
         apply({});
@@ -274,21 +272,4 @@ void BackgroundImageLoader::remember(const Identity& identity, const Decoded& de
     m_cache.prepend({identity, decoded});
     while (m_cache.size() > cacheCapacity)
         m_cache.removeLast();
-}
-
-QPixmap BackgroundImageLoader::scaledToWidth(int width, qreal devicePixelRatio)
-{
-    if (m_decoded.isNull() || width <= 0)
-        return {};
-    for (const ScaledCopy& copy : std::as_const(m_scaled)) {
-        if (copy.width == width && qFuzzyCompare(copy.ratio, devicePixelRatio))
-            return copy.pixmap;
-    }
-    const int pixels = qRound(width * devicePixelRatio);
-    QPixmap pixmap = QPixmap::fromImage(m_decoded.scaledToWidth(pixels, Qt::SmoothTransformation));
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    m_scaled.prepend({width, devicePixelRatio, pixmap});
-    while (m_scaled.size() > scaledCapacity)
-        m_scaled.removeLast();
-    return pixmap;
 }

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
-#include <QPixmap>
 #include <QSize>
 
 template <typename T>
@@ -47,9 +46,6 @@ public:
     bool isDecoding() const { return m_decoding; }
     // The current image, decoded; null while decoding, with no image and when it cannot be decoded.
     QImage decodedImage() const { return m_decoded; }
-    // The decoded image scaled to a width in logical pixels, made once for each width and pixel ratio;
-    // null while there is no decoded image.
-    QPixmap scaledToWidth(int width, qreal devicePixelRatio = 1.0);
 
 signals:
     // The current image's decoding is over, successful or not: read pixelSize() and decodedImage().
@@ -80,11 +76,6 @@ private:
         Identity identity;
         QFutureWatcher<Decoded>* watcher;
     };
-    struct ScaledCopy {
-        int width;
-        qreal ratio;
-        QPixmap pixmap;
-    };
 
     static Identity identityOf(const BackgroundImage& image);
     const CacheEntry* cached(const Identity& identity);
@@ -99,5 +90,4 @@ private:
     bool m_decoding = false;
     QList<CacheEntry> m_cache; // most recent first
     QList<Pending> m_pending;
-    QList<ScaledCopy> m_scaled;
 };

@@ -3,10 +3,7 @@
 #include "font_face.h"
 #include "font_face_registry.h"
 #include "glyph_mask_cache.h"
-#include "glyph_outline.h"
 #include "shaped_text.h"
-
-#include <QPainter>
 
 #include <array>
 #include <cmath>
@@ -101,9 +98,9 @@ size_t OutlinedText::Params::hash(size_t seed) const
                       devicePixelRatio);
 }
 
-OutlinedText::OutlinedText(Rasterizer rasterizer, qsizetype maxLayerBytes)
-    : m_rasterizer(rasterizer), m_faces(std::make_unique<FontFaceRegistry>()),
-      m_glyphs(std::make_unique<GlyphMaskCache>()), m_layers(maxLayerBytes)
+OutlinedText::OutlinedText(qsizetype maxLayerBytes)
+    : m_faces(std::make_unique<FontFaceRegistry>()), m_glyphs(std::make_unique<GlyphMaskCache>()),
+      m_layers(maxLayerBytes)
 {}
 
 OutlinedText::~OutlinedText() = default;
@@ -142,10 +139,7 @@ std::shared_ptr<const OutlinedText::Layer> OutlinedText::render(const Params& pa
     layer->blockSize = shaped.size();
     if (shaped.glyphs().isEmpty())
         return layer;
-    if (m_rasterizer == Rasterizer::glyphMasks)
-        renderWithMasks(shaped, params, *layer);
-    else
-        renderWithPaths(shaped, params, *layer);
+    renderWithMasks(shaped, params, *layer);
     return layer;
 }
 
@@ -211,41 +205,6 @@ void OutlinedText::renderWithMasks(const ShapedText& shaped, const Params& param
             for (int x = 0; x < area.width(); ++x)
                 line[x] = fillPixel[fills[x]];
         }
-    }
-    image.setDevicePixelRatio(ratio);
-    layer.image = std::move(image);
-    layer.offset = QPointF(area.topLeft()) / ratio;
-}
-
-void OutlinedText::renderWithPaths(const ShapedText& shaped, const Params& params, Layer& layer)
-{
-    const qreal ratio = params.devicePixelRatio;
-    QPainterPath fill;
-    fill.setFillRule(Qt::WindingFill);
-    for (const ShapedText::Glyph& glyph : shaped.glyphs()) {
-        const DevicePen pen = devicePen(glyph.origin, ratio);
-        fill.addPath(GlyphOutline::place(*glyph.face, glyph.id, glyph.embolden, params.pixelSize * ratio,
-                                         QPointF(pen.x + double(pen.phase) / GlyphMaskCache::phases, pen.y)));
-    }
-    QPainterPath stroke;
-    if (drawsOutline(params.outlineWidth))
-        stroke = GlyphOutline::stroke(fill, params.outlineWidth * ratio);
-    const QRect area =
-        visibleRect(fill.boundingRect().united(stroke.boundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1),
-                    shaped, params.maxSize, ratio);
-    if (fill.isEmpty() || area.isEmpty())
-        return;
-    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(-area.topLeft());
-        if (!stroke.isEmpty()) {
-            for (int i = 0; i < 4; ++i)
-                painter.fillPath(stroke, QColor::fromRgba(params.outlineColor));
-        }
-        painter.fillPath(fill, QColor::fromRgba(params.fillColor));
     }
     image.setDevicePixelRatio(ratio);
     layer.image = std::move(image);

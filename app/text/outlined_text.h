@@ -49,14 +49,7 @@ public:
         QSizeF blockSize;
     };
 
-    enum class Rasterizer {
-        // Glyph coverage masks cached per face, size, outline and sub-pixel position, added up per text.
-        glyphMasks,
-        // Each layer stroked and filled as one path with QPainter: slow, kept as the reference.
-        painterPaths,
-    };
-
-    explicit OutlinedText(Rasterizer rasterizer = Rasterizer::glyphMasks, qsizetype maxLayerBytes = 64 << 20);
+    explicit OutlinedText(qsizetype maxLayerBytes = 64 << 20);
     ~OutlinedText();
     OutlinedText(const OutlinedText&) = delete;
     OutlinedText& operator=(const OutlinedText&) = delete;
@@ -75,9 +68,7 @@ public:
 private:
     std::shared_ptr<const Layer> render(const Params& params);
     void renderWithMasks(const ShapedText& shaped, const Params& params, Layer& layer);
-    void renderWithPaths(const ShapedText& shaped, const Params& params, Layer& layer);
 
-    Rasterizer m_rasterizer;
     std::unique_ptr<FontFaceRegistry> m_faces;
     std::unique_ptr<GlyphMaskCache> m_glyphs;
     QCache<Params, std::shared_ptr<const Layer>> m_layers;

@@ -29,6 +29,9 @@ from xsession import App, XSession, close_to, missing_tools, region_difference, 
 PRIMARY = (0x00, 0x61, 0xA4)
 FAVORITE_RED = (0xF4, 0x43, 0x36)
 DROP_COLOUR = (0x1E, 0x8C, 0x5A)
+# Two files of one family (Debian's fonts-inter); the cards list them by file name, Black first.
+INTER_THIN_AND_BLACK = ["/usr/share/fonts/opentype/inter/Inter-Black.otf",
+                        "/usr/share/fonts/opentype/inter/Inter-Thin.otf"]
 EXPECTED_CLIPBOARD = "R:255,G:255,B:255"  # the first text's fill colour, white, in the RGB notation
 
 # Window coordinates.
@@ -362,6 +365,21 @@ class Suite:
                            f"window name {name!r}; the title starts as the English one (difference "
                            f"{prefix:.1f}) and its text reaches x={title_end} (English: {english_title_end})")
 
+    def step_thin_and_black(self):
+        """Inter's Thin and Black files as the only fonts: each card draws its own file's glyphs."""
+        started = self.start_app("en")
+        shot = self.shot("thin-and-black")
+        shot.save(os.path.join(self.output, "thin-and-black.png"), crop=self.win((0, 0, 1280, 720)))
+        if not started:
+            return self.record("thin-and-black", False, "no cards drawn within 15 s")
+        black, thin = (shot.region(self.win(picture_rect(i))) for i in (0, 1))
+        difference = region_difference_bytes(black, thin)
+        white = [shot.count(self.win(picture_rect(i)), lambda r, g, b: min(r, g, b) > 240) for i in (0, 1)]
+        # The same picture under both cards: any real difference is the texts' glyphs.
+        return self.record("thin-and-black", difference > 2 and white[0] > white[1] * 1.2,
+                           f"pictures differ by {difference:.1f}; white title pixels Black {white[0]}, "
+                           f"Thin {white[1]}")
+
     @staticmethod
     def title_prefix(english_title_end):
         x, y, _, h = TITLE_BAR
@@ -397,6 +415,14 @@ class Suite:
 
                 self.step_japanese(self.start_app("ja"), english_title_end)
                 self.step_close("japanese")
+            finally:
+                if self.app:
+                    self.app.kill()
+        with XSession(fonts=INTER_THIN_AND_BLACK) as session:
+            self.session = session
+            try:
+                if self.step_thin_and_black():
+                    self.step_close("thin-and-black")
             finally:
                 if self.app:
                     self.app.kill()

@@ -99,20 +99,20 @@ def close_to(colour, expected, tolerance=24):
 class XSession:
     """An Xvfb display with the fixture fonts and a private home, torn down on exit."""
 
-    def __init__(self, work_dir=None):
+    def __init__(self, work_dir=None, fonts=FIXTURE_FONTS):
         self.root = tempfile.mkdtemp(prefix="glyphora-e2e-", dir=work_dir)
         self.home = os.path.join(self.root, "home")
         self.runtime = os.path.join(self.root, "runtime")
-        fonts = os.path.join(self.root, "fonts")
-        for folder in (self.home, fonts):
+        font_dir = os.path.join(self.root, "fonts")
+        for folder in (self.home, font_dir):
             os.makedirs(folder)
         os.makedirs(self.runtime, mode=0o700)
-        for font in FIXTURE_FONTS:
-            shutil.copy(font, fonts)
+        for font in fonts:
+            shutil.copy(font, font_dir)
         self.fonts_conf = os.path.join(self.root, "fonts.conf")
         with open(self.fonts_conf, "w", encoding="utf-8") as conf:
             conf.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>\n'
-                       f"  <dir>{fonts}</dir>\n  <cachedir>{os.path.join(self.root, 'fc-cache')}</cachedir>\n"
+                       f"  <dir>{font_dir}</dir>\n  <cachedir>{os.path.join(self.root, 'fc-cache')}</cachedir>\n"
                        + "".join(f"  <alias><family>{generic}</family><prefer><family>{family}</family>"
                                  "<family>IPAGothic</family></prefer></alias>\n"
                                  for generic, family in GENERIC_FAMILIES)

@@ -5,9 +5,7 @@ namespace {
 constexpr qsizetype maxImageBytes = 64 << 20;
 } // namespace
 
-CardRenderCache::CardRenderCache(OutlinedText::Rasterizer rasterizer)
-    : m_texts(rasterizer), m_images(maxImageBytes)
-{}
+CardRenderCache::CardRenderCache() : m_images(maxImageBytes) {}
 
 QImage CardRenderCache::image(const QString& key, const std::function<QImage()>& render)
 {

@@ -13,7 +13,7 @@
 // UI thread only.
 class CardRenderCache final {
 public:
-    explicit CardRenderCache(OutlinedText::Rasterizer rasterizer = OutlinedText::Rasterizer::glyphMasks);
+    CardRenderCache();
 
     OutlinedText& texts() { return m_texts; }
     // The image stored under the key, rendered first when there is none. The key names every input of
