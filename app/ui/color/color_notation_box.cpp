@@ -34,9 +34,8 @@ ColorNotationBox::ColorNotationBox(QWidget* parent)
     m_text->setFont(SettingsStyle::smallBody(font()));
     m_text->setWordWrap(true);
 
-    m_copyIcon->setPixmap(SettingsStyle::pixmap(QStringLiteral("copy"), 16,
-                                                AppTheme::withOpacity(AppTheme::primary(), 0.7),
-                                                devicePixelRatioF()));
+    m_copyIcon->setPixmap(SettingsStyle::pixmap(
+        QStringLiteral("copy"), 16, AppTheme::withOpacity(AppTheme::primary(), 0.7), devicePixelRatioF()));
     m_copied->setText(AppLocalizations::current().copied());
     m_copied->setObjectName(QStringLiteral("copiedConfirmation"));
     m_copied->setFont(SettingsStyle::smallBody(font()));

@@ -30,8 +30,7 @@ int percent(double fraction)
 class SquareAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit SquareAccessible(SaturationValueSquare* square) : QAccessibleWidget(square, QAccessible::Slider)
-    {
-    }
+    {}
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
@@ -200,5 +199,6 @@ QRect SaturationValueSquare::markerRect() const
 
 void SaturationValueSquare::report(const QPointF& position)
 {
-    emit moved(std::clamp(position.x() / width(), 0.0, 1.0), std::clamp(1.0 - position.y() / height(), 0.0, 1.0));
+    emit moved(std::clamp(position.x() / width(), 0.0, 1.0),
+               std::clamp(1.0 - position.y() / height(), 0.0, 1.0));
 }
