@@ -305,7 +305,8 @@ void Tst_settings_panel::removingATextKeepsTheOtherEditors()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     const QList<TextSettingsItem*> after = workspace.editors();
-    QCOMPARE(after, kept);
+    // Not QCOMPARE: on a mismatch it would print an editor already deleted.
+    QVERIFY(after == kept);
     QCOMPARE(part<QLabel>(after.at(0), "heading")->text(), QStringLiteral("Text 1"));
     QCOMPARE(part<QLabel>(after.at(1), "heading")->text(), QStringLiteral("Text 2"));
     for (int i = 0; i < 2; ++i)

@@ -120,7 +120,8 @@ private slots:
         preparer.go.release();
         StylePreparationQueue queue(preparer.function());
         Results results;
-        connect(&queue, &StylePreparationQueue::prepared, this, [&](const Results& given) { results = given; });
+        connect(&queue, &StylePreparationQueue::prepared, this,
+                [&](const Results& given) { results = given; });
         queue.setWaiting({"Nowhere"}, true);
         QTRY_COMPARE(results.size(), 1);
         QVERIFY(!results.at(0).style);

@@ -8,8 +8,7 @@
 
 StylePreparationQueue::StylePreparationQueue(Preparer preparer, QObject* parent)
     : QObject(parent), m_preparer(std::move(preparer))
-{
-}
+{}
 
 StylePreparationQueue::~StylePreparationQueue() = default;
 
