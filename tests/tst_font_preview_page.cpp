@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -86,6 +87,33 @@ private slots:
         page.settingsTab()->click();
         QVERIFY(page.state().isSettingsPanelOpen());
         QVERIFY(!page.cardSizeBar()->isVisible());
+    }
+
+    // The panel widens over 300 ms on the ease-in-out curve, and a toggle midway turns it round from
+    // where it is.
+    void panelSlidesAndTurnsRoundWhereItIs()
+    {
+        m_page = TestPage::show(m_fonts, m_favorites.get());
+        FontPreviewPage& page = *m_page;
+        QVERIFY(page.settingsPanelFactor() < 0.5);
+        QTRY_COMPARE(page.settingsPanelFactor(), 1.0);
+        QCOMPARE(page.sidePlace()->width(), int(1280 * 0.3));
+
+        page.state().toggleSettingsPanel();
+        QVERIFY(!page.state().isSettingsPanelOpen());
+        QTest::qWait(100);
+        const double reached = page.settingsPanelFactor();
+        QVERIFY(reached > 0.0 && reached < 1.0);
+        page.state().toggleSettingsPanel();
+        QVERIFY(page.state().isSettingsPanelOpen());
+        QVERIFY(std::abs(page.settingsPanelFactor() - reached) < 0.2);
+        QTRY_COMPARE(page.settingsPanelFactor(), 1.0);
+        QCOMPARE(page.sidePlace()->width(), int(1280 * 0.3));
+
+        page.state().toggleSettingsPanel();
+        QTRY_COMPARE(page.settingsPanelFactor(), 0.0);
+        QCOMPARE(page.settingsPanelAnimation()->state(), QAbstractAnimation::Stopped);
+        QCOMPARE(page.sidePlace()->width(), 0);
     }
 
     void gridLayout_data()

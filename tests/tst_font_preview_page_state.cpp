@@ -1,3 +1,4 @@
+#include "core/background_image_loader.h"
 #include "core/favorites_manager.h"
 #include "core/file_open_dialog.h"
 #include "core/platform_services.h"
@@ -6,11 +7,12 @@
 #include "test_main.h"
 #include "ui/pages/font_preview_page_state.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QMutex>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
-#include <QTextDocument>
 
 namespace {
 
@@ -89,12 +91,7 @@ private slots:
         QVERIFY(state.selectedFonts().isEmpty());
         QVERIFY(state.backgroundImage().isNone());
         QCOMPARE(state.previewTexts().size(), 2);
-        QCOMPARE(state.textControllers().size(), 2);
-        QCOMPARE(state.textControllers()[1]->toPlainText(), state.previewTexts()[1].text());
         QCOMPARE(m_fonts.requests.size(), 1u);
-        // The panel widens over 300 ms on the ease-in-out curve.
-        QVERIFY(state.settingsPanelFactor() < 0.5);
-        QTRY_COMPARE(state.settingsPanelFactor(), 1.0);
 
         m_fonts.finishLast(abcd);
         QTRY_VERIFY(!state.isLoading());
@@ -314,12 +311,6 @@ private slots:
     void textActions()
     {
         FontPreviewPageState& state = makeState();
-        auto controllers = [&] {
-            QStringList texts;
-            for (QTextDocument* document : state.textControllers())
-                texts << document->toPlainText();
-            return texts;
-        };
         auto texts = [&] {
             QStringList list;
             for (const PreviewTextConfig& text : state.previewTexts())
@@ -330,12 +321,11 @@ private slots:
         QCOMPARE(texts().size(), 3);
         state.addPreviewText();
         QCOMPARE(texts().size(), 3);
-        QCOMPARE(controllers(), texts());
 
-        QTextDocument* second = state.textControllers()[1];
+        const PreviewTextConfig second = state.previewTexts()[1];
         state.removePreviewText(0);
-        QCOMPARE(state.textControllers()[0], second);
-        QCOMPARE(texts(), (QStringList{state.previewTexts()[0].text(), "New Text"}));
+        QCOMPARE(state.previewTexts()[0], second);
+        QCOMPARE(texts(), (QStringList{second.text(), "New Text"}));
 
         state.changeText(1, {.fontWeight = 900});
         QCOMPARE(state.previewTexts()[1].fontWeight(), 900);
@@ -346,7 +336,6 @@ private slots:
 
         state.resetPreviewTexts();
         QCOMPARE(texts(), QStringList{"Hello, World!"});
-        QCOMPARE(controllers(), QStringList{"Hello, World!"});
         state.removePreviewText(0);
         QCOMPARE(texts().size(), 1);
     }
@@ -416,19 +405,35 @@ private slots:
         PlatformServices::instance().setFileOpenDialog(nullptr);
     }
 
-    void panelClosesAndReopensFromWhereItIs()
+    // The loader the state is given reads the picture, and its size sets the cells' shape, with no window.
+    void decodedImageShapesTheCells()
     {
-        FontPreviewPageState& state = makeState();
-        QTRY_COMPARE(state.settingsPanelFactor(), 1.0);
-        state.toggleSettingsPanel();
-        QVERIFY(!state.isSettingsPanelOpen());
-        QTest::qWait(100);
-        const double reached = state.settingsPanelFactor();
-        QVERIFY(reached > 0.0 && reached < 1.0);
-        state.toggleSettingsPanel();
-        QVERIFY(state.isSettingsPanelOpen());
-        QVERIFY(std::abs(state.settingsPanelFactor() - reached) < 0.2);
-        QTRY_COMPARE(state.settingsPanelFactor(), 1.0);
+        QImage picture(1200, 600, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "PNG"));
+
+        BackgroundImageLoader loader;
+        m_state = std::make_unique<FontPreviewPageState>(
+            FontPreviewPageState::Dependencies{.fontSource = m_fonts.source(),
+                                               .favoritesManager = m_favorites.get(),
+                                               .stylePreparer = fakeStyle,
+                                               .imageLoader = &loader,
+                                               .defaultImageResource = ":/missing.png"});
+        m_state->setUp();
+        QCOMPARE(m_state->imageLoader(), &loader);
+        m_state->setCardSize(CardSize::medium);
+        m_state->setBackgroundImage(BackgroundImage::fromBytes(png));
+        QTRY_COMPARE(m_state->backgroundImageSize(), std::optional<QSize>(QSize(1200, 600)));
+        QCOMPARE(m_state->cellAspectRatio(), 600.0 / 330.0);
+        QVERIFY(!loader.decodedImage().isNull());
+
+        m_state->setBackgroundImage(BackgroundImage::fromFile(m_documents.filePath("gone.png")));
+        QCOMPARE(m_state->backgroundImageSize(), std::nullopt);
+        QCOMPARE(m_state->cellAspectRatio(), 1.5);
+        m_state.reset(); // before the loader it was given
     }
 };
 

@@ -13,7 +13,6 @@
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QTextDocument>
 #include <QThreadPool>
 #include <QWaitCondition>
 
@@ -243,9 +242,6 @@ private:
                                               "A\nB", "🙂 emoji", "  "};
             const QString typed = words[pick(int(words.size()))];
             note(QStringLiteral("type \"%1\" into text %2").arg(typed, QString::number(text)));
-            // The entry field holds what was typed before the workspace hears of it.
-            if (text >= 0 && text < textCount)
-                state.textControllers()[text]->setPlainText(typed);
             state.changeText(text, {.text = typed});
             return change(text, {.text = typed});
         }
@@ -513,17 +509,10 @@ private:
             return text;
         };
 
-        // Texts: one to three, each with its entry field holding its wording, in the same order.
+        // Texts: one to three, in the order the user left them.
         const QList<PreviewTextConfig>& texts = state.previewTexts();
-        const QList<QTextDocument*> controllers = state.textControllers();
         if (texts.size() < 1 || texts.size() > 3)
             return differ("the number of texts", texts.size(), "1 to 3");
-        if (controllers.size() != texts.size())
-            return differ("the number of entry fields", controllers.size(), texts.size());
-        for (qsizetype i = 0; i < texts.size(); ++i) {
-            if (controllers[i]->toPlainText() != texts[i].text())
-                return differ("an entry field", controllers[i]->toPlainText(), texts[i].text());
-        }
         if (texts != m_model.texts) {
             QStringList actual, expected;
             for (const auto& t : texts)
@@ -591,8 +580,6 @@ private:
                           CardSizes::name(m_model.cardSize));
         if (state.isSettingsPanelOpen() != m_model.panelOpen)
             return differ("the panel", state.isSettingsPanelOpen(), m_model.panelOpen);
-        if (state.settingsPanelFactor() < 0.0 || state.settingsPanelFactor() > 1.0)
-            return differ("the panel's width factor", state.settingsPanelFactor(), "0 to 1");
         if (state.isDragging() != m_model.dragging)
             return differ("the drag overlay", state.isDragging(), m_model.dragging);
         if (!(state.backgroundImage() == m_model.image))

@@ -13,17 +13,13 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
-#include <QTextDocument>
 
 #include <algorithm>
-#include <new>
 
 namespace {
-// Holds the texts and their documents and answers the panel's reports at once, as the workspace does:
-// a removed text's document is disposed of before the panel is given the new list.
+// Holds the texts and answers the panel's reports at once, as the workspace does.
 struct Workspace {
     QList<PreviewTextConfig> texts;
-    QList<QTextDocument*> documents;
     bool hasBackgroundImage = false;
     SettingsPanel panel;
 
@@ -37,7 +33,6 @@ struct Workspace {
         });
         QObject::connect(&panel, &SettingsPanel::deleteTextRequested, [this](int index) {
             texts.removeAt(index);
-            delete documents.takeAt(index);
             update();
         });
         QObject::connect(&panel, &SettingsPanel::fontSizeRatioChanged, [this](int index, double ratio) {
@@ -48,15 +43,12 @@ struct Workspace {
         panel.resize(420, 900);
     }
 
-    ~Workspace() { qDeleteAll(documents); }
-
     void add(const QString& wording)
     {
         texts.append(PreviewTextConfig(wording, {0.5, 0.5}, 0.05, 400, 0xFF000000, 0xFF000000, 0.0));
-        documents.append(new QTextDocument(wording));
     }
 
-    void update() { panel.setValues({texts, documents, hasBackgroundImage, CardSize::small}); }
+    void update() { panel.setValues({texts, hasBackgroundImage, CardSize::small}); }
 
     // The editors in the order they are shown; an editor on its way out is hidden at once.
     QList<TextSettingsItem*> editors() const
@@ -97,11 +89,11 @@ private slots:
     void secondEditorReportsIndexOne();
     void typingKeepsTheEditorAndItsCursor();
     void draggedSliderSurvivesTheUpdateItCauses();
+    void removingATextKeepsTheOtherEditors_data();
     void removingATextKeepsTheOtherEditors();
     void addingATextKeepsTheExistingEditors();
-    void newDocumentsForTheSameCountReuseTheEditors_data();
-    void newDocumentsForTheSameCountReuseTheEditors();
-    void textWithoutADocumentIsEditedInACopy();
+    void resetOfASingleTextReusesItsEditor_data();
+    void resetOfASingleTextReusesItsEditor();
 };
 
 void Tst_settings_panel::deleteButtonsAndAddBoxFollowTheCount_data()
@@ -149,8 +141,6 @@ void Tst_settings_panel::dividersStandOnlyBetweenEditors()
 
     // Going down to one text leaves no divider at all.
     workspace.texts = workspace.texts.mid(0, 1);
-    qDeleteAll(workspace.documents.mid(1));
-    workspace.documents = workspace.documents.mid(0, 1);
     workspace.update();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(workspace.panel.findChildren<QWidget*>(QStringLiteral("divider")).isEmpty());
@@ -210,7 +200,7 @@ void Tst_settings_panel::cardSizeSegments()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).value<CardSize>(), CardSize::medium);
 
-    workspace.panel.setValues({workspace.texts, workspace.documents, false, CardSize::tiny});
+    workspace.panel.setValues({workspace.texts, false, CardSize::tiny});
     QVERIFY(tiny->isChecked());
     QCOMPARE(spy.count(), 1);
 }
@@ -287,22 +277,42 @@ void Tst_settings_panel::draggedSliderSurvivesTheUpdateItCauses()
     slider->setSliderDown(false);
 }
 
+void Tst_settings_panel::removingATextKeepsTheOtherEditors_data()
+{
+    QTest::addColumn<int>("removed");
+    QTest::newRow("first") << 0;
+    QTest::newRow("middle") << 1;
+    QTest::newRow("last") << 2;
+}
+
 void Tst_settings_panel::removingATextKeepsTheOtherEditors()
 {
+    QFETCH(int, removed);
     Workspace workspace(3);
-    const QList<TextSettingsItem*> before = workspace.editors();
+    workspace.panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&workspace.panel));
+    QList<TextSettingsItem*> kept = workspace.editors();
+    kept.removeAt(removed);
+    // The user is typing in another text's field when the text goes.
+    auto* typing = part<QPlainTextEdit>(kept.last(), "textField");
+    typing->setFocus();
+    typing->moveCursor(QTextCursor::End);
+    QTest::keyClick(typing, Qt::Key_Exclam);
     QSignalSpy sizes(&workspace.panel, &SettingsPanel::fontSizeRatioChanged);
 
-    // The press is still on the stack while the workspace disposes of the document and updates the panel.
-    part<QAbstractButton>(before.at(0), "deleteTextButton")->click();
+    // The press is still on the stack while the workspace updates the panel.
+    part<QAbstractButton>(workspace.editors().at(removed), "deleteTextButton")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     const QList<TextSettingsItem*> after = workspace.editors();
-    QCOMPARE(after.size(), 2);
-    QCOMPARE(after.at(0), before.at(1));
-    QCOMPARE(after.at(1), before.at(2));
+    // Not QCOMPARE: on a mismatch it would print an editor already deleted.
+    QVERIFY(after == kept);
     QCOMPARE(part<QLabel>(after.at(0), "heading")->text(), QStringLiteral("Text 1"));
-    QCOMPARE(part<QPlainTextEdit>(after.at(0), "textField")->toPlainText(), QStringLiteral("Text number 2"));
+    QCOMPARE(part<QLabel>(after.at(1), "heading")->text(), QStringLiteral("Text 2"));
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(part<QPlainTextEdit>(after.at(i), "textField")->toPlainText(), workspace.texts.at(i).text());
+    QVERIFY(typing->hasFocus());
+    QCOMPARE(typing->textCursor().position(), int(typing->toPlainText().size()));
 
     part<ValueSlider>(after.at(0), "fontSizeSlider")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     QCOMPARE(sizes.count(), 1);
@@ -323,61 +333,32 @@ void Tst_settings_panel::addingATextKeepsTheExistingEditors()
     QCOMPARE(editors.size(), 2);
     QCOMPARE(editors.at(0), first);
     QVERIFY(part<QWidget>(first, "deleteTextButton")->isVisibleTo(&workspace.panel));
-    QCOMPARE(part<QPlainTextEdit>(editors.at(1), "textField")->document(), workspace.documents.at(1));
+    QCOMPARE(part<QPlainTextEdit>(editors.at(1), "textField")->toPlainText(), QStringLiteral("New Text"));
 }
 
-void Tst_settings_panel::newDocumentsForTheSameCountReuseTheEditors_data()
+void Tst_settings_panel::resetOfASingleTextReusesItsEditor_data()
 {
     QTest::addColumn<QString>("wording");
-    QTest::addColumn<bool>("sameAddress");
-    QTest::newRow("new wording") << QStringLiteral("Hello, World!") << false;
-    QTest::newRow("same wording") << QStringLiteral("Text number 1") << false;
-    // The allocator may well hand the new document the old one's address, and then only the
-    // document's life tells the two apart.
-    QTest::newRow("same wording, same address") << QStringLiteral("Text number 1") << true;
+    QTest::newRow("new wording") << QStringLiteral("Hello, World!");
+    QTest::newRow("same wording") << QStringLiteral("Text number 1");
 }
 
-void Tst_settings_panel::newDocumentsForTheSameCountReuseTheEditors()
+void Tst_settings_panel::resetOfASingleTextReusesItsEditor()
 {
     QFETCH(QString, wording);
-    QFETCH(bool, sameAddress);
-    // A reset of a single text: a new record and a new document in the same place.
+    // A reset of a single text: a new record in the same place.
     Workspace workspace(1);
     TextSettingsItem* editor = workspace.editors().at(0);
-    if (sameAddress) {
-        QTextDocument* storage = workspace.documents.at(0);
-        storage->~QTextDocument();
-        new (storage) QTextDocument(wording);
-    } else {
-        delete workspace.documents.takeFirst();
-        workspace.documents = {new QTextDocument(wording)};
-    }
-    workspace.texts = {workspace.texts.at(0).copyWith({.text = wording})};
+    workspace.texts = {workspace.texts.at(0).copyWith({.text = wording, .fontWeight = 700})};
     workspace.update();
 
     QCOMPARE(workspace.editors(), QList<TextSettingsItem*>{editor});
     auto* field = part<QPlainTextEdit>(editor, "textField");
-    QCOMPARE(field->document(), workspace.documents.at(0));
     QCOMPARE(field->toPlainText(), wording);
+    QCOMPARE(part<QLabel>(editor, "fontWeightValue")->text(), QStringLiteral("700"));
     QTest::keyClick(field, Qt::Key_End);
     QTest::keyClick(field, Qt::Key_Exclam);
-    QCOMPARE(workspace.documents.at(0)->toPlainText(), wording + QLatin1Char('!'));
-}
-
-void Tst_settings_panel::textWithoutADocumentIsEditedInACopy()
-{
-    Workspace workspace(2);
-    workspace.panel.setValues({workspace.texts, workspace.documents.mid(0, 1), false, CardSize::small});
-    TextSettingsItem* second = workspace.editors().at(1);
-    auto* field = part<QPlainTextEdit>(second, "textField");
-    QCOMPARE(field->toPlainText(), QStringLiteral("Text number 2"));
-
-    QSignalSpy spy(&workspace.panel, &SettingsPanel::textChanged);
-    field->moveCursor(QTextCursor::End);
-    QTest::keyClick(field, Qt::Key_Exclam);
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.at(0).at(0).toInt(), 1);
-    QCOMPARE(spy.at(0).at(1).toString(), QStringLiteral("Text number 2!"));
+    QCOMPARE(workspace.texts.at(0).text(), wording + QLatin1Char('!'));
 }
 
 GLYPHORA_TEST_MAIN(Tst_settings_panel)

@@ -8,26 +8,25 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
-#include <QTextDocument>
 
 namespace {
-PreviewTextConfig config(double ratio = 0.05, int weight = 400, double outline = 0.0)
+PreviewTextConfig config(double ratio = 0.05, int weight = 400, double outline = 0.0,
+                         const QString& wording = QStringLiteral("Hello"))
 {
-    return PreviewTextConfig(QStringLiteral("Hello"), {0.5, 0.5}, ratio, weight, 0xFF000000, 0xFF000000,
-                             outline);
+    return PreviewTextConfig(wording, {0.5, 0.5}, ratio, weight, 0xFF000000, 0xFF000000, outline);
 }
 
-TextSettingsItem::Values values(const PreviewTextConfig& text, QTextDocument* controller = nullptr,
-                                bool canDelete = true, bool hasBackgroundImage = true)
+PreviewTextConfig worded(const QString& wording)
 {
-    return {.index = 0,
-            .config = text,
-            .controller = controller,
-            .canDelete = canDelete,
-            .hasBackgroundImage = hasBackgroundImage};
+    return config(0.05, 400, 0.0, wording);
+}
+
+TextSettingsItem::Values values(const PreviewTextConfig& text, bool canDelete = true,
+                                bool hasBackgroundImage = true)
+{
+    return {.index = 0, .config = text, .canDelete = canDelete, .hasBackgroundImage = hasBackgroundImage};
 }
 
 template <typename T>
@@ -58,8 +57,9 @@ private slots:
     void valueComingBackDoesNotMoveADraggedSlider();
     void typingReportsTheWholeWording();
     void emptiedFieldReportsEmptyWording();
-    void controllerDisposedWhileShown();
-    void newDocumentWhileTheFieldIsReporting();
+    void wordingFromTheOwner_data();
+    void wordingFromTheOwner();
+    void otherWordingWhileTheFieldIsReporting();
 };
 
 void Tst_text_settings_item::headingIsOneBased()
@@ -186,7 +186,7 @@ void Tst_text_settings_item::centreButtonOnlyWithBackgroundImage_data()
 void Tst_text_settings_item::centreButtonOnlyWithBackgroundImage()
 {
     QFETCH(bool, hasBackgroundImage);
-    TextSettingsItem item(values(config(), nullptr, true, hasBackgroundImage));
+    TextSettingsItem item(values(config(), true, hasBackgroundImage));
     auto* centre = part<QAbstractButton>(item, "centerButton");
     QCOMPARE(centre->isVisibleTo(&item), hasBackgroundImage);
     if (hasBackgroundImage) {
@@ -198,11 +198,11 @@ void Tst_text_settings_item::centreButtonOnlyWithBackgroundImage()
 
 void Tst_text_settings_item::deleteButtonOnlyWhenTextCanGo()
 {
-    TextSettingsItem item(values(config(), nullptr, false));
+    TextSettingsItem item(values(config(), false));
     auto* remove = part<QAbstractButton>(item, "deleteTextButton");
     QVERIFY(!remove->isVisibleTo(&item));
 
-    item.setValues(values(config(), nullptr, true));
+    item.setValues(values(config(), true));
     QVERIFY(remove->isVisibleTo(&item));
     QSignalSpy spy(&item, &TextSettingsItem::deleteRequested);
     remove->click();
@@ -238,15 +238,14 @@ void Tst_text_settings_item::colorButtonsReportTheirColor()
 
 void Tst_text_settings_item::valuesFromTheOwnerAreNotReportedBack()
 {
-    QTextDocument document(QStringLiteral("Hello"));
-    TextSettingsItem item(values(config(0.05, 400, 0.0), &document));
+    TextSettingsItem item(values(config(0.05, 400, 0.0)));
     QSignalSpy size(&item, &TextSettingsItem::fontSizeRatioChanged);
     QSignalSpy weight(&item, &TextSettingsItem::fontWeightChanged);
     QSignalSpy outline(&item, &TextSettingsItem::outlineWidthChanged);
     QSignalSpy fill(&item, &TextSettingsItem::fontColorChanged);
     QSignalSpy wording(&item, &TextSettingsItem::textChanged);
 
-    item.setValues(values(config(0.3, 700, 4.0).copyWith({.fontColor = 0xFFFF0000}), &document));
+    item.setValues(values(config(0.3, 700, 4.0).copyWith({.fontColor = 0xFFFF0000})));
     QCOMPARE(part<ValueSlider>(item, "fontSizeSlider")->valueText(), QStringLiteral("30%"));
     QCOMPARE(part<QLabel>(item, "fontWeightValue")->text(), QStringLiteral("700"));
     QCOMPARE(item.findChild<ColorPickerButton*>(QStringLiteral("fontColorButton"))->color(),
@@ -272,11 +271,10 @@ void Tst_text_settings_item::valueComingBackDoesNotMoveADraggedSlider()
 
 void Tst_text_settings_item::typingReportsTheWholeWording()
 {
-    QTextDocument document(QStringLiteral("Hello"));
-    TextSettingsItem item(values(config(), &document));
+    TextSettingsItem item(values(config()));
     item.show();
     auto* field = part<QPlainTextEdit>(item, "textField");
-    QCOMPARE(field->document(), &document);
+    QCOMPARE(field->toPlainText(), QStringLiteral("Hello"));
     QSignalSpy spy(&item, &TextSettingsItem::textChanged);
 
     field->setFocus();
@@ -287,13 +285,12 @@ void Tst_text_settings_item::typingReportsTheWholeWording()
     // One report per keystroke, each with the whole wording.
     QCOMPARE(spy.count(), 11);
     QCOMPARE(spy.last().at(0).toString(), QStringLiteral("Hello, you\nthere"));
-    QCOMPARE(document.toPlainText(), QStringLiteral("Hello, you\nthere"));
+    QCOMPARE(field->toPlainText(), QStringLiteral("Hello, you\nthere"));
 }
 
 void Tst_text_settings_item::emptiedFieldReportsEmptyWording()
 {
-    QTextDocument document(QStringLiteral("Hi"));
-    TextSettingsItem item(values(config(), &document));
+    TextSettingsItem item(values(worded(QStringLiteral("Hi"))));
     item.show();
     auto* field = part<QPlainTextEdit>(item, "textField");
     QSignalSpy spy(&item, &TextSettingsItem::textChanged);
@@ -304,51 +301,69 @@ void Tst_text_settings_item::emptiedFieldReportsEmptyWording()
     QTest::keyClick(field, Qt::Key_Backspace);
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.last().at(0).toString(), QString());
-    QVERIFY(document.isEmpty());
+    QVERIFY(field->toPlainText().isEmpty());
     QCOMPARE(field->placeholderText(), QStringLiteral("Enter text you want to preview"));
 }
 
-void Tst_text_settings_item::controllerDisposedWhileShown()
+void Tst_text_settings_item::wordingFromTheOwner_data()
 {
-    auto* document = new QTextDocument(QStringLiteral("Going"));
-    TextSettingsItem item(values(config(), document));
-    item.show();
-    QSignalSpy spy(&item, &TextSettingsItem::textChanged);
-
-    // The workspace may dispose of a controller before it hands over the new list.
-    delete document;
-    QCoreApplication::processEvents();
-    auto* field = part<QPlainTextEdit>(item, "textField");
-    QCOMPARE(field->toPlainText(), QStringLiteral("Going"));
-    QCOMPARE(spy.count(), 0);
-    item.grab();
-
-    QTextDocument next(QStringLiteral("Next"));
-    item.setValues(values(config(), &next));
-    QCOMPARE(part<QPlainTextEdit>(item, "textField")->document(), &next);
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<bool>("keepsCursor");
+    // The echo of what was typed leaves the field alone; other wording (a reset) replaces it.
+    QTest::newRow("the typed wording") << QStringLiteral("Helo, you") << true;
+    QTest::newRow("other wording") << QStringLiteral("Hello, World!") << false;
 }
 
-void Tst_text_settings_item::newDocumentWhileTheFieldIsReporting()
+void Tst_text_settings_item::wordingFromTheOwner()
 {
-    auto* first = new QTextDocument(QStringLiteral("One"));
-    QTextDocument second(QStringLiteral("Two"));
-    TextSettingsItem item(values(config(), first));
+    QFETCH(QString, given);
+    QFETCH(bool, keepsCursor);
+    TextSettingsItem item(values(worded(QStringLiteral("Helo"))));
+    item.show();
+    auto* field = part<QPlainTextEdit>(item, "textField");
+    QSignalSpy spy(&item, &TextSettingsItem::textChanged);
+    field->setFocus();
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClicks(field, QStringLiteral(", you"));
+    QTextCursor cursor = field->textCursor();
+    cursor.setPosition(3);
+    field->setTextCursor(cursor);
+    const int reports = int(spy.count());
+
+    item.setValues(values(worded(given)));
+    QCOMPARE(field->toPlainText(), given);
+    QCOMPARE(field->textCursor().position() == 3, keepsCursor);
+    QCOMPARE(field->document()->isUndoAvailable(), keepsCursor);
+    QCOMPARE(spy.count(), reports);
+
+    // Typing after the owner's wording reports from that wording on.
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClick(field, Qt::Key_Exclam);
+    QCOMPARE(spy.last().at(0).toString(), given + QLatin1Char('!'));
+}
+
+void Tst_text_settings_item::otherWordingWhileTheFieldIsReporting()
+{
+    TextSettingsItem item(values(worded(QStringLiteral("One"))));
     item.show();
     QVERIFY(QTest::qWaitForWindowExposed(&item));
-    // An owner that answers an edit by handing over another document while the keystroke is still
-    // being handled, and disposes of the old document before the event loop runs again.
-    connect(&item, &TextSettingsItem::textChanged, &item, [&] { item.setValues(values(config(), &second)); });
+    // An owner that answers an edit with other wording while the keystroke is still being handled.
+    QSignalSpy spy(&item, &TextSettingsItem::textChanged);
+    connect(&item, &TextSettingsItem::textChanged, &item,
+            [&](const QString& typed) { item.setValues(values(worded(typed.toUpper()))); });
     auto* field = part<QPlainTextEdit>(item, "textField");
     field->setFocus();
+    field->moveCursor(QTextCursor::End);
     QTest::keyClick(field, Qt::Key_X);
-    delete first;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    auto* now = part<QPlainTextEdit>(item, "textField");
-    QCOMPARE(now->document(), &second);
-    QVERIFY(now->hasFocus());
-    QTest::keyClick(now, Qt::Key_Y);
-    QCOMPARE(second.toPlainText(), QStringLiteral("yTwo"));
+    QCOMPARE(part<QPlainTextEdit>(item, "textField"), field);
+    QCOMPARE(field->toPlainText(), QStringLiteral("ONEX"));
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_Y);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.last().at(0).toString(), QStringLiteral("yONEX"));
 }
 
 GLYPHORA_TEST_MAIN(Tst_text_settings_item)

@@ -14,6 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -21,14 +22,18 @@
 
 namespace {
 constexpr double panelWidthShare = 0.3;
+constexpr int panelDurationMs = 300;
 constexpr int settingsTabTop = 84;
 constexpr int titleBarHeight = 56;
 } // namespace
 
 FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies, QWidget* parent)
     : QWidget(parent), m_state(new FontPreviewPageState(std::move(dependencies), this)),
-      m_imageLoader(new BackgroundImageLoader(this))
+      m_panelAnimation(new QPropertyAnimation(this, "settingsPanelProgress", this))
 {
+    // The standard ease-in-out cubic, applied to the progress so a reversal midway carries on smoothly.
+    m_panelCurve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -56,10 +61,8 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
     m_messageBar = new MessageBar(this);
     connect(m_state, &FontPreviewPageState::message, m_messageBar, &MessageBar::showMessage);
     connect(m_state, &FontPreviewPageState::changed, this, &FontPreviewPage::render);
-    connect(m_imageLoader, &BackgroundImageLoader::imageReady, this, [this] {
-        m_state->setBackgroundImageSize(m_imageLoader->image(), m_imageLoader->pixelSize());
-        updateGrid();
-    });
+    // The state hears of the size first; the grid then takes the decoded pixels.
+    connect(m_state->imageLoader(), &BackgroundImageLoader::imageReady, this, &FontPreviewPage::updateGrid);
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, m_filterBar, &FontFilterBar::focusSearch);
 
@@ -69,8 +72,7 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
 
 FontPreviewPage::~FontPreviewPage()
 {
-    // The text editors show documents the state owns: the views go first.
-    delete m_dropTarget;
+    m_panelAnimation->stop();
     disconnect(m_state, nullptr, this, nullptr);
 }
 
@@ -189,12 +191,12 @@ QWidget* FontPreviewPage::buildBody()
 void FontPreviewPage::render(FontPreviewPageState::Aspects aspects)
 {
     using S = FontPreviewPageState;
-    if (aspects & S::Image)
-        loadBackground();
     if (aspects & (S::Fonts | S::Filters)) {
         const bool loading = m_state->isLoading();
         m_content->setCurrentIndex(loading ? 0 : m_state->displayedFonts().isEmpty() ? 1 : 2);
     }
+    if (aspects & S::Panel)
+        slidePanel();
     if (aspects & (S::Panel | S::CardSizeAspect)) {
         updatePanel();
         m_cardSizeBar->setCardSize(m_state->cardSize());
@@ -214,7 +216,7 @@ void FontPreviewPage::updateGrid()
     values.families = m_state->displayedFonts();
     values.styles = m_state->fontStyles();
     values.previewTexts = m_state->previewTexts();
-    values.background = m_imageLoader->decodedImage();
+    values.background = m_state->imageLoader()->decodedImage();
     values.cardWidth = CardSizes::width(m_state->cardSize());
     values.cellAspectRatio = m_state->cellAspectRatio();
     if (!m_state->backgroundImage().isNone())
@@ -235,7 +237,7 @@ void FontPreviewPage::updatePanel()
     const bool open = m_state->isSettingsPanelOpen();
     const int fullWidth = int(width() * panelWidthShare);
     m_sidePlace->setVisible(open);
-    m_sidePlace->setFixedWidth(int(fullWidth * m_state->settingsPanelFactor()));
+    m_sidePlace->setFixedWidth(int(fullWidth * settingsPanelFactor()));
     m_settingsPanel->setGeometry(0, 0, fullWidth, m_sidePlace->height());
     m_settingsTab->setVisible(!open);
     m_cardSizeBar->setVisible(!open);
@@ -244,8 +246,8 @@ void FontPreviewPage::updatePanel()
 
 void FontPreviewPage::updateSettingsPanel()
 {
-    m_settingsPanel->setValues({m_state->previewTexts(), m_state->textControllers(),
-                                !m_state->backgroundImage().isNone(), m_state->cardSize()});
+    m_settingsPanel->setValues(
+        {m_state->previewTexts(), !m_state->backgroundImage().isNone(), m_state->cardSize()});
 }
 
 void FontPreviewPage::updateFilterBar()
@@ -255,9 +257,31 @@ void FontPreviewPage::updateFilterBar()
                             m_state->searchText()});
 }
 
-void FontPreviewPage::loadBackground()
+double FontPreviewPage::settingsPanelFactor() const
 {
-    m_imageLoader->setImage(m_state->backgroundImage());
+    return m_panelCurve.valueForProgress(m_panelProgress);
+}
+
+void FontPreviewPage::setSettingsPanelProgress(double progress)
+{
+    m_panelProgress = progress;
+    updatePanel();
+}
+
+void FontPreviewPage::slidePanel()
+{
+    const double target = m_state->isSettingsPanelOpen() ? 1.0 : 0.0;
+    if (m_panelAnimation->state() == QAbstractAnimation::Running && m_panelAnimation->endValue() == target)
+        return;
+    m_panelAnimation->stop();
+    // From wherever the panel is, over the share of the full time that is left to go.
+    const double distance = std::abs(target - m_panelProgress);
+    if (distance <= 0.0)
+        return;
+    m_panelAnimation->setStartValue(m_panelProgress);
+    m_panelAnimation->setEndValue(target);
+    m_panelAnimation->setDuration(std::max(1, int(panelDurationMs * distance)));
+    m_panelAnimation->start();
 }
 
 void FontPreviewPage::resizeEvent(QResizeEvent* event)

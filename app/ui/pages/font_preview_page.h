@@ -3,6 +3,7 @@
 #include "core/font_change_watcher.h"
 #include "font_preview_page_state.h"
 
+#include <QEasingCurve>
 #include <QWidget>
 
 class BackgroundImageLoader;
@@ -14,6 +15,7 @@ class FontGridView;
 class MessageBar;
 class SettingsPanel;
 class QLabel;
+class QPropertyAnimation;
 class QStackedWidget;
 class QToolButton;
 
@@ -21,6 +23,9 @@ class QToolButton;
 // actions to it.
 class FontPreviewPage final : public QWidget {
     Q_OBJECT
+    // How far the settings panel has slid open, 0 to 1 at an even pace; the panel's width follows it on
+    // the ease-in-out curve.
+    Q_PROPERTY(double settingsPanelProgress READ settingsPanelProgress WRITE setSettingsPanelProgress)
 public:
     explicit FontPreviewPage(FontPreviewPageState::Dependencies dependencies = {}, QWidget* parent = nullptr);
     ~FontPreviewPage() override;
@@ -34,7 +39,13 @@ public:
     SettingsPanel* settingsPanel() const { return m_settingsPanel; }
     FontFilterBar* filterBar() const { return m_filterBar; }
     DragDropTarget* dropTarget() const { return m_dropTarget; }
-    BackgroundImageLoader* imageLoader() const { return m_imageLoader; }
+    BackgroundImageLoader* imageLoader() const { return m_state->imageLoader(); }
+    QPropertyAnimation* settingsPanelAnimation() const { return m_panelAnimation; }
+
+    double settingsPanelProgress() const { return m_panelProgress; }
+    void setSettingsPanelProgress(double progress);
+    // The side place's share of the panel's width, 0 to 1, on the ease-in-out curve.
+    double settingsPanelFactor() const;
 
     // Reloads the font list, as the reload button does, whenever the fonts installed in these folders
     // change (on Windows: whenever the system reports a font change).
@@ -49,13 +60,15 @@ private:
     void render(FontPreviewPageState::Aspects aspects);
     void updateGrid();
     void updatePanel();
+    void slidePanel();
     void updateSettingsPanel();
     void updateFilterBar();
-    void loadBackground();
     void placeFloatingControls();
 
     FontPreviewPageState* m_state;
-    BackgroundImageLoader* m_imageLoader;
+    QPropertyAnimation* m_panelAnimation;
+    QEasingCurve m_panelCurve{QEasingCurve::BezierSpline};
+    double m_panelProgress = 0.0;
     FontFilterBar* m_filterBar = nullptr;
     DragDropTarget* m_dropTarget = nullptr;
     QStackedWidget* m_content = nullptr;

@@ -2,6 +2,7 @@
 
 #include "base/logging.h"
 #include "base/when_ready.h"
+#include "core/background_image_loader.h"
 #include "core/favorites_manager.h"
 #include "core/file_open_dialog.h"
 #include "core/platform_services.h"
@@ -9,24 +10,15 @@
 #include "text/font_face_loader.h"
 
 #include <QFile>
-#include <QPlainTextDocumentLayout>
-#include <QTextDocument>
+#include <QPointer>
 #include <QTimer>
-#include <QVariantAnimation>
-#include <QtConcurrent>
 
 namespace {
-
-constexpr int panelDurationMs = 300;
 constexpr int maxPreviewTexts = 3;
-// The first batch is small so the first screenful of cards gets its faces quickly.
-constexpr int firstStyleBatch = 32;
-constexpr int styleBatch = 256;
-
 } // namespace
 
 FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_deps(std::move(dependencies)), m_panelCurve(QEasingCurve::BezierSpline)
+    : QObject(parent), m_deps(std::move(dependencies))
 {
     if (!m_deps.fontSource)
         m_deps.fontSource = [](std::optional<FontCategory> category) {
@@ -40,28 +32,18 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
             *error = result.error;
             return result.style;
         };
-    // The standard ease-in-out cubic.
-    m_panelCurve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+    m_styleQueue = new StylePreparationQueue(m_deps.stylePreparer, this);
+    connect(m_styleQueue, &StylePreparationQueue::prepared, this, &FontPreviewPageState::applyPreparedStyles);
+
+    m_imageLoader = m_deps.imageLoader ? m_deps.imageLoader : new BackgroundImageLoader(this);
+    connect(m_imageLoader, &BackgroundImageLoader::imageReady, this,
+            [this] { setBackgroundImageSize(m_imageLoader->image(), m_imageLoader->pixelSize()); });
 }
 
-FontPreviewPageState::~FontPreviewPageState()
-{
-    m_fontStyles.clear();
-    m_textControllers.clear();
-    if (m_panelAnimation)
-        m_panelAnimation->stop();
-}
+FontPreviewPageState::~FontPreviewPageState() = default;
 
 void FontPreviewPageState::setUp()
 {
-    m_panelAnimation = new QVariantAnimation(this);
-    m_panelAnimation->setEasingCurve(QEasingCurve::Linear);
-    connect(m_panelAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_panelController = value.toDouble();
-        update(Panel);
-    });
-    runPanelController(1.0);
-
     QTimer::singleShot(0, this, [this] {
         QFile asset(m_deps.defaultImageResource);
         if (!asset.open(QIODevice::ReadOnly)) {
@@ -74,22 +56,12 @@ void FontPreviewPageState::setUp()
 
     const AppLocalizations& l10n = AppLocalizations::current();
     m_previewTexts = PreviewTextConfig::initialTexts(l10n.helloWorld(), l10n.sampleText());
-    for (const PreviewTextConfig& text : std::as_const(m_previewTexts))
-        m_textControllers.push_back(makeController(text.text()));
     update(Texts);
 }
 
-QList<QTextDocument*> FontPreviewPageState::textControllers() const
+bool FontPreviewPageState::isPreparingStyles() const
 {
-    QList<QTextDocument*> controllers;
-    for (const auto& controller : m_textControllers)
-        controllers.append(controller.get());
-    return controllers;
-}
-
-double FontPreviewPageState::settingsPanelFactor() const
-{
-    return m_panelCurve.valueForProgress(m_panelController);
+    return m_styleQueue->isBusy();
 }
 
 bool FontPreviewPageState::isFavorite(const QString& family) const
@@ -168,7 +140,7 @@ void FontPreviewPageState::applyLoadedList(FontList fonts)
         list = std::move(compared);
     }
     list.removeIf([this](const QString& family) { return m_failedFonts.contains(family); });
-    m_fontFiles.insert(fonts.files);
+    m_styleQueue->addFiles(fonts.files);
 
     m_fonts = std::move(list);
     m_isLoading = false;
@@ -185,76 +157,29 @@ void FontPreviewPageState::updateFontStyles()
         if (snapshot.contains(family))
             continue;
         snapshot.insert(family);
-        if (!m_fontStyles.contains(family) && !m_failedFonts.contains(family) &&
-            !m_stylesInFlight.contains(family))
+        if (!m_fontStyles.contains(family) && !m_failedFonts.contains(family))
             missing.append(family);
     }
     m_fontStyles.removeIf([&](const auto& entry) { return !snapshot.contains(entry.key()); });
-    m_styleQueue = std::move(missing);
-    scheduleStyleJob();
+    m_styleQueue->setWaiting(missing, m_fontStyles.isEmpty());
 }
 
 void FontPreviewPageState::prioritizeStyles(const QStringList& families)
 {
-    QStringList front;
-    for (const QString& family : families) {
-        if (m_styleQueue.removeOne(family))
-            front.append(family);
-    }
-    if (!front.isEmpty())
-        m_styleQueue = front + m_styleQueue;
+    m_styleQueue->prioritize(families);
 }
 
-void FontPreviewPageState::scheduleStyleJob()
-{
-    if (m_styleJobRunning || m_styleQueue.isEmpty())
-        return;
-    const int count =
-        std::min<int>(m_fontStyles.isEmpty() ? firstStyleBatch : styleBatch, m_styleQueue.size());
-    QList<QPair<QString, QString>> batch;
-    for (int i = 0; i < count; ++i) {
-        const QString family = m_styleQueue.takeFirst();
-        batch.append({family, m_fontFiles.value(family)});
-        m_stylesInFlight.insert(family);
-    }
-    m_styleJobRunning = true;
-    using Results = QPair<QList<QPair<QString, std::optional<TextStyle>>>, QStringList>;
-    const QFuture<Results> job = QtConcurrent::run([preparer = m_deps.stylePreparer, batch] {
-        Results results;
-        for (const auto& [family, path] : batch) {
-            QString error;
-            std::optional<TextStyle> style;
-            if (path.isEmpty())
-                error = QStringLiteral("No font file");
-            else
-                style = preparer(path, &error);
-            results.first.append({family, style});
-            results.second.append(error);
-        }
-        return results;
-    });
-    whenReady(this, job, [this](QFuture<Results> done) {
-        m_styleJobRunning = false;
-        m_stylesInFlight.clear();
-        const Results results = done.result();
-        applyPreparedStyles(results.first, results.second);
-        scheduleStyleJob();
-    });
-}
-
-void FontPreviewPageState::applyPreparedStyles(const QList<QPair<QString, std::optional<TextStyle>>>& results,
-                                               const QStringList& errors)
+void FontPreviewPageState::applyPreparedStyles(const QList<StylePreparationQueue::Result>& results)
 {
     const QSet<QString> listed(m_fonts.begin(), m_fonts.end());
     bool listChanged = false;
-    for (int i = 0; i < results.size(); ++i) {
-        const auto& [family, style] = results[i];
+    for (const auto& [family, style, error] : results) {
         if (style) {
             if (listed.contains(family))
                 m_fontStyles.insert(family, *style);
             continue;
         }
-        qCWarning(lcWorkspace).noquote().nospace() << "Error loading font " << family << ": " << errors[i];
+        qCWarning(lcWorkspace).noquote().nospace() << "Error loading font " << family << ": " << error;
         m_failedFonts.insert(family);
         listChanged |= m_fonts.removeAll(family) > 0;
     }
@@ -367,15 +292,6 @@ void FontPreviewPageState::setSearchText(const QString& text)
 
 // ---------------------------------------------------------------- sample texts
 
-std::unique_ptr<QTextDocument> FontPreviewPageState::makeController(const QString& text)
-{
-    auto document = std::make_unique<QTextDocument>();
-    // The text fields are plain-text editors, which only take documents with this layout.
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
-    document->setPlainText(text);
-    return document;
-}
-
 void FontPreviewPageState::changeText(int index, const PreviewTextConfig::Changes& changes)
 {
     if (index < 0 || index >= m_previewTexts.size())
@@ -393,7 +309,6 @@ void FontPreviewPageState::addPreviewText()
         return;
     const PreviewTextConfig text = PreviewTextConfig::newText(AppLocalizations::current().newText());
     m_previewTexts.append(text);
-    m_textControllers.push_back(makeController(text.text()));
     update(Texts);
 }
 
@@ -402,16 +317,12 @@ void FontPreviewPageState::removePreviewText(int index)
     if (m_previewTexts.size() <= 1 || index < 0 || index >= m_previewTexts.size())
         return;
     m_previewTexts.removeAt(index);
-    m_textControllers.erase(m_textControllers.begin() + index);
     update(Texts);
 }
 
 void FontPreviewPageState::resetPreviewTexts()
 {
-    m_textControllers.clear();
-    const PreviewTextConfig text = PreviewTextConfig::resetText(AppLocalizations::current().helloWorld());
-    m_previewTexts = {text};
-    m_textControllers.push_back(makeController(text.text()));
+    m_previewTexts = {PreviewTextConfig::resetText(AppLocalizations::current().helloWorld())};
     update(Texts);
 }
 
@@ -423,6 +334,7 @@ void FontPreviewPageState::setBackgroundImage(const BackgroundImage& image)
     if (!(image == m_backgroundImage))
         m_backgroundImageSize.reset();
     m_backgroundImage = image;
+    m_imageLoader->setImage(image);
     update(Image);
 }
 
@@ -496,19 +408,4 @@ void FontPreviewPageState::toggleSettingsPanel()
 {
     m_isSettingsPanelOpen = !m_isSettingsPanelOpen;
     update(Panel);
-    runPanelController(m_isSettingsPanelOpen ? 1.0 : 0.0);
-}
-
-void FontPreviewPageState::runPanelController(double target)
-{
-    if (!m_panelAnimation)
-        return;
-    m_panelAnimation->stop();
-    const double distance = std::abs(target - m_panelController);
-    if (distance <= 0.0)
-        return;
-    m_panelAnimation->setStartValue(m_panelController);
-    m_panelAnimation->setEndValue(target);
-    m_panelAnimation->setDuration(std::max(1, int(panelDurationMs * distance)));
-    m_panelAnimation->start();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/font_manager.h"
+#include "core/style_preparation_queue.h"
 #include "models/background_image.h"
 #include "models/card_size.h"
 #include "models/font_category.h"
@@ -9,23 +10,18 @@
 #include "models/preview_text_config.h"
 #include "text/text_style.h"
 
-#include <QEasingCurve>
 #include <QFuture>
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QSize>
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 #include <optional>
-#include <vector>
 
+class BackgroundImageLoader;
 class FavoritesManager;
-class QTextDocument;
-class QVariantAnimation;
 class QWidget;
 
 // What the workspace loads its data through; tests put their own in.
@@ -38,6 +34,7 @@ struct FontPreviewPageDependencies {
     FontSource fontSource;                        // default: FontManager::instance().getFonts
     FavoritesManager* favoritesManager = nullptr; // default: the process-wide instance
     StylePreparer stylePreparer;                  // default: the font file loader
+    BackgroundImageLoader* imageLoader = nullptr; // default: one of the state's own
     QString defaultImageResource = QStringLiteral(":/assets/images/default_image.png");
 };
 
@@ -50,13 +47,13 @@ public:
     // What a state update touched, so the screen redraws only those parts.
     enum Aspect {
         Fonts = 1 << 0,     // the list, its styles, loading
-        Texts = 1 << 1,     // sample texts (and their controllers when the count changed)
+        Texts = 1 << 1,     // sample texts
         Selection = 1 << 2, // selection and compare mode
         Favorites = 1 << 3,
         Image = 1 << 4, // background image and the cell ratio
         CardSizeAspect = 1 << 5,
         Filters = 1 << 6, // sort, category, search
-        Panel = 1 << 7,   // settings panel open/closed and its width factor
+        Panel = 1 << 7,   // settings panel open or closed
         Dragging = 1 << 8,
         Everything = 0xFFFF,
     };
@@ -67,7 +64,7 @@ public:
     explicit FontPreviewPageState(Dependencies dependencies = {}, QObject* parent = nullptr);
     ~FontPreviewPageState() override;
 
-    // Starts the panel's opening, the default image and the first font load; then the initial texts.
+    // Starts the default image and the first font load; then the initial texts.
     void setUp();
 
     // --- State, read by the screen ---
@@ -78,13 +75,12 @@ public:
     const QHash<QString, TextStyle>& fontStyles() const { return m_fontStyles; }
     const QSet<QString>& failedFonts() const { return m_failedFonts; }
     const QList<PreviewTextConfig>& previewTexts() const { return m_previewTexts; }
-    QList<QTextDocument*> textControllers() const;
     bool isLoading() const { return m_isLoading; }
     bool isSettingsPanelOpen() const { return m_isSettingsPanelOpen; }
-    // The side place's width factor, 0 to 1, on the ease-in-out curve.
-    double settingsPanelFactor() const;
     const BackgroundImage& backgroundImage() const { return m_backgroundImage; }
     std::optional<QSize> backgroundImageSize() const { return m_backgroundImageSize; }
+    // Decodes the background image; its size reaches this state once its header is read.
+    BackgroundImageLoader* imageLoader() const { return m_imageLoader; }
     CardSize cardSize() const { return m_cardSize; }
     FontSortType sortType() const { return m_sortType; }
     FontCategory selectedCategory() const { return m_selectedCategory; }
@@ -120,7 +116,7 @@ public:
     void pickImage(QWidget* dialogParent);
     static QString imageNameFilter();
     // The pixel size of an image once its header is read, invalid when it cannot be read; ignored when
-    // that image is no longer current.
+    // that image is no longer current. The image loader reports it here.
     void setBackgroundImageSize(const BackgroundImage& image, QSize size);
     void setDragging(bool dragging);
     void imageDropped(const QString& path);
@@ -128,7 +124,7 @@ public:
     void prioritizeStyles(const QStringList& families);
 
     // True while styles are still being prepared in the background.
-    bool isPreparingStyles() const { return m_styleJobRunning; }
+    bool isPreparingStyles() const;
 
 signals:
     void changed(FontPreviewPageState::Aspects aspects);
@@ -139,27 +135,18 @@ private:
     void update(Aspects aspects);
     void applyLoadedList(FontList fonts);
     void updateFontStyles();
-    void scheduleStyleJob();
-    void applyPreparedStyles(const QList<QPair<QString, std::optional<TextStyle>>>& results,
-                             const QStringList& errors);
+    void applyPreparedStyles(const QList<StylePreparationQueue::Result>& results);
     void refreshDisplayedFonts();
-    void runPanelController(double target);
-    std::unique_ptr<QTextDocument> makeController(const QString& text);
 
     Dependencies m_deps;
     QStringList m_fonts;
     QStringList m_displayedFonts;
     FontNameFilter m_nameFilter;
-    QHash<QString, QString> m_fontFiles;
     QHash<QString, TextStyle> m_fontStyles;
     QSet<QString> m_failedFonts;
     QList<PreviewTextConfig> m_previewTexts;
-    std::vector<std::unique_ptr<QTextDocument>> m_textControllers;
     bool m_isLoading = true;
     bool m_isSettingsPanelOpen = true;
-    double m_panelController = 0.0;
-    QEasingCurve m_panelCurve;
-    QVariantAnimation* m_panelAnimation = nullptr;
     BackgroundImage m_backgroundImage;
     std::optional<QSize> m_backgroundImageSize;
     CardSize m_cardSize = CardSize::small;
@@ -170,12 +157,8 @@ private:
     bool m_isDragging = false;
     QString m_searchText;
     quint64 m_loadGeneration = 0;
-
-    // Families waiting for their style, in the order they will be prepared.
-    QStringList m_styleQueue;
-    // The families of the batch being prepared, so a reload meanwhile does not queue them again.
-    QSet<QString> m_stylesInFlight;
-    bool m_styleJobRunning = false;
+    StylePreparationQueue* m_styleQueue;
+    BackgroundImageLoader* m_imageLoader;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(FontPreviewPageState::Aspects)

@@ -4,7 +4,6 @@
 #include "ui/widgets/outlined_box.h"
 #include "ui/widgets/settings_style.h"
 
-#include "base/logging.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_theme.h"
 #include "ui/labels.h"
@@ -15,9 +14,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 void setTextColor(QWidget* widget, const QColor& color, QPalette::ColorRole role = QPalette::WindowText)
@@ -204,27 +204,16 @@ QWidget* SettingsPanel::buildTextSection()
 
 void SettingsPanel::setValues(const Values& values)
 {
-    if (m_hasValues && values == m_values && controllersAlive())
+    if (m_hasValues && values == m_values)
         return;
     m_hasValues = true;
-    m_values = values;
-    m_controllerGuards.clear();
-    for (QTextDocument* controller : values.textControllers)
-        m_controllerGuards.append(controller);
+    const QList<PreviewTextConfig> shownTexts = std::exchange(m_values, values).texts;
 
     m_deleteImageButton->setVisible(values.hasBackgroundImage);
     if (QAbstractButton* segment = m_cardSizes->button(static_cast<int>(values.cardSize)))
         segment->setChecked(true);
-    updateTexts();
+    updateTexts(shownTexts);
     m_addBox->setVisible(values.texts.size() < 3);
-}
-
-bool SettingsPanel::controllersAlive() const
-{
-    for (qsizetype i = 0; i < m_controllerGuards.size(); ++i)
-        if (m_values.textControllers.at(i) && !m_controllerGuards.at(i))
-            return false;
-    return true;
 }
 
 TextSettingsItem* SettingsPanel::createItem(int index)
@@ -252,58 +241,29 @@ TextSettingsItem* SettingsPanel::createItem(int index)
     return item;
 }
 
-void SettingsPanel::updateTexts()
+void SettingsPanel::updateTexts(const QList<PreviewTextConfig>& shownTexts)
 {
     const qsizetype count = m_values.texts.size();
-    QList<TextSettingsItem*> unused = m_items;
-    QList<TextSettingsItem*> next(count, nullptr);
-    auto controllerAt = [this](qsizetype index) {
-        return index < m_values.textControllers.size() ? m_values.textControllers.at(index) : nullptr;
-    };
-    if (m_values.textControllers.size() != count)
-        qCDebug(lcApp) << "Settings panel given" << count << "texts but" << m_values.textControllers.size()
-                       << "text documents; a text without one is edited in a copy";
-
-    // An editor follows its text's document, so removing the first text keeps the editors of the others.
-    for (qsizetype i = 0; i < count; ++i) {
-        QTextDocument* controller = controllerAt(i);
-        if (!controller)
-            continue;
-        for (TextSettingsItem*& item : unused) {
-            if (item && item->controller() == controller) {
-                next[i] = std::exchange(item, nullptr);
+    QList<TextSettingsItem*> next = m_items;
+    // A text removed from the middle takes its own editor along; the others keep theirs, focus and all.
+    if (count == shownTexts.size() - 1 && next.size() == shownTexts.size()) {
+        for (qsizetype gone = 0; gone < shownTexts.size(); ++gone) {
+            QList<PreviewTextConfig> rest = shownTexts;
+            rest.removeAt(gone);
+            if (rest == m_values.texts) {
+                retireItem(next.takeAt(gone));
                 break;
             }
         }
     }
-    // Texts with new documents take the editors left over, in order, before any editor is made.
-    for (qsizetype i = 0; i < count; ++i) {
-        if (next[i])
-            continue;
-        for (TextSettingsItem*& item : unused) {
-            if (item) {
-                next[i] = std::exchange(item, nullptr);
-                break;
-            }
-        }
-        if (!next[i])
-            next[i] = createItem(int(i));
-    }
-    for (TextSettingsItem* item : unused) {
-        if (!item)
-            continue;
-        // The press that asked for the removal may still be on the stack in this very editor; until it
-        // goes, it reports nothing more.
-        item->disconnect(this);
-        m_itemsLayout->removeWidget(item);
-        item->hide();
-        item->deleteLater();
-    }
+    while (next.size() > count)
+        retireItem(next.takeLast());
+    while (next.size() < count)
+        next.append(createItem(int(next.size())));
 
     for (qsizetype i = 0; i < count; ++i) {
         next[i]->setValues({.index = int(i),
                             .config = m_values.texts.at(i),
-                            .controller = controllerAt(i),
                             .canDelete = count > 1,
                             .hasBackgroundImage = m_values.hasBackgroundImage});
     }
@@ -311,6 +271,16 @@ void SettingsPanel::updateTexts()
     m_items = next;
     if (arrangementChanged)
         arrangeItems();
+}
+
+void SettingsPanel::retireItem(TextSettingsItem* item)
+{
+    // The press that asked for the removal may still be on the stack in this very editor; until it goes,
+    // it reports nothing more.
+    item->disconnect(this);
+    m_itemsLayout->removeWidget(item);
+    item->hide();
+    item->deleteLater();
 }
 
 void SettingsPanel::arrangeItems()

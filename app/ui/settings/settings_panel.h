@@ -4,7 +4,6 @@
 #include "models/preview_text_config.h"
 
 #include <QList>
-#include <QPointer>
 #include <QRgb>
 #include <QWidget>
 
@@ -12,7 +11,6 @@
 
 class QAbstractButton;
 class QButtonGroup;
-class QTextDocument;
 class QVBoxLayout;
 class TextSettingsItem;
 
@@ -24,10 +22,6 @@ class SettingsPanel final : public QWidget {
 public:
     struct Values {
         QList<PreviewTextConfig> texts;
-        // One per text, in the same order, owned by the workspace: each editor's field shows and edits its
-        // document, so wording, cursor and undo history outlive every update. A document without a
-        // plain-text layout is given one.
-        QList<QTextDocument*> textControllers;
         bool hasBackgroundImage = false;
         CardSize cardSize = CardSize::small;
 
@@ -37,9 +31,9 @@ public:
     explicit SettingsPanel(QWidget* parent = nullptr);
     ~SettingsPanel() override;
 
-    // Updates what changed and nothing else: editors stay in place (an editor follows its text's document
-    // when texts are removed), so the one being typed in keeps its focus and cursor, and a slider being
-    // dragged is left alone.
+    // Updates what changed and nothing else: editors stay in place (when one text is gone and the others
+    // are as they were, the others keep their editors), so the one being typed in keeps its focus and
+    // cursor, and a slider being dragged is left alone.
     void setValues(const Values& values);
     const Values& values() const { return m_values; }
 
@@ -66,15 +60,12 @@ private:
     QWidget* buildSizeSection();
     QWidget* buildTextSection();
     TextSettingsItem* createItem(int index);
-    void updateTexts();
+    void updateTexts(const QList<PreviewTextConfig>& shownTexts);
+    void retireItem(TextSettingsItem* item);
     void arrangeItems();
-    bool controllersAlive() const;
 
     Values m_values;
     bool m_hasValues = false;
-    // The controllers of m_values as long as they live: a document disposed of and a new one made at the
-    // same address would otherwise look like no change at all.
-    QList<QPointer<QTextDocument>> m_controllerGuards;
 
     QAbstractButton* m_deleteImageButton = nullptr;
     QButtonGroup* m_cardSizes = nullptr;

@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace {
 constexpr int fontSizeSteps = 48;
@@ -47,7 +46,14 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
 
     auto* fieldBox = new OutlinedBox(this, 4);
     fieldBox->setBorderColor(AppTheme::outline());
-    m_fieldBox = fieldBox;
+    m_field = new QPlainTextEdit(fieldBox);
+    m_field->setObjectName(QStringLiteral("textField"));
+    m_field->setFrameShape(QFrame::NoFrame);
+    m_field->setTabChangesFocus(true);
+    m_field->setPlaceholderText(l10n.enterPreviewText());
+    connect(m_field, &QPlainTextEdit::textChanged, this, &TextSettingsItem::reportWording);
+    connect(m_field->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &TextSettingsItem::fitFieldHeight);
     m_deleteButton = new QToolButton(fieldBox);
     m_deleteButton->setObjectName(QStringLiteral("deleteTextButton"));
     m_deleteButton->setIcon(SettingsStyle::icon(QStringLiteral("close"), AppTheme::onSurfaceVariant()));
@@ -57,6 +63,7 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
     connect(m_deleteButton, &QToolButton::clicked, this, &TextSettingsItem::deleteRequested);
     auto* fieldLayout = new QHBoxLayout(fieldBox);
     fieldLayout->setContentsMargins(1, 1, 4, 1);
+    fieldLayout->addWidget(m_field, 1);
     fieldLayout->addWidget(m_deleteButton, 0, Qt::AlignTop);
 
     m_fontSizeSlider = new ValueSlider(
@@ -144,35 +151,25 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
     layout->addWidget(m_outlineColorButton);
 
     setValues(values);
+    fitFieldHeight();
 }
 
-TextSettingsItem::~TextSettingsItem()
-{
-    // The field goes first: it must never outlive the document it shows, and the private copy is one of
-    // this item's children.
-    if (m_shown)
-        disconnect(m_shown, nullptr, this, nullptr);
-    delete m_field;
-}
+TextSettingsItem::~TextSettingsItem() = default;
 
 void TextSettingsItem::setValues(const Values& values)
 {
     if (m_values == values)
         return;
-    const bool documentChanged = !m_values || m_values->controller != values.controller || !m_shown;
     m_values = values;
     const PreviewTextConfig& config = values.config;
 
     m_heading->setText(AppLocalizations::current().textLabel(values.index + 1));
-    if (documentChanged) {
-        if (values.controller)
-            showDocument(values.controller);
-        else
-            showPrivateCopy();
-    }
+    m_wording = config.text();
+    // Setting the wording moves the cursor to the start and clears the undo history.
+    if (m_field->toPlainText() != config.text())
+        m_field->setPlainText(config.text());
     m_deleteButton->setVisible(values.canDelete);
-    if (m_field)
-        m_field->setAccessibleName(m_heading->text());
+    m_field->setAccessibleName(m_heading->text());
 
     m_fontSizeSlider->showStep(fontSizeStep(config.fontSizeRatio()));
 
@@ -190,82 +187,6 @@ void TextSettingsItem::setValues(const Values& values)
     m_outlineColorButton->setColor(config.outlineColor());
 }
 
-void TextSettingsItem::showDocument(QTextDocument* document)
-{
-    // The field can only show a document laid out as plain text.
-    if (!qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout()))
-        document->setDocumentLayout(new QPlainTextDocumentLayout(document));
-
-    QTextDocument* previous = m_shown;
-    if (previous)
-        disconnect(previous, nullptr, this, nullptr);
-    // A new field for every document: a plain-text field that switched documents would leave the old
-    // document's layout pointing at it.
-    const bool hadFocus = m_field && m_field->hasFocus();
-    retireField(previous);
-
-    m_shown = document;
-    m_wording = document->toPlainText();
-    m_field = new QPlainTextEdit(m_fieldBox);
-    m_field->setObjectName(QStringLiteral("textField"));
-    m_field->setFrameShape(QFrame::NoFrame);
-    m_field->setTabChangesFocus(true);
-    m_field->setPlaceholderText(AppLocalizations::current().enterPreviewText());
-    m_field->setDocument(document);
-    static_cast<QHBoxLayout*>(m_fieldBox->layout())->insertWidget(0, m_field, 1);
-    if (hadFocus) {
-        // A hidden widget cannot take the focus, and the layout would show it only later.
-        m_field->show();
-        m_field->setFocus();
-    }
-
-    connect(m_field, &QPlainTextEdit::textChanged, this, &TextSettingsItem::reportWording);
-    connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &TextSettingsItem::fitFieldHeight);
-    // The workspace may dispose of a controller before it hands over the new list; until then the field
-    // goes on showing the wording from a copy instead of a document that is gone.
-    connect(document, &QObject::destroyed, this, [this, document] {
-        // A new document may be given the same address; it must not pass for this one.
-        if (m_values && m_values->controller == document)
-            m_values->controller = nullptr;
-        if (m_field && m_field->document() == document)
-            showPrivateCopy();
-    });
-    // A private copy is never anyone else's; it goes after the field that showed it.
-    if (previous && previous != document && previous->parent() == this)
-        previous->deleteLater();
-    fitFieldHeight();
-}
-
-void TextSettingsItem::retireField(QTextDocument* shownDocument)
-{
-    QPlainTextEdit* field = std::exchange(m_field, nullptr);
-    if (!field)
-        return;
-    field->disconnect(this);
-    field->setObjectName({});
-    m_fieldBox->layout()->removeWidget(field);
-    field->hide();
-    if (!shownDocument) {
-        // Its document is gone or going: nothing may reach the field any more.
-        delete field;
-        return;
-    }
-    // The field may be the one reporting the edit that led here, so it goes once control is back in the
-    // event loop, or with its document if that goes first.
-    connect(shownDocument, &QObject::destroyed, field, [field] { delete field; });
-    field->deleteLater();
-}
-
-void TextSettingsItem::showPrivateCopy()
-{
-    const QString wording = m_field ? m_wording : m_values->config.text();
-    auto* copy = new QTextDocument(this);
-    copy->setDocumentLayout(new QPlainTextDocumentLayout(copy));
-    copy->setPlainText(wording);
-    showDocument(copy);
-}
-
 void TextSettingsItem::reportWording()
 {
     const QString wording = m_field->toPlainText();
@@ -277,8 +198,6 @@ void TextSettingsItem::reportWording()
 
 void TextSettingsItem::fitFieldHeight()
 {
-    if (!m_field)
-        return;
     // The plain-text layout measures its height in lines; the field grows to three and scrolls beyond.
     const int lines =
         std::clamp(int(m_field->document()->documentLayout()->documentSize().height()), 1, maximumFieldLines);

@@ -2,7 +2,6 @@
 
 #include "models/preview_text_config.h"
 
-#include <QPointer>
 #include <QRgb>
 #include <QWidget>
 
@@ -12,7 +11,6 @@ class ColorPickerButton;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QTextDocument;
 class QToolButton;
 class ValueSlider;
 
@@ -25,9 +23,6 @@ public:
         // 0-based; the heading shows it 1-based.
         int index = 0;
         PreviewTextConfig config;
-        // Holds the wording the field shows and edits; owned by the workspace. Without one the field edits
-        // a copy of the config's wording.
-        QTextDocument* controller = nullptr;
         bool canDelete = false;
         bool hasBackgroundImage = false;
 
@@ -37,10 +32,10 @@ public:
     explicit TextSettingsItem(const Values& values, QWidget* parent = nullptr);
     ~TextSettingsItem() override;
 
-    // Updates the controls in place; the field keeps its focus, cursor and undo history.
+    // Updates the controls in place. The field takes the config's wording only when it shows other
+    // wording, so the echo of the user's own typing keeps its focus, cursor and undo history.
     void setValues(const Values& values);
     int index() const { return m_values->index; }
-    QTextDocument* controller() const { return m_values->controller; }
 
     // Size ratio 0.02 to 0.5 in steps of 0.01; weight 100 to 900 in steps of 100; outline 0 to 5 in
     // steps of 0.1. Exposed so the workspace and tests share one definition of the sliders' steps.
@@ -64,21 +59,15 @@ signals:
     void deleteRequested();
 
 private:
-    void showDocument(QTextDocument* document);
-    void showPrivateCopy();
-    void retireField(QTextDocument* shownDocument);
     void reportWording();
     void fitFieldHeight();
 
     std::optional<Values> m_values;
-    // The document the field shows: the controller, or a private copy when there is none.
-    QPointer<QTextDocument> m_shown;
-    // The wording last reported or found in a newly shown document; only a change from it is an edit.
+    // The wording last reported or given; only a change from it is an edit.
     QString m_wording;
 
     QLabel* m_heading;
-    QWidget* m_fieldBox;
-    QPlainTextEdit* m_field = nullptr;
+    QPlainTextEdit* m_field;
     QToolButton* m_deleteButton;
     ValueSlider* m_fontSizeSlider;
     QLabel* m_fontWeightValue;

@@ -1,0 +1,77 @@
+#include "style_preparation_queue.h"
+
+#include "base/when_ready.h"
+
+#include <QtConcurrent>
+
+#include <algorithm>
+
+StylePreparationQueue::StylePreparationQueue(Preparer preparer, QObject* parent)
+    : QObject(parent), m_preparer(std::move(preparer))
+{}
+
+StylePreparationQueue::~StylePreparationQueue() = default;
+
+void StylePreparationQueue::addFiles(const QHash<QString, QString>& files)
+{
+    m_files.insert(files);
+}
+
+void StylePreparationQueue::setWaiting(const QStringList& families, bool quickStart)
+{
+    m_waiting.clear();
+    for (const QString& family : families) {
+        if (!m_inFlight.contains(family))
+            m_waiting.append(family);
+    }
+    m_quickStart = quickStart;
+    startNext();
+}
+
+void StylePreparationQueue::prioritize(const QStringList& families)
+{
+    QStringList front;
+    for (const QString& family : families) {
+        if (m_waiting.removeOne(family))
+            front.append(family);
+    }
+    if (!front.isEmpty())
+        m_waiting = front + m_waiting;
+}
+
+void StylePreparationQueue::startNext()
+{
+    if (m_busy || m_waiting.isEmpty())
+        return;
+    const qsizetype count = std::min<qsizetype>(m_quickStart ? firstBatchSize : batchSize, m_waiting.size());
+    QList<QPair<QString, QString>> batch;
+    batch.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString family = m_waiting.takeFirst();
+        batch.append({family, m_files.value(family)});
+        m_inFlight.insert(family);
+    }
+    m_busy = true;
+    const QFuture<QList<Result>> job = QtConcurrent::run([preparer = m_preparer, batch] {
+        QList<Result> results;
+        results.reserve(batch.size());
+        for (const auto& [family, path] : batch) {
+            Result result{family, std::nullopt, {}};
+            if (path.isEmpty())
+                result.error = QStringLiteral("No font file");
+            else
+                result.style = preparer(path, &result.error);
+            results.append(std::move(result));
+        }
+        return results;
+    });
+    whenReady(this, job, [this](QFuture<QList<Result>> done) {
+        m_busy = false;
+        m_inFlight.clear();
+        const QList<Result> results = done.result();
+        if (std::any_of(results.begin(), results.end(), [](const Result& r) { return r.style.has_value(); }))
+            m_quickStart = false;
+        emit prepared(results);
+        startNext();
+    });
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "text/text_style.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Prepares the styles of font families from their files off the UI thread, one batch at a time, in the
+// order they wait; the families on screen can be moved to the front. Each batch's results come back on
+// the queue's own thread through prepared().
+class StylePreparationQueue final : public QObject {
+    Q_OBJECT
+public:
+    // Runs off the UI thread, so it must be thread-safe. Returns no style and sets the error text when the
+    // file cannot be used as a font.
+    using Preparer = std::function<std::optional<TextStyle>(const QString& filePath, QString* error)>;
+
+    struct Result {
+        QString family;
+        std::optional<TextStyle> style;
+        QString error; // why there is no style
+    };
+
+    // Until a batch has brought a style, batches are small so the first screenful of cards gets its faces
+    // quickly.
+    static constexpr int firstBatchSize = 32;
+    static constexpr int batchSize = 256;
+
+    explicit StylePreparationQueue(Preparer preparer, QObject* parent = nullptr);
+    ~StylePreparationQueue() override;
+
+    // Where families' files are; a family listed again takes its new path.
+    void addFiles(const QHash<QString, QString>& files);
+    // Replaces the waiting families with these, in this order, and starts a batch when none is running.
+    // Families of the batch being prepared are left out: they are not prepared twice. quickStart makes
+    // batches small again until one brings a style.
+    void setWaiting(const QStringList& families, bool quickStart);
+    // Moves these families, in this order, ahead of the others waiting; families not waiting are ignored.
+    void prioritize(const QStringList& families);
+
+    const QStringList& waiting() const { return m_waiting; }
+    // True while a batch is being prepared.
+    bool isBusy() const { return m_busy; }
+
+signals:
+    void prepared(const QList<StylePreparationQueue::Result>& results);
+
+private:
+    void startNext();
+
+    Preparer m_preparer;
+    QHash<QString, QString> m_files;
+    QStringList m_waiting;
+    QSet<QString> m_inFlight;
+    bool m_busy = false;
+    bool m_quickStart = true;
+};
