@@ -16,8 +16,9 @@ inline OutlinedText::Layer referenceLayer(const OutlinedText::Params& params)
 {
     FontFaceRegistry faces;
     OutlinedText::Layer layer;
-    const ShapedText shaped = ShapedText::shape(
-        faces, params.style, {params.text, params.pixelSize, params.weight, params.maxSize, params.alignment});
+    const ShapedText shaped =
+        ShapedText::shape(faces, params.style,
+                          {params.text, params.pixelSize, params.weight, params.maxSize, params.alignment});
     if (!shaped.isValid())
         return layer;
     layer.blockSize = shaped.size();
@@ -28,7 +29,8 @@ inline OutlinedText::Layer referenceLayer(const OutlinedText::Params& params)
         const double x = glyph.origin.x() * ratio;
         const QPointF pen(std::floor(x) + std::round((x - std::floor(x)) * 4) / 4,
                           std::round(glyph.origin.y() * ratio));
-        fill.addPath(GlyphOutline::place(*glyph.face, glyph.id, glyph.embolden, params.pixelSize * ratio, pen));
+        fill.addPath(
+            GlyphOutline::place(*glyph.face, glyph.id, glyph.embolden, params.pixelSize * ratio, pen));
     }
     QPainterPath stroke;
     if (OutlinedText::drawsOutline(params.outlineWidth) && std::isfinite(params.outlineWidth))

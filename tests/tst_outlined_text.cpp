@@ -183,6 +183,39 @@ private slots:
         QVERIFY(layer->image.height() <= 100 + 2);
     }
 
+    // Pasted texts far beyond what a card can show draw exactly what their first screenful draws.
+    void hugeTextsDrawTheirVisiblePart_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("visiblePart");
+        QString novel;
+        while (novel.size() < 1'000'000)
+            novel += QStringLiteral("The quick brown fox jumps over the lazy dog. ");
+        QTest::newRow("1 MB paragraph") << novel << novel.left(3000);
+        QTest::newRow("1 MB without a space")
+            << QString(1'000'000, QLatin1Char('x')) << QString(3000, QLatin1Char('x'));
+        QTest::newRow("100,000 zero-width spaces")
+            << QStringLiteral("a") + QString(100'000, QChar(0x200B)) + "b"
+            << QStringLiteral("a") + QString(100, QChar(0x200B));
+        // Marks stacked beyond a few dozen draw over one another; shaping them all would take seconds.
+        QTest::newRow("60,000 stacked marks") << QStringLiteral("e") + QString(60'000, QChar(0x0301)) + "f"
+                                              << QStringLiteral("e") + QString(40, QChar(0x0301)) + "f";
+    }
+
+    void hugeTextsDrawTheirVisiblePart()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, visiblePart);
+        OutlinedText texts;
+        auto request = params(m_sans, text, 24, 2);
+        request.maxSize = QSizeF(300, 120);
+        const auto whole = texts.layer(request);
+        request.text = visiblePart;
+        const auto part = texts.layer(request);
+        QCOMPARE(whole->blockSize, part->blockSize);
+        QCOMPARE(whole->image, part->image);
+    }
+
     void absurdSizesStayWithinTheBox()
     {
         OutlinedText texts;
