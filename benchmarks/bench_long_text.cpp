@@ -17,8 +17,8 @@ namespace {
 QString defaultFont()
 {
     QProcess match;
-    match.start(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{file}"),
-                                             QStringLiteral("DejaVu Sans")});
+    match.start(QStringLiteral("fc-match"),
+                {QStringLiteral("-f"), QStringLiteral("%{file}"), QStringLiteral("DejaVu Sans")});
     match.waitForFinished(10000);
     return QString::fromUtf8(match.readAllStandardOutput());
 }
@@ -52,8 +52,8 @@ int main(int argc, char* argv[])
     for (const auto& [name, text] : cases) {
         for (double ratio : {0.11, 0.03}) {
             OutlinedText texts;
-            OutlinedText::Params params{style, text, 400 * ratio, 600, 0xFFFFFFFF, 2.0, 0xFF000000,
-                                        QSizeF(400, 225)};
+            OutlinedText::Params params{style,      text, 400 * ratio, 600,
+                                        0xFFFFFFFF, 2.0,  0xFF000000,  QSizeF(400, 225)};
             QElapsedTimer timer;
             timer.start();
             const auto layer = texts.layer(params);

@@ -216,6 +216,22 @@ private slots:
         QCOMPARE(whole->image, part->image);
     }
 
+    // A broken head table shrinks the em to 16 units, so DejaVu's glyphs come out 128 times too large: what
+    // is drawn stays bounded by what a card could show, in time and in memory.
+    void hugeGlyphsOfABrokenFontStayBounded()
+    {
+        QTemporaryDir dir;
+        const QString broken = dir.filePath("tiny-em.ttf");
+        QVERIFY(copyWithUnitsPerEm(m_sans, broken, 16));
+        OutlinedText texts;
+        auto request = params(broken, "Hello", 44, 5);
+        request.maxSize = QSizeF(400, 225);
+        const auto layer = texts.layer(request);
+        QVERIFY(!layer->blockSize.isEmpty());
+        QVERIFY2(texts.glyphBytes() < 16 << 20, qPrintable(QString::number(texts.glyphBytes())));
+        QVERIFY(layer->image.width() <= 3 * 400 && layer->image.height() <= 3 * 225);
+    }
+
     void absurdSizesStayWithinTheBox()
     {
         OutlinedText texts;
