@@ -4,6 +4,7 @@
 #include "ui/color/color_picker.h"
 #include "ui/color/color_picker_popup.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QSignalSpy>
 
@@ -46,6 +47,9 @@ private slots:
     void dragReportsEveryStep();
     void arrowKeysMoveTheParts_data();
     void arrowKeysMoveTheParts();
+    void screenReaderReadsAndSetsTheParts_data();
+    void screenReaderReadsAndSetsTheParts();
+    void squareTellsBothFiguresToScreenReaders();
     void readoutFollowsItsOwnNotation();
     void popupPlacementStaysInsideTheWindow_data();
     void popupPlacementStaysInsideTheWindow();
@@ -135,6 +139,66 @@ void Tst_color_picker::arrowKeysMoveTheParts()
     QCOMPARE(spy.count(), 1);
     const double change = figure(picker.color(), moved) - figure(start, moved);
     QVERIFY2(change * direction > 0, qPrintable(ColorNotation::hexText(picker.color())));
+}
+
+void Tst_color_picker::screenReaderReadsAndSetsTheParts_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("setTo");
+    QTest::addColumn<Figure>("moved");
+    QTest::addColumn<double>("expected");
+    QTest::addColumn<double>("tolerance");
+    // The start colour is hue 200, saturation and value 128 of 255, alpha 200.
+    QTest::newRow("hue in degrees") << "hueSlider"
+                                    << "Hue" << 200 << 360 << 90 << Figure::hue << 90.0 << 1.0;
+    QTest::newRow("opacity in steps of 255") << "opacitySlider"
+                                             << "Opacity" << 200 << 255 << 51 << Figure::alpha << 51.0 << 0.0;
+    QTest::newRow("square: saturation in per cent")
+        << "saturationValueSquare"
+        << "Saturation and Brightness" << 50 << 100 << 80 << Figure::saturation << 0.8 << 0.01;
+}
+
+void Tst_color_picker::screenReaderReadsAndSetsTheParts()
+{
+    QFETCH(QString, part);
+    QFETCH(QString, name);
+    QFETCH(int, value);
+    QFETCH(int, maximum);
+    QFETCH(int, setTo);
+    QFETCH(Figure, moved);
+    QFETCH(double, expected);
+    QFETCH(double, tolerance);
+    ColorPicker picker(QColor::fromHsv(200, 128, 128, 200).rgba());
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(picker.findChild<QWidget*>(part));
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Slider);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QAccessibleValueInterface* slider = iface->valueInterface();
+    QVERIFY(slider);
+    QCOMPARE(slider->currentValue().toInt(), value);
+    QCOMPARE(slider->minimumValue().toInt(), 0);
+    QCOMPARE(slider->maximumValue().toInt(), maximum);
+
+    // Setting the value is a change of the user's, reported once; the interface then reads it back.
+    QSignalSpy spy(&picker, &ColorPicker::colorChanged);
+    slider->setCurrentValue(setTo);
+    QCOMPARE(spy.count(), 1);
+    QVERIFY2(qAbs(figure(picker.color(), moved) - expected) <= tolerance,
+             qPrintable(ColorNotation::hexText(picker.color())));
+    QCOMPARE(slider->currentValue().toInt(), setTo);
+}
+
+void Tst_color_picker::squareTellsBothFiguresToScreenReaders()
+{
+    ColorPicker picker(QColor::fromHsvF(0.5f, 0.25f, 0.75f).rgba());
+    auto* square = picker.findChild<QWidget*>(QStringLiteral("saturationValueSquare"));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(square);
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("Saturation 25%, Brightness 75%"));
+    QTest::keyClick(square, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("Saturation 25%, Brightness 85%"));
 }
 
 void Tst_color_picker::readoutFollowsItsOwnNotation()

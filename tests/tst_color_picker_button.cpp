@@ -5,6 +5,7 @@
 #include "ui/color/color_picker_button.h"
 #include "ui/color/color_picker_popup.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QSignalSpy>
@@ -57,6 +58,9 @@ private slots:
     void transparentColorShowsAlphaInHexOnly();
     void hexFollowsAColorPickedWhileHexIsChosen();
     void pressOnSwatchOpensPickerAtCurrentColor();
+    void keysAndScreenReadersOpenThePicker_data();
+    void keysAndScreenReadersOpenThePicker();
+    void notationBoxIsAButtonNamedByItsNotation();
     void closingKeepsTheLastReportedColor_data();
     void closingKeepsTheLastReportedColor();
     void clickInsideKeepsPickerOpen();
@@ -129,6 +133,52 @@ void Tst_color_picker_button::pressOnSwatchOpensPickerAtCurrentColor()
     // The open picker keeps its own colour when the owner changes the button underneath.
     fixture.button->setColor(0xFF00FF00);
     QCOMPARE(popup->picker()->color(), QRgb(0xCC336699));
+}
+
+void Tst_color_picker_button::keysAndScreenReadersOpenThePicker_data()
+{
+    // A key to press on the focused swatch, or none for a screen reader's press action.
+    QTest::addColumn<int>("key");
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("screen reader") << 0;
+}
+
+void Tst_color_picker_button::keysAndScreenReadersOpenThePicker()
+{
+    QFETCH(int, key);
+    Fixture fixture(0xCC336699);
+    auto* swatch = fixture.button->findChild<QWidget*>(QStringLiteral("swatch"));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(swatch);
+    QCOMPARE(iface->role(), QAccessible::Button);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Text Color"));
+    QVERIFY(swatch->focusPolicy() & Qt::TabFocus);
+
+    if (key)
+        QTest::keyClick(swatch, Qt::Key(key));
+    else
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ColorPickerPopup* popup = fixture.button->picker();
+    QVERIFY(popup);
+    QVERIFY(popup->isVisible());
+    QCOMPARE(popup->picker()->color(), QRgb(0xCC336699));
+}
+
+void Tst_color_picker_button::notationBoxIsAButtonNamedByItsNotation()
+{
+    Fixture fixture(0xFF00FF00);
+    auto* box = fixture.button->findChild<QWidget*>(QStringLiteral("notationBox"));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+    QCOMPARE(iface->role(), QAccessible::Button);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("R: 0, G: 255, B: 0"));
+    fixture.choose(ColorFormat::hex);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("#FF00FF00"));
+
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("#FF00FF00"));
+    QVERIFY(fixture.button->isCopyConfirmationShown());
 }
 
 void Tst_color_picker_button::closingKeepsTheLastReportedColor_data()

@@ -3,8 +3,10 @@
 #include <QRgb>
 #include <QWidget>
 
+class ColorChannelSlider;
 class QComboBox;
 class QLabel;
+class SaturationValueSquare;
 
 // Chooses a colour with its opacity: a saturation–value square for the current hue, a hue slider, an
 // opacity slider, a swatch of the colour and a read-out of its channels in RGB, HSV or HSL.
@@ -22,9 +24,7 @@ signals:
     void colorChanged(QRgb color);
 
 private:
-    class SaturationValueSquare;
-    class ChannelSlider;
-    class RoundSwatch;
+    class Preview;
 
     void setHue(double hue);
     void setSaturationValue(double saturation, double value);
@@ -41,9 +41,9 @@ private:
     QRgb m_color;
 
     SaturationValueSquare* m_square;
-    ChannelSlider* m_hueSlider;
-    ChannelSlider* m_alphaSlider;
-    RoundSwatch* m_swatch;
+    ColorChannelSlider* m_hueSlider;
+    ColorChannelSlider* m_alphaSlider;
+    Preview* m_swatch;
     QComboBox* m_readoutFormat;
     QLabel* m_readout;
 };

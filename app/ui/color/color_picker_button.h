@@ -6,10 +6,10 @@
 #include <QRgb>
 #include <QWidget>
 
-class QComboBox;
-class QLabel;
-class QTimer;
+class ColorNotationBox;
 class ColorPickerPopup;
+class ColorSwatchButton;
+class QComboBox;
 
 // A labelled colour control: a round swatch that opens the pop-up picker on press, a drop-down of
 // notations and a box with the colour in that notation, which copies it on a click.
@@ -43,9 +43,6 @@ signals:
     void colorChanged(QRgb color);
 
 private:
-    class Swatch;
-    class NotationBox;
-
     void showNotation();
 
     QString m_caption;
@@ -53,8 +50,8 @@ private:
     ColorFormat m_format = ColorFormat::rgb;
     QString m_hexText;
 
-    Swatch* m_swatch;
+    ColorSwatchButton* m_swatch;
     QComboBox* m_formatBox;
-    NotationBox* m_notationBox;
+    ColorNotationBox* m_notationBox;
     QPointer<ColorPickerPopup> m_popup;
 };
