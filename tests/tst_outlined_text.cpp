@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 using namespace TestFonts;
@@ -230,6 +231,45 @@ private slots:
         QVERIFY(!layer->blockSize.isEmpty());
         QVERIFY2(texts.glyphBytes() < 16 << 20, qPrintable(QString::number(texts.glyphBytes())));
         QVERIFY(layer->image.width() <= 3 * 400 && layer->image.height() <= 3 * 225);
+    }
+
+    // A shown font written over in place, cut short or replaced by a rename: drawing never crashes, and
+    // once the caches are dropped (as a change of the font folders does) the new file is drawn.
+    void fontFilesChangingUnderOpenFaces()
+    {
+        QTemporaryDir dir;
+        const QString shown = dir.filePath("shown.ttf");
+        QVERIFY(QFile::copy(m_sans, shown));
+        OutlinedText texts;
+        QVERIFY(!inkRect(onWhite(*texts.layer(params(shown, "Hello", 40)))).isEmpty());
+
+        // Cut short: glyphs not read yet lie beyond the new end of the file.
+        QVERIFY(QFile::resize(shown, 4096));
+        texts.layer(params(shown, "Wxyz QRST", 40));
+        texts.layer(params(shown, "Wxyz QRST", 40, 3));
+
+        // Written over in place with another font.
+        {
+            QFile serif(m_serif);
+            QFile target(shown);
+            QVERIFY(serif.open(QIODevice::ReadOnly) &&
+                    target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            target.write(serif.readAll());
+        }
+        texts.layer(params(shown, "kjqp 0123", 40));
+        texts.clear();
+        const QImage afterOverwrite = onWhite(*texts.layer(params(shown, "Hamburg", 40)));
+        QCOMPARE(afterOverwrite, onWhite(*texts.layer(params(m_serif, "Hamburg", 40))));
+
+        // Replaced by a rename: the open face keeps the old file; after clearing, the new one shows.
+        const QString replacement = dir.filePath("replacement.ttf");
+        QVERIFY(QFile::copy(m_mono, replacement));
+        QVERIFY(std::rename(QFile::encodeName(replacement).constData(),
+                            QFile::encodeName(shown).constData()) == 0);
+        texts.layer(params(shown, "Zebra", 40));
+        texts.clear();
+        QCOMPARE(onWhite(*texts.layer(params(shown, "Hamburg", 40))),
+                 onWhite(*texts.layer(params(m_mono, "Hamburg", 40))));
     }
 
     void absurdSizesStayWithinTheBox()

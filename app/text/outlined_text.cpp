@@ -120,6 +120,7 @@ void OutlinedText::clear()
 {
     m_layers.clear();
     m_glyphs->clear();
+    m_faces->clear();
 }
 
 std::shared_ptr<const OutlinedText::Layer> OutlinedText::layer(const Params& params)
