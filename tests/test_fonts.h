@@ -2,6 +2,7 @@
 
 #include "text/outlined_text.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -25,6 +26,29 @@ inline QString installedFile(const QString& family, const QString& style = {})
         (!style.isEmpty() && !parts.at(1).split(QLatin1Char(',')).contains(style)))
         return {};
     return parts.at(2);
+}
+
+// A copy of a TrueType or OpenType file whose head table declares another units-per-em: the glyphs keep
+// their coordinates, so a tiny value makes every glyph enormous. Returns false when the file has no head.
+inline bool copyWithUnitsPerEm(const QString& source, const QString& target, quint16 unitsPerEm)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = in.readAll();
+    const auto u16 = [&](qsizetype at) { return quint16((uchar(bytes[at]) << 8) | uchar(bytes[at + 1])); };
+    const auto u32 = [&](qsizetype at) { return (quint32(u16(at)) << 16) | u16(at + 2); };
+    for (int table = 0; table < u16(4); ++table) {
+        const qsizetype record = 12 + 16 * table;
+        if (bytes.mid(record, 4) != "head")
+            continue;
+        const qsizetype field = u32(record + 8) + 18;
+        bytes[field] = char(unitsPerEm >> 8);
+        bytes[field + 1] = char(unitsPerEm & 0xFF);
+        QFile out(target);
+        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    }
+    return false;
 }
 
 // How much ink an image on white carries: the sum of every pixel's darkness.

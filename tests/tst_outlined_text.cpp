@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 using namespace TestFonts;
@@ -181,6 +182,94 @@ private slots:
         const auto layer = texts.layer(request);
         QCOMPARE(layer->blockSize, QSizeF(200, 100));
         QVERIFY(layer->image.height() <= 100 + 2);
+    }
+
+    // Pasted texts far beyond what a card can show draw exactly what their first screenful draws.
+    void hugeTextsDrawTheirVisiblePart_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("visiblePart");
+        QString novel;
+        while (novel.size() < 1'000'000)
+            novel += QStringLiteral("The quick brown fox jumps over the lazy dog. ");
+        QTest::newRow("1 MB paragraph") << novel << novel.left(3000);
+        QTest::newRow("1 MB without a space")
+            << QString(1'000'000, QLatin1Char('x')) << QString(3000, QLatin1Char('x'));
+        QTest::newRow("100,000 zero-width spaces")
+            << QStringLiteral("a") + QString(100'000, QChar(0x200B)) + "b"
+            << QStringLiteral("a") + QString(100, QChar(0x200B));
+        // Marks stacked beyond a few dozen draw over one another; shaping them all would take seconds.
+        QTest::newRow("60,000 stacked marks") << QStringLiteral("e") + QString(60'000, QChar(0x0301)) + "f"
+                                              << QStringLiteral("e") + QString(40, QChar(0x0301)) + "f";
+    }
+
+    void hugeTextsDrawTheirVisiblePart()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, visiblePart);
+        OutlinedText texts;
+        auto request = params(m_sans, text, 24, 2);
+        request.maxSize = QSizeF(300, 120);
+        const auto whole = texts.layer(request);
+        request.text = visiblePart;
+        const auto part = texts.layer(request);
+        QCOMPARE(whole->blockSize, part->blockSize);
+        QCOMPARE(whole->image, part->image);
+    }
+
+    // A broken head table shrinks the em to 16 units, so DejaVu's glyphs come out 128 times too large: what
+    // is drawn stays bounded by what a card could show, in time and in memory.
+    void hugeGlyphsOfABrokenFontStayBounded()
+    {
+        QTemporaryDir dir;
+        const QString broken = dir.filePath("tiny-em.ttf");
+        QVERIFY(copyWithUnitsPerEm(m_sans, broken, 16));
+        OutlinedText texts;
+        auto request = params(broken, "Hello", 44, 5);
+        request.maxSize = QSizeF(400, 225);
+        const auto layer = texts.layer(request);
+        QVERIFY(!layer->blockSize.isEmpty());
+        QVERIFY2(texts.glyphBytes() < 16 << 20, qPrintable(QString::number(texts.glyphBytes())));
+        QVERIFY(layer->image.width() <= 3 * 400 && layer->image.height() <= 3 * 225);
+    }
+
+    // A shown font written over in place, cut short or replaced by a rename: drawing never crashes, and
+    // once the caches are dropped (as a change of the font folders does) the new file is drawn.
+    void fontFilesChangingUnderOpenFaces()
+    {
+        QTemporaryDir dir;
+        const QString shown = dir.filePath("shown.ttf");
+        QVERIFY(QFile::copy(m_sans, shown));
+        OutlinedText texts;
+        QVERIFY(!inkRect(onWhite(*texts.layer(params(shown, "Hello", 40)))).isEmpty());
+
+        // Cut short: glyphs not read yet lie beyond the new end of the file.
+        QVERIFY(QFile::resize(shown, 4096));
+        texts.layer(params(shown, "Wxyz QRST", 40));
+        texts.layer(params(shown, "Wxyz QRST", 40, 3));
+
+        // Written over in place with another font.
+        {
+            QFile serif(m_serif);
+            QFile target(shown);
+            QVERIFY(serif.open(QIODevice::ReadOnly) &&
+                    target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            target.write(serif.readAll());
+        }
+        texts.layer(params(shown, "kjqp 0123", 40));
+        texts.clear();
+        const QImage afterOverwrite = onWhite(*texts.layer(params(shown, "Hamburg", 40)));
+        QCOMPARE(afterOverwrite, onWhite(*texts.layer(params(m_serif, "Hamburg", 40))));
+
+        // Replaced by a rename: the open face keeps the old file; after clearing, the new one shows.
+        const QString replacement = dir.filePath("replacement.ttf");
+        QVERIFY(QFile::copy(m_mono, replacement));
+        QVERIFY(std::rename(QFile::encodeName(replacement).constData(),
+                            QFile::encodeName(shown).constData()) == 0);
+        texts.layer(params(shown, "Zebra", 40));
+        texts.clear();
+        QCOMPARE(onWhite(*texts.layer(params(shown, "Hamburg", 40))),
+                 onWhite(*texts.layer(params(m_mono, "Hamburg", 40))));
     }
 
     void absurdSizesStayWithinTheBox()

@@ -1,8 +1,7 @@
 #include "font_face.h"
 
+#include "font_file_stream.h"
 #include "free_type_face_info.h"
-
-#include <QFile>
 
 #include <atomic>
 
@@ -57,7 +56,7 @@ quint64 nextFaceId()
 std::shared_ptr<FontFace> FontFace::open(FT_LibraryRec_* library, const QString& filePath, int faceIndex)
 {
     FT_Face face = nullptr;
-    if (!library || FT_New_Face(library, QFile::encodeName(filePath).constData(), faceIndex, &face) != 0)
+    if (!library || FontFileStream::openFace(library, filePath, faceIndex, &face) != 0)
         return nullptr;
     if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 || face->num_glyphs <= 0) {
         FT_Done_Face(face);

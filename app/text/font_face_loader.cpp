@@ -1,8 +1,8 @@
 #include "font_face_loader.h"
 
+#include "font_file_stream.h"
 #include "free_type_face_info.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <ft2build.h>
@@ -69,9 +69,8 @@ FontFaceLoader::Result FontFaceLoader::load(const QString& filePath, int faceInd
         return {std::nullopt, QStringLiteral("font engine unavailable")};
 
     FT_Face rawFace = nullptr;
-    // FreeType maps the file and reads the tables it is asked for, never the whole file.
-    if (const FT_Error error =
-            FT_New_Face(library, QFile::encodeName(filePath).constData(), faceIndex, &rawFace))
+    // FreeType reads the tables it is asked for, never the whole file.
+    if (const FT_Error error = FontFileStream::openFace(library, filePath, faceIndex, &rawFace))
         return {std::nullopt, freeTypeError(error)};
     const std::unique_ptr<FT_FaceRec_, FaceDeleter> face(rawFace);
     if (!FT_IS_SCALABLE(face.get()) || face->num_glyphs <= 0 || face->units_per_EM == 0)

@@ -44,6 +44,14 @@ std::shared_ptr<FontFace> FontFaceRegistry::face(const QString& filePath, int fa
     return face;
 }
 
+void FontFaceRegistry::clear()
+{
+    m_faces.clear();
+    m_faceOrder.clear();
+    m_fallbacks.clear();
+    m_unmatched.clear();
+}
+
 bool FontFaceRegistry::needsEmbolden(int faceWeight, int weight)
 {
     return weight >= 600 && faceWeight < 600;

@@ -34,6 +34,8 @@ public:
     Choice fallbackFor(char32_t character, int weight);
 
     std::shared_ptr<FontFace> face(const QString& filePath, int faceIndex);
+    // Closes every face, the fallbacks too, and forgets which characters had none.
+    void clear();
 
 private:
     struct FaceKey {

@@ -10,14 +10,21 @@
 
 namespace {
 
-GlyphMaskCache::Mask rasterize(const QPainterPath& path)
+// A glyph's image covers at most this far around its pen position. Real glyphs, swashes included, stay
+// within a few ems; a broken font (a tiny units-per-em, wild coordinates) would otherwise ask for images of
+// hundreds of megabytes, of which no card could show more than this part.
+QRectF maskWindow(double devicePixelSize, double deviceOutlineWidth)
+{
+    const double reach = qMin(8192.0, 8 * devicePixelSize + 2 * deviceOutlineWidth + 64);
+    return QRectF(-reach, -reach, 2 * reach, 2 * reach);
+}
+
+GlyphMaskCache::Mask rasterize(const QPainterPath& path, const QRectF& window)
 {
     if (path.isEmpty())
         return {};
-    const QRectF bounds = path.boundingRect();
-    // A glyph larger than any screen (a size typed by mistake) is not drawn rather than exhausting memory.
-    constexpr double maxExtent = 8192;
-    if (!bounds.isValid() || bounds.width() > maxExtent || bounds.height() > maxExtent)
+    const QRectF bounds = path.boundingRect() & window;
+    if (!bounds.isValid() || bounds.isEmpty())
         return {};
     const QRect box(QPoint(int(std::floor(bounds.left())) - 1, int(std::floor(bounds.top())) - 1),
                     QPoint(int(std::ceil(bounds.right())), int(std::ceil(bounds.bottom()))));
@@ -60,9 +67,10 @@ const GlyphMaskCache::Masks& GlyphMaskCache::masks(FontFace& face, unsigned glyp
     auto masks = std::make_unique<Masks>();
     const QPainterPath path =
         GlyphOutline::place(face, glyph, embolden, devicePixelSize, QPointF(double(phase) / phases, 0));
-    masks->fill = rasterize(path);
+    const QRectF window = maskWindow(devicePixelSize, deviceOutlineWidth);
+    masks->fill = rasterize(path, window);
     if (outlined)
-        masks->outline = rasterize(GlyphOutline::stroke(path, deviceOutlineWidth));
+        masks->outline = rasterize(GlyphOutline::stroke(path, deviceOutlineWidth), window);
     const qsizetype cost =
         qMax<qsizetype>(1, 64 + masks->fill.coverage.size() + masks->outline.coverage.size());
     // QCache refuses objects dearer than its whole budget; such a glyph is drawn without caching.

@@ -32,6 +32,8 @@ DevicePen devicePen(QPointF origin, qreal devicePixelRatio)
     return pen;
 }
 
+constexpr qsizetype maxTextLength = 65536;
+
 double finiteOr(double value, double fallback)
 {
     return std::isfinite(value) ? value : fallback;
@@ -44,6 +46,10 @@ OutlinedText::Params normalized(OutlinedText::Params params)
         params.outlineWidth = 0;
         params.outlineColor = 0;
     }
+    // No card shows more than a screenful of text; a pasted novel is not hashed and copied whole per card.
+    if (params.text.size() > maxTextLength)
+        params.text.truncate(params.text.at(maxTextLength).isLowSurrogate() ? maxTextLength - 1
+                                                                            : maxTextLength);
     params.pixelSize = finiteOr(params.pixelSize, 0);
     params.maxSize = QSizeF(qMax(0.0, finiteOr(params.maxSize.width(), 0)),
                             qMax(0.0, finiteOr(params.maxSize.height(), 0)));
@@ -114,6 +120,7 @@ void OutlinedText::clear()
 {
     m_layers.clear();
     m_glyphs->clear();
+    m_faces->clear();
 }
 
 std::shared_ptr<const OutlinedText::Layer> OutlinedText::layer(const Params& params)

@@ -63,6 +63,8 @@ public:
     qsizetype glyphBytes() const;
     // Drops the rendered layers and keeps the glyph masks they were made from.
     void clearLayers() { m_layers.clear(); }
+    // Drops everything, the open font files included: after fonts changed on disk, the next layer reads them
+    // afresh.
     void clear();
 
 private:

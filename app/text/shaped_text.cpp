@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -33,6 +34,11 @@ struct Line {
     int end;
     double width;
 };
+
+// How much of one paragraph is shaped at first, and at most: a card shows a screenful of text at best.
+constexpr qsizetype firstPart = 1024;
+constexpr qsizetype maxCharacters = 16384;
+constexpr int maxStackedMarks = 32;
 
 bool followsPrevious(char32_t c)
 {
@@ -123,20 +129,27 @@ private:
     QList<std::shared_ptr<FontFace>>& m_keepAlive;
 };
 
-double sum(const QList<double>& advances, int start, int end)
-{
-    double total = 0;
-    for (int i = start; i < end; ++i)
-        total += advances[i];
-    return total;
-}
+// Widths of any part of a paragraph, and where its trailing spaces start, each in constant time: breaking a
+// line of 100,000 narrow or zero-width characters must not cost the square of their number.
+class ParagraphMetrics {
+public:
+    ParagraphMetrics(const QString& paragraph, const QList<double>& advances)
+        : m_before(paragraph.size() + 1, 0.0), m_visibleEnd(paragraph.size() + 1, 0)
+    {
+        for (qsizetype i = 0; i < paragraph.size(); ++i) {
+            m_before[i + 1] = m_before[i] + advances[i];
+            m_visibleEnd[i + 1] = paragraph.at(i).isSpace() ? m_visibleEnd[i] : int(i + 1);
+        }
+    }
+    double width(int start, int end) const { return m_before[end] - m_before[start]; }
+    // The end of [start, end) without its trailing spaces.
+    int trimmedEnd(int start, int end) const { return qMax(start, m_visibleEnd[end]); }
+    double trimmedWidth(int start, int end) const { return width(start, trimmedEnd(start, end)); }
 
-int trimmedEnd(const QString& paragraph, int start, int end)
-{
-    while (end > start && paragraph.at(end - 1).isSpace())
-        --end;
-    return end;
-}
+private:
+    QList<double> m_before;
+    QList<int> m_visibleEnd;
+};
 
 // Greedy breaking at the line-break opportunities; a word wider than the box breaks between graphemes.
 QList<Line> breakLines(const QString& paragraph, const QList<double>& advances, double maxWidth)
@@ -144,29 +157,29 @@ QList<Line> breakLines(const QString& paragraph, const QList<double>& advances, 
     QList<Line> lines;
     if (paragraph.isEmpty())
         return {{0, 0, 0}};
+    const ParagraphMetrics metrics(paragraph, advances);
     constexpr double slack = 1e-6;
     Line line{0, 0, 0};
     auto place = [&](int start, int end) {
-        const int visibleEnd = trimmedEnd(paragraph, line.start, end);
-        const double width = sum(advances, line.start, visibleEnd);
-        if (line.end > line.start && width > maxWidth + slack) {
-            line.width = sum(advances, line.start, trimmedEnd(paragraph, line.start, line.end));
+        if (line.end > line.start && metrics.trimmedWidth(line.start, end) > maxWidth + slack) {
+            line.width = metrics.trimmedWidth(line.start, line.end);
             lines.append(line);
             line = {start, start, 0};
         }
         line.end = end;
     };
     QTextBoundaryFinder words(QTextBoundaryFinder::Line, paragraph);
+    std::optional<QTextBoundaryFinder> graphemes;
     int start = 0;
     for (qsizetype end = words.toNextBoundary(); end > 0; end = words.toNextBoundary()) {
         const int segmentEnd = int(end);
-        const double width = sum(advances, start, trimmedEnd(paragraph, start, segmentEnd));
-        if (width > maxWidth + slack) {
-            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, paragraph);
-            graphemes.setPosition(start);
+        if (metrics.trimmedWidth(start, segmentEnd) > maxWidth + slack) {
+            if (!graphemes)
+                graphemes.emplace(QTextBoundaryFinder::Grapheme, paragraph);
+            graphemes->setPosition(start);
             int from = start;
-            for (qsizetype to = graphemes.toNextBoundary(); to > 0 && to <= segmentEnd;
-                 to = graphemes.toNextBoundary()) {
+            for (qsizetype to = graphemes->toNextBoundary(); to > 0 && to <= segmentEnd;
+                 to = graphemes->toNextBoundary()) {
                 place(from, int(to));
                 from = int(to);
             }
@@ -175,9 +188,47 @@ QList<Line> breakLines(const QString& paragraph, const QList<double>& advances, 
         }
         start = segmentEnd;
     }
-    line.width = sum(advances, line.start, trimmedEnd(paragraph, line.start, line.end));
+    line.width = metrics.trimmedWidth(line.start, line.end);
     lines.append(line);
     return lines;
+}
+
+// The text as it is laid out. Tabs and other control characters have no glyph in most fonts: they read as
+// spaces. Marks stacked on one base beyond a few dozen are left out: they draw over one another, and
+// shaping places each mark by searching back over every mark before it.
+QString drawableText(const QString& source)
+{
+    QString text;
+    text.reserve(source.size());
+    int stackedMarks = 0;
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        const QChar c = source.at(i);
+        const bool pair = c.isHighSurrogate() && i + 1 < source.size() && source.at(i + 1).isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(c, source.at(i + 1)) : char32_t(c.unicode());
+        stackedMarks = followsPrevious(code) ? stackedMarks + 1 : 0;
+        if (c == QLatin1Char('\r') || stackedMarks > maxStackedMarks) {
+            i += pair ? 1 : 0;
+            continue;
+        }
+        if (pair) {
+            text += c;
+            text += source.at(++i);
+        } else {
+            text += QChar::category(code) == QChar::Other_Control && c != QLatin1Char('\n') ? QLatin1Char(' ')
+                                                                                            : c;
+        }
+    }
+    return text;
+}
+
+// Where to cut a paragraph near a length: after a space close before it, else at a character boundary.
+qsizetype cutNear(const QString& paragraph, qsizetype length)
+{
+    for (qsizetype i = length; i > qMax<qsizetype>(0, length - 256); --i) {
+        if (paragraph.at(i - 1).isSpace())
+            return i;
+    }
+    return paragraph.at(length).isLowSurrogate() ? length - 1 : length;
 }
 
 } // namespace
@@ -203,42 +254,63 @@ ShapedText ShapedText::shape(FontFaceRegistry& registry, const TextStyle& style,
     QList<LaidLine> laid;
     double naturalWidth = 0;
     double height = 0;
-    QString text = request.text;
-    text.remove(QLatin1Char('\r'));
-    // Tabs and other control characters have no glyph in most fonts; they read as spaces.
-    for (QChar& c : text) {
-        if (c.category() == QChar::Other_Control && c != QLatin1Char('\n'))
-            c = QLatin1Char(' ');
-    }
-    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-        // Paragraphs wholly below the box are cut anyway; a pasted novel costs no more than a screenful.
-        if (height > maxHeight)
-            break;
+    const QString text = drawableText(request.text);
+    const auto useMetrics = [&](LaidLine& out, const FontFace* face) {
+        const double scale = request.pixelSize / face->unitsPerEm();
+        out.ascent = qMax(out.ascent, face->ascent() * scale);
+        out.descent = qMax(out.descent, face->descent() * scale);
+    };
+    // Lays out one paragraph (or the first part of one) into lines, and gives its natural width.
+    const auto layOut = [&](const QString& paragraph, QList<LaidLine>& out) {
         QList<double> advances;
         const QList<RunGlyph> glyphs = shaper.shape(paragraph, advances);
-        naturalWidth = qMax(naturalWidth, sum(advances, 0, trimmedEnd(paragraph, 0, int(paragraph.size()))));
         const QList<Line> lines = breakLines(paragraph, advances, maxWidth);
-        const qsizetype first = laid.size();
         for (const Line& line : lines)
-            laid.append({{}, line.width, 0, 0});
-        const auto useMetrics = [&](LaidLine& out, const FontFace* face) {
-            const double scale = request.pixelSize / face->unitsPerEm();
-            out.ascent = qMax(out.ascent, face->ascent() * scale);
-            out.descent = qMax(out.descent, face->descent() * scale);
-        };
+            out.append({{}, line.width, 0, 0});
         for (const RunGlyph& glyph : glyphs) {
             const auto after =
                 std::upper_bound(lines.begin(), lines.end(), glyph.cluster,
                                  [](int cluster, const Line& line) { return cluster < line.start; });
-            LaidLine& out = laid[first + qMax<qsizetype>(0, (after - lines.begin()) - 1)];
-            out.glyphs.append(glyph);
-            useMetrics(out, glyph.choice.face);
+            LaidLine& line = out[qMax<qsizetype>(0, (after - lines.begin()) - 1)];
+            line.glyphs.append(glyph);
+            useMetrics(line, glyph.choice.face);
         }
-        for (qsizetype i = first; i < laid.size(); ++i) {
-            if (laid[i].glyphs.isEmpty())
-                useMetrics(laid[i], primary.face.get());
-            height += laid[i].ascent + laid[i].descent;
+        for (LaidLine& line : out) {
+            if (line.glyphs.isEmpty())
+                useMetrics(line, primary.face.get());
         }
+        return ParagraphMetrics(paragraph, advances).trimmedWidth(0, int(paragraph.size()));
+    };
+    const auto heightOf = [](const QList<LaidLine>& lines, qsizetype count) {
+        double total = 0;
+        for (qsizetype i = 0; i < count; ++i)
+            total += lines[i].ascent + lines[i].descent;
+        return total;
+    };
+
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        // Paragraphs wholly below the box are cut anyway; a pasted novel costs no more than a screenful.
+        if (height > maxHeight)
+            break;
+        // A long paragraph is laid out from a first part that grows until its lines overflow the box (the
+        // last line of a part may lack its end, so the lines before it must overflow), and never beyond a
+        // fixed number of characters, however few of them leave ink.
+        QList<LaidLine> lines;
+        qsizetype length = qMin(paragraph.size(), firstPart);
+        for (;;) {
+            lines.clear();
+            const bool whole = length >= paragraph.size();
+            const QString part = whole ? paragraph : paragraph.left(cutNear(paragraph, length));
+            const double partWidth = layOut(part, lines);
+            naturalWidth = qMax(naturalWidth, partWidth);
+            if (whole)
+                break;
+            if (height + heightOf(lines, lines.size() - 1) > maxHeight || length >= maxCharacters)
+                break;
+            length = qMin(paragraph.size(), length * 4);
+        }
+        height += heightOf(lines, lines.size());
+        laid.append(lines);
     }
 
     // A block that had to wrap spans the whole box; otherwise it is as wide as its widest line.
