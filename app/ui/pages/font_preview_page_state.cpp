@@ -79,6 +79,8 @@ void FontPreviewPageState::setUp()
     for (const PreviewTextConfig& text : std::as_const(m_previewTexts))
         m_textControllers.push_back(makeController(text.text()));
     update(Texts);
+    if (m_deps.favoritesManager->takeDroppedEntriesNotice())
+        emit message(l10n.favoritesPartlyUnreadable());
 }
 
 QList<QTextDocument*> FontPreviewPageState::textControllers() const
@@ -302,16 +304,18 @@ void FontPreviewPageState::setTextPosition(int index, QPointF position)
 
 QFuture<void> FontPreviewPageState::toggleFavorite(const QString& family)
 {
-    QFuture<void> saved = m_deps.favoritesManager->toggleFavorite(family);
+    QFuture<bool> saved = m_deps.favoritesManager->toggleFavorite(family);
     // The heart changes at once; the list is reordered once the file is written.
     update(Favorites);
-    whenReady(this, saved, [this](const QFuture<void>&) {
+    whenReady(this, saved, [this](const QFuture<bool>& done) {
+        if (!done.result())
+            emit message(AppLocalizations::current().favoritesNotSaved());
         if (m_sortType == FontSortType::favorites)
             initializeFonts();
         else
             update(Favorites);
     });
-    return saved;
+    return QFuture<void>(saved);
 }
 
 void FontPreviewPageState::setSelected(const QString& family, bool selected)
