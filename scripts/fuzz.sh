@@ -16,6 +16,7 @@ seed() { mkdir -p "$out/corpus/$1" && printf '%s' "$3" >"$out/corpus/$1/seed-$2"
 seed fuzz_favorites_file empty '[]'
 seed fuzz_favorites_file names '["arial","游ゴシック","arial",3,null,{"x":[1]}]'
 seed fuzz_favorites_file escapes '["\u00e9\ud83d\ude00","a\"b\\c\n"]'
+seed fuzz_favorites_file latin1 $'["Arial","Caf\xe9","a\\\xff"]'
 seed fuzz_font_names plain 'arial.ttf'
 seed fuzz_font_names upper 'ARIALN.TTF'
 seed fuzz_font_names japanese 'ＭＳ 明朝.otf'

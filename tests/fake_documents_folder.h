@@ -2,7 +2,8 @@
 
 #include "core/documents_folder.h"
 
-// A documents folder the test chooses, or a lookup that fails when the path is empty.
+// A documents folder the test chooses, or a lookup that fails when the path is empty. Set the path only
+// while no save runs.
 class FakeDocumentsFolder final : public DocumentsFolder {
 public:
     explicit FakeDocumentsFolder(QString path) : m_path(std::move(path)) {}
@@ -12,6 +13,7 @@ public:
             *error = QStringLiteral("no documents folder");
         return m_path;
     }
+    void setPath(QString path) { m_path = std::move(path); }
 
 private:
     QString m_path;

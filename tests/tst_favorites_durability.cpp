@@ -73,13 +73,15 @@ void toggleAndWait(FavoritesManager& manager, const QString& family)
     manager.toggleFavorite(family).waitForFinished();
 }
 
-// The child: restores the set, reports it, then toggles names at random, announcing each before it happens.
+// The child: restores the set, reports it, then toggles names at random (the given prefix and a digit),
+// announcing each before it happens.
 int runToggler(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     FakeDocumentsFolder folder(qEnvironmentVariable("GLYPHORA_TOGGLER"));
     FavoritesManager manager(&folder);
     const int count = qEnvironmentVariableIntValue("GLYPHORA_TOGGLES");
+    const QString prefix = qEnvironmentVariable("GLYPHORA_TOGGLE_PREFIX", "f");
     auto report = [](const QByteArray& line) {
         fputs(line.constData(), stdout);
         fputc('\n', stdout);
@@ -87,7 +89,7 @@ int runToggler(int argc, char* argv[])
     };
     report("start " + FavoritesManager::encodeFavorites(manager.favorites()));
     for (int i = 0; count == 0 || i < count; ++i) {
-        const QString name = QStringLiteral("f%1").arg(QRandomGenerator::global()->bounded(8));
+        const QString name = prefix + QString::number(QRandomGenerator::global()->bounded(8));
         report("toggle " + name.toUtf8());
         toggleAndWait(manager, name);
     }
@@ -95,17 +97,49 @@ int runToggler(int argc, char* argv[])
     return 0;
 }
 
+// The sets a child's report passes through: the one it started with, then one after each announced toggle.
+QList<QStringList> reportedStates(const QList<QByteArray>& lines)
+{
+    if (lines.isEmpty() || !lines.first().startsWith("start "))
+        return {};
+    const std::optional<QStringList> start = strictlyParse(lines.first().mid(6));
+    if (!start)
+        return {};
+    QList<QStringList> states{*start};
+    for (const QByteArray& line : lines.mid(1)) {
+        if (!line.startsWith("toggle "))
+            continue;
+        QStringList next = states.last();
+        const QString name = QString::fromUtf8(line.mid(7));
+        if (!next.removeOne(name))
+            next.append(name);
+        states.append(next);
+    }
+    return states;
+}
+
+QStringList startingWith(const QStringList& names, const QString& prefix)
+{
+    QStringList matching;
+    for (const QString& name : names) {
+        if (name.startsWith(prefix))
+            matching << name;
+    }
+    return matching;
+}
+
 } // namespace
 
 class TestFavoritesDurability : public QObject {
     Q_OBJECT
 private:
-    QProcess* startToggler(const QString& folder, int toggles)
+    QProcess* startToggler(const QString& folder, int toggles, const QString& prefix = "f")
     {
         auto* child = new QProcess(this);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("GLYPHORA_TOGGLER", folder);
         env.insert("GLYPHORA_TOGGLES", QString::number(toggles));
+        env.insert("GLYPHORA_TOGGLE_PREFIX", prefix);
         child->setProcessEnvironment(env);
         child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child->start(QCoreApplication::applicationFilePath(), {});
@@ -189,10 +223,14 @@ private slots:
                                                          QFileDevice::ExeOwner));
         else if (problem == "full")
             QVERIFY(QFile::remove(documents + "/filler"));
-        else
+        else {
             QVERIFY(QDir(path).removeRecursively());
+            writeFile(path, "[\"arial\",\"cour\"]");
+        }
         toggleAndWait(manager, "arial");
         QCOMPARE(readFile(path), QStringLiteral("[\"cour\",\"游ゴシック\"]").toUtf8());
+        FavoritesManager restarted(&folder);
+        QCOMPARE(restarted.favorites(), (QStringList{"cour", "游ゴシック"}));
     }
 
     // Whatever a family is called, the next start restores it exactly.
@@ -254,39 +292,36 @@ private slots:
         QCOMPARE(QFileInfo(path + ".unreadable").size(), size);
     }
 
-    // QSaveFile's named temporary files (where unnamed ones are not available) outlive a killed writer.
-    void staleTemporaryFilesAreRemovedAtStart()
+    // Files the user keeps beside the list are theirs, however old and whatever they are called.
+    void filesBesideTheListAreLeftAlone()
     {
         QTemporaryDir dir;
         writeFile(dir.filePath("favorites.json"), "[\"kept\"]");
-        auto plant = [&](const QString& name, int ageInSeconds) {
-            writeFile(dir.filePath(name), "[\"half");
+        const QStringList names{"favorites.json.backup", "favorites.json.Ab12Cd", "favorites.json.old-notes"};
+        for (const QString& name : names) {
+            writeFile(dir.filePath(name), name.toUtf8());
             QFile file(dir.filePath(name));
             QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageInSeconds),
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-2 * 60 * 60),
                                      QFileDevice::FileModificationTime));
-        };
-        plant("favorites.json.Ab12Cd", 2 * 60 * 60);
-        plant("favorites.json.youngr", 0);
-        plant("favorites.json.old-notes", 2 * 60 * 60);
+        }
 
         FakeDocumentsFolder folder(dir.path());
         FavoritesManager manager(&folder);
         QCOMPARE(manager.favorites(), QStringList{"kept"});
-        QVERIFY(!QFile::exists(dir.filePath("favorites.json.Ab12Cd")));
-        // A young one may be another instance's save in progress.
-        QVERIFY(QFile::exists(dir.filePath("favorites.json.youngr")));
-        QVERIFY(QFile::exists(dir.filePath("favorites.json.old-notes")));
+        toggleAndWait(manager, "new");
+        for (const QString& name : names)
+            QCOMPARE(readFile(dir.filePath(name)), name.toUtf8());
     }
 
     // A writer killed at any moment leaves either the previous set or a newer one, never a torn file, and
-    // nothing else behind; the next start restores exactly what the file holds.
+    // nothing but its lock behind; the next start restores exactly what the file holds.
     void killedWriterNeverTearsTheFile()
     {
         QTemporaryDir dir;
         QRandomGenerator random(20261215);
         QList<QStringList> seen;
-        const QRegularExpression temporary("^favorites\\.json\\.[A-Za-z0-9]{6}$");
+        const QRegularExpression leftBehind("^favorites\\.json(|\\.lock(\\.rmlock)*|\\.[A-Za-z0-9]{6})$");
         for (int round = 0; round < 40; ++round) {
             QProcess* child = startToggler(dir.path(), 0);
             QVERIFY(child->waitForReadyRead(30000));
@@ -296,55 +331,40 @@ private slots:
             const QList<QByteArray> lines = child->readAllStandardOutput().split('\n');
             delete child;
 
-            QVERIFY(lines.first().startsWith("start "));
-            const std::optional<QStringList> start = strictlyParse(lines.first().mid(6));
-            QVERIFY(start);
+            const QList<QStringList> states = reportedStates(lines);
+            QVERIFY(!states.isEmpty());
             if (round > 0)
-                QCOMPARE(*start, seen.last());
-            QList<QStringList> states{*start};
-            for (const QByteArray& line : lines.mid(1)) {
-                if (!line.startsWith("toggle f"))
-                    continue;
-                QStringList next = states.last();
-                const QString name = QString::fromUtf8(line.mid(7));
-                if (!next.removeOne(name))
-                    next.append(name);
-                states.append(next);
-            }
+                QCOMPARE(states.first(), seen.last());
             const QByteArray bytes = readFile(dir.filePath("favorites.json"));
             const std::optional<QStringList> saved =
                 round == 0 && bytes == "<missing>" ? QStringList{} : strictlyParse(bytes);
             QVERIFY2(saved, bytes.constData());
             QVERIFY2(states.contains(*saved), bytes.constData());
             seen.append(*saved);
-            // A kill before commit() leaves QSaveFile's temporary file; nothing else may appear.
+            // A kill while saving leaves the lock (and Qt's helpers for taking over dead ones); a kill
+            // between the link and the rename inside QSaveFile::commit() leaves its temporary file.
             const QStringList entries =
                 QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
             for (const QString& entry : entries)
-                QVERIFY2(entry == "favorites.json" || temporary.match(entry).hasMatch(), qPrintable(entry));
+                QVERIFY2(leftBehind.match(entry).hasMatch(), qPrintable(entry));
         }
 
-        // Once they are old enough to belong to no running save, the next start clears them away.
-        for (const QString& entry :
-             QDir(dir.path()).entryList({"favorites.json.*"}, QDir::Files | QDir::Hidden)) {
-            QFile file(dir.filePath(entry));
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-1),
-                                     QFileDevice::FileModificationTime));
-        }
+        // A dead writer's lock does not stop the next save, which releases its own.
         FakeDocumentsFolder folder(dir.path());
         FavoritesManager manager(&folder);
         QCOMPARE(manager.favorites(), seen.last());
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{"favorites.json"});
+        toggleAndWait(manager, "f0");
+        QVERIFY(!QFile::exists(dir.filePath("favorites.json.lock")));
+        QVERIFY(QFile::exists(dir.filePath("favorites.json")));
     }
 
-    // Two instances saving at once: every read in between sees a whole array; the last writer wins.
-    void twoWritersKeepTheFileWhole()
+    // Two instances toggling their own names at once: every read in between sees a whole array, and the
+    // file ends with every toggle of both applied.
+    void twoWritersKeepEveryToggle()
     {
         QTemporaryDir dir;
-        QProcess* first = startToggler(dir.path(), 300);
-        QProcess* second = startToggler(dir.path(), 300);
+        QProcess* first = startToggler(dir.path(), 300, "a");
+        QProcess* second = startToggler(dir.path(), 300, "b");
         int reads = 0;
         while (first->state() != QProcess::NotRunning || second->state() != QProcess::NotRunning) {
             const QByteArray bytes = readFile(dir.filePath("favorites.json"));
@@ -358,13 +378,14 @@ private slots:
         QCOMPARE(first->exitCode(), 0);
         QCOMPARE(second->exitCode(), 0);
         QVERIFY(reads > 0);
-        auto finalSet = [](QProcess* child) {
-            const QList<QByteArray> lines = child->readAllStandardOutput().trimmed().split('\n');
-            return strictlyParse(lines.last().mid(4)).value_or(QStringList{"<no end>"});
-        };
         const std::optional<QStringList> saved = strictlyParse(readFile(dir.filePath("favorites.json")));
         QVERIFY(saved);
-        QVERIFY(*saved == finalSet(first) || *saved == finalSet(second));
+        for (auto [child, prefix] : {std::pair{first, "a"}, std::pair{second, "b"}}) {
+            const QList<QStringList> states =
+                reportedStates(child->readAllStandardOutput().trimmed().split('\n'));
+            QVERIFY(!states.isEmpty());
+            QCOMPARE(startingWith(*saved, prefix), startingWith(states.last(), prefix));
+        }
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"favorites.json"});
     }

@@ -123,6 +123,69 @@ private slots:
         QCOMPARE(readFile(dir.filePath("favorites.json.unreadable")), corrupt);
     }
 
+    // One entry that is not text costs that entry only: the rest is restored, the original is kept aside
+    // once, and the file is written back with what could be read.
+    void entriesThatAreNotTextAreDroppedAlone_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("Latin-1") << QByteArray("[\"Arial\",\"Caf\xe9\",\"Zen\"]");
+        QTest::newRow("cut short before the quote") << QByteArray("[\"Arial\",\"Caf\xc3\",\"Zen\"]");
+        QTest::newRow("overlong") << QByteArray("[\"Arial\",\"\xc0\xaf\",\"Zen\"]");
+        QTest::newRow("encoded surrogate") << QByteArray("[\"Arial\",\"\xed\xa0\x80x\",\"Zen\"]");
+        QTest::newRow("after a backslash") << QByteArray("[\"Arial\",\"a\\\xe9\",\"Zen\"]");
+        QTest::newRow("before an escaped low surrogate") << QByteArray("[\"Arial\",\"\xff\\udc00\",\"Zen\"]");
+        QTest::newRow("lone surrogate escape") << QByteArray("[\"Arial\",\"\\ud800\",\"Zen\"]");
+    }
+    void entriesThatAreNotTextAreDroppedAlone()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        FakeDocumentsFolder folder(dir.path());
+        writeFile(dir.filePath("favorites.json"), bytes);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error reading favorites: .+"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Kept the unreadable favourites file as .+"));
+        {
+            FavoritesManager manager(&folder);
+            QCOMPARE(manager.favorites(), (QStringList{"Arial", "Zen"}));
+        }
+        QCOMPARE(readFile(dir.filePath("favorites.json.unreadable")), bytes);
+        QCOMPARE(readFile(dir.filePath("favorites.json")), QByteArray(R"(["Arial","Zen"])"));
+        FavoritesManager again(&folder);
+        QCOMPARE(again.favorites(), (QStringList{"Arial", "Zen"}));
+        QVERIFY(!QFile::exists(dir.filePath("favorites.json.unreadable-2")));
+    }
+
+    // A toggle changes one name in the file as it is now, whoever wrote it since the window started.
+    void aToggleChangesOneNameOfTheCurrentFile_data()
+    {
+        QTest::addColumn<bool>("lateFolder");
+        QTest::newRow("file replaced behind the window") << false;
+        QTest::newRow("documents folder appears after the start") << true;
+    }
+    void aToggleChangesOneNameOfTheCurrentFile()
+    {
+        QFETCH(bool, lateFolder);
+        QTemporaryDir dir;
+        const QString documents = dir.filePath("Documents");
+        const QString path = documents + "/favorites.json";
+        if (!lateFolder) {
+            QVERIFY(QDir().mkpath(documents));
+            writeFile(path, R"(["old"])");
+        }
+        FakeDocumentsFolder folder(documents);
+        FavoritesManager manager(&folder);
+        QCOMPARE(manager.favorites(), lateFolder ? QStringList{} : QStringList{"old"});
+
+        QVERIFY(QDir().mkpath(documents));
+        writeFile(path, R"(["x","y","z"])");
+        toggleAndWait(manager, "new");
+        QCOMPARE(readFile(path), QByteArray(R"(["x","y","z","new"])"));
+        QCOMPARE(manager.favorites(), (QStringList{"x", "y", "z", "new"}));
+        toggleAndWait(manager, "y");
+        QCOMPARE(readFile(path), QByteArray(R"(["x","z","new"])"));
+        QVERIFY(!manager.isFavorite("y"));
+    }
+
     void failedSavesKeepTheChangeInMemory_data()
     {
         QTest::addColumn<QString>("problem");
@@ -153,7 +216,7 @@ private slots:
         QTemporaryDir dir;
         FakeDocumentsFolder folder(dir.path());
         FavoritesManager manager(&folder);
-        QFuture<void> last;
+        QFuture<bool> last;
         for (int i = 0; i < 200; ++i)
             last = manager.toggleFavorite(QStringLiteral("f%1").arg(i % 7));
         last.waitForFinished();
@@ -174,7 +237,7 @@ private slots:
         folder.hold = true;
         manager.toggleFavorite(QStringLiteral("a"));
         folder.entered.acquire(); // the first save stops before it writes
-        QFuture<void> last = manager.toggleFavorite(QStringLiteral("b"));
+        QFuture<bool> last = manager.toggleFavorite(QStringLiteral("b"));
         std::thread releaser([&] {
             QThread::msleep(200);
             folder.released.release();

@@ -256,6 +256,58 @@ private slots:
         QTRY_COMPARE(state.fonts(), abcd);
     }
 
+    // A list read only in part at start is told once in the message bar.
+    void partlyReadFavoritesAreToldOnce()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath("favorites.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[\"A\",\"Caf\xe9\",\"D\"]");
+        file.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error reading favorites: .+"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Kept the unreadable favourites file as .+"));
+        FakeDocumentsFolder folder(dir.path());
+        FavoritesManager favorites(&folder);
+        for (int window = 0; window < 2; ++window) {
+            FontPreviewPageState state({.fontSource = m_fonts.source(),
+                                        .favoritesManager = &favorites,
+                                        .stylePreparer = fakeStyle,
+                                        .defaultImageResource = ":/missing.png"});
+            QSignalSpy messages(&state, &FontPreviewPageState::message);
+            state.setUp();
+            m_fonts.finishLast(abcd);
+            QTRY_VERIFY(!state.isLoading());
+            QCOMPARE(messages.size(), window == 0 ? 1 : 0);
+            if (window == 0)
+                QCOMPARE(messages[0][0].toString(),
+                         QStringLiteral("Some favorites could not be read and were left out"));
+            QVERIFY(state.isFavorite("A") && state.isFavorite("D"));
+        }
+    }
+
+    // A save that fails is told in the message bar; its change reaches the file with the next save that can.
+    void failedSaveIsToldAndAppliedLater()
+    {
+        FontPreviewPageState& state = makeState();
+        QSignalSpy messages(&state, &FontPreviewPageState::message);
+        m_fonts.finishLast(abcd);
+        state.toggleFavorite("A").waitForFinished();
+
+        m_folder->setPath({});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error saving favorites: .+"));
+        state.toggleFavorite("B").waitForFinished();
+        QTRY_COMPARE(messages.size(), 1);
+        QCOMPARE(messages[0][0].toString(), QStringLiteral("Favorites could not be saved"));
+        QVERIFY(state.isFavorite("B"));
+
+        m_folder->setPath(m_documents.path());
+        state.toggleFavorite("C").waitForFinished();
+        FavoritesManager restarted(m_folder.get());
+        QCOMPARE(restarted.favorites(), (QStringList{"A", "B", "C"}));
+        QTest::qWait(10);
+        QCOMPARE(messages.size(), 1);
+    }
+
     void selectionAndCompareMode()
     {
         FontPreviewPageState& state = makeState();

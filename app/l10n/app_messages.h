@@ -57,6 +57,8 @@ GLYPHORA_MESSAGE(searchFonts, "Search fonts", "フォントを検索")
 GLYPHORA_MESSAGE(fontList, "Fonts", "フォント一覧")
 GLYPHORA_MESSAGE(selectForComparison, "Select for Comparison", "比較用に選択")
 GLYPHORA_MESSAGE(favorite, "Favorite", "お気に入り")
+GLYPHORA_MESSAGE(favoritesNotSaved, "Favorites could not be saved", "お気に入りを保存できませんでした")
+GLYPHORA_MESSAGE(favoritesPartlyUnreadable, "Some favorites could not be read and were left out", "読み込めないお気に入りがあったため、一部を除外しました")
 GLYPHORA_MESSAGE(clearSearch, "Clear Search", "検索をクリア")
 GLYPHORA_MESSAGE(addText, "Add Text", "テキストを追加")
 // clang-format on

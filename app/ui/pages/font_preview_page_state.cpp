@@ -57,6 +57,8 @@ void FontPreviewPageState::setUp()
     const AppLocalizations& l10n = AppLocalizations::current();
     m_previewTexts = PreviewTextConfig::initialTexts(l10n.helloWorld(), l10n.sampleText());
     update(Texts);
+    if (m_deps.favoritesManager->takeDroppedEntriesNotice())
+        emit message(l10n.favoritesPartlyUnreadable());
 }
 
 bool FontPreviewPageState::isPreparingStyles() const
@@ -225,16 +227,18 @@ void FontPreviewPageState::setTextPosition(int index, QPointF position)
 
 QFuture<void> FontPreviewPageState::toggleFavorite(const QString& family)
 {
-    QFuture<void> saved = m_deps.favoritesManager->toggleFavorite(family);
+    QFuture<bool> saved = m_deps.favoritesManager->toggleFavorite(family);
     // The heart changes at once; the list is reordered once the file is written.
     update(Favorites);
-    whenReady(this, saved, [this](const QFuture<void>&) {
+    whenReady(this, saved, [this](const QFuture<bool>& done) {
+        if (!done.result())
+            emit message(AppLocalizations::current().favoritesNotSaved());
         if (m_sortType == FontSortType::favorites)
             initializeFonts();
         else
             update(Favorites);
     });
-    return saved;
+    return QFuture<void>(saved);
 }
 
 void FontPreviewPageState::setSelected(const QString& family, bool selected)
