@@ -1,6 +1,10 @@
 // Measures the workspace as a user meets it: start-up to the first screenful of cards drawn in their own
 // faces, a drag, a keystroke, scrolling and memory. Run through run_workspace_bench.sh, which points
-// fontconfig at a corpus of N fonts.
+// fontconfig at a corpus of N fonts. With --favorites N, that many of the installed families (spread over
+// the list) are favourites from the start.
+#include "core/documents_folder.h"
+#include "core/favorites_manager.h"
+#include "core/font_manager.h"
 #include "core/platform_services.h"
 #include "my_app.h"
 #include "ui/grid/font_grid_view.h"
@@ -10,14 +14,40 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSaveFile>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace {
+
+class BenchDocumentsFolder final : public DocumentsFolder {
+public:
+    explicit BenchDocumentsFolder(QString path) : m_path(std::move(path)) {}
+    QString path(QString*) const override { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// Every (families / count)-th installed family, written as the favourites file of the folder.
+void writeFavorites(const QString& folder, int count)
+{
+    const QStringList families = FontManager::instance().getFonts().result().families;
+    QStringList favorites;
+    const double stride = families.size() / double(std::max(1, count));
+    for (int i = 0; i < count && i < families.size(); ++i)
+        favorites.append(families[int(i * stride)]);
+    QSaveFile file(folder + QLatin1Char('/') + FavoritesManager::fileName());
+    if (!file.open(QIODevice::WriteOnly) || file.write(FavoritesManager::encodeFavorites(favorites)) < 0 ||
+        !file.commit())
+        std::printf("could not write the favourites file\n");
+}
 
 double residentMegabytes()
 {
@@ -74,10 +104,21 @@ int main(int argc, char* argv[])
                              ? QSize(args[1].section('x', 0, 0).toInt(), args[1].section('x', 1, 1).toInt())
                              : QSize(1280, 720);
     const bool startupOnly = args.contains(QStringLiteral("--startup-only"));
+    const qsizetype favoritesArg = args.indexOf(QStringLiteral("--favorites"));
+    const int favoriteCount = favoritesArg > 0 ? args.value(favoritesArg + 1).toInt() : 0;
 
     PlatformServices::registerPlatformServices();
     MyApp myApp(application, {QStringLiteral("en")});
-    FontPreviewPage page;
+    FontPreviewPageState::Dependencies dependencies;
+    QTemporaryDir documents;
+    BenchDocumentsFolder documentsFolder(documents.path());
+    std::unique_ptr<FavoritesManager> favorites;
+    if (favoriteCount > 0) {
+        writeFavorites(documents.path(), favoriteCount);
+        favorites = std::make_unique<FavoritesManager>(&documentsFolder);
+        dependencies.favoritesManager = favorites.get();
+    }
+    FontPreviewPage page(dependencies);
     page.resize(window);
     page.show();
     if (!QTest::qWaitFor([&] { return firstScreenReady(page); }, 120000))
@@ -86,7 +127,8 @@ int main(int argc, char* argv[])
     const double startup =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
     const int families = int(page.state().fonts().size());
-    std::printf("window %dx%d, %d families, %d cards on screen\n", window.width(), window.height(), families,
+    std::printf("window %dx%d, %d families, %d favourites, %d cards on screen\n", window.width(),
+                window.height(), families, favorites ? int(favorites->favorites().size()) : 0,
                 int(page.grid()->visibleIndexes().size()));
     std::printf("%-34s %7.1f ms (from main, in-process clock)\n", "first screen in own faces", startup);
     // The launching script passes its clock so the time before main (loading libraries) counts too.
