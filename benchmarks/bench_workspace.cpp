@@ -8,6 +8,7 @@
 #include "core/platform_services.h"
 #include "my_app.h"
 #include "ui/grid/font_grid_view.h"
+#include "ui/grid/font_list_model.h"
 #include "ui/pages/font_preview_page.h"
 
 #include <QApplication>
@@ -85,9 +86,8 @@ bool firstScreenReady(FontPreviewPage& page)
     if (page.state().isLoading())
         return false;
     const FontGridView* grid = page.grid();
-    const auto& values = grid->values();
     for (int index : grid->visibleIndexes()) {
-        if (!values.styles.contains(values.families[index]))
+        if (!grid->model()->style(index))
             return false;
     }
     return true;

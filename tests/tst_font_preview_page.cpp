@@ -5,6 +5,7 @@
 #include "test_page.h"
 #include "text/font_face_loader.h"
 #include "ui/grid/font_grid_view.h"
+#include "ui/grid/font_list_model.h"
 #include "ui/grid/font_preview_card.h"
 #include "ui/pages/font_preview_page.h"
 #include "ui/settings/card_size_bar.h"
@@ -148,8 +149,8 @@ private slots:
             page.state().setSelected(family, true);
         page.state().toggleCompareMode();
         m_fonts.finishLast(families);
-        QTRY_COMPARE(page.grid()->values().families.mid(0, 3), (QStringList{"F050", "F007", "F099"}));
-        QCOMPARE(page.grid()->values().families.size(), 100);
+        QTRY_COMPARE(page.grid()->model()->families().mid(0, 3), (QStringList{"F050", "F007", "F099"}));
+        QCOMPARE(page.grid()->model()->families().size(), 100);
         for (int i = 0; i < 100; ++i)
             QCOMPARE(page.grid()->hasCard(i), i < 3);
     }
