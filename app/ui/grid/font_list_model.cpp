@@ -36,7 +36,10 @@ QVariant FontListModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> FontListModel::roleNames() const
 {
-    return {{FamilyRole, "family"}, {FavoriteRole, "favorite"}, {SelectedRole, "selected"}, {StyleRole, "style"},
+    return {{FamilyRole, "family"},
+            {FavoriteRole, "favorite"},
+            {SelectedRole, "selected"},
+            {StyleRole, "style"},
             {HasCardRole, "hasCard"}};
 }
 
@@ -83,8 +86,8 @@ void FontListModel::setStyles(const QHash<QString, TextStyle>& styles)
     for (int row = 0; row < m_families.size(); ++row) {
         const auto was = before.constFind(m_families[row]);
         const auto is = m_styles.constFind(m_families[row]);
-        const bool same = (was == before.cend()) == (is == m_styles.cend()) &&
-                          (is == m_styles.cend() || *was == *is);
+        const bool same =
+            (was == before.cend()) == (is == m_styles.cend()) && (is == m_styles.cend() || *was == *is);
         if (!same) {
             first = std::min(first, row);
             last = row;
@@ -102,7 +105,8 @@ void FontListModel::setFavorites(const QSet<QString>& favorites)
     reportDifference(before, m_favorites, {FavoriteRole});
 }
 
-void FontListModel::reportDifference(const QSet<QString>& before, const QSet<QString>& after, QList<int> roles)
+void FontListModel::reportDifference(const QSet<QString>& before, const QSet<QString>& after,
+                                     QList<int> roles)
 {
     const auto report = [&](const QSet<QString>& from, const QSet<QString>& other) {
         for (const QString& family : from) {
