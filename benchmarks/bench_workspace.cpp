@@ -1,23 +1,60 @@
 // Measures the workspace as a user meets it: start-up to the first screenful of cards drawn in their own
 // faces, a drag, a keystroke, scrolling and memory. Run through run_workspace_bench.sh, which points
-// fontconfig at a corpus of N fonts.
+// fontconfig at a corpus of N fonts. With --favorites N, that many of the installed families (spread over
+// the list) are favourites from the start. The scroll and arrow-key frames are also taken from the same
+// cards in a QListView (wrapping list mode, uniform item sizes, a delegate painting FontPreviewCard), the
+// measure the hand-made grid view is kept against.
+#include "core/documents_folder.h"
+#include "core/favorites_manager.h"
+#include "core/font_manager.h"
 #include "core/platform_services.h"
 #include "my_app.h"
+#include "ui/grid/card_render_cache.h"
 #include "ui/grid/font_grid_view.h"
+#include "ui/grid/font_list_model.h"
 #include "ui/pages/font_preview_page.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListView>
+#include <QPainter>
+#include <QSaveFile>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace {
+
+class BenchDocumentsFolder final : public DocumentsFolder {
+public:
+    explicit BenchDocumentsFolder(QString path) : m_path(std::move(path)) {}
+    QString path(QString*) const override { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// Every (families / count)-th installed family, written as the favourites file of the folder.
+void writeFavorites(const QString& folder, int count)
+{
+    const QStringList families = FontManager::instance().getFonts().result().families;
+    QStringList favorites;
+    const double stride = families.size() / double(std::max(1, count));
+    for (int i = 0; i < count && i < families.size(); ++i)
+        favorites.append(families[int(i * stride)]);
+    QSaveFile file(folder + QLatin1Char('/') + FavoritesManager::fileName());
+    if (!file.open(QIODevice::WriteOnly) || file.write(FavoritesManager::encodeFavorites(favorites)) < 0 ||
+        !file.commit())
+        std::printf("could not write the favourites file\n");
+}
 
 double residentMegabytes()
 {
@@ -49,15 +86,74 @@ void print(const char* what, const Stats& s)
     std::printf("%-34s median %7.2f ms   p99 %7.2f ms   max %7.2f ms\n", what, s.median, s.p99, s.max);
 }
 
+class CardDelegate final : public QStyledItemDelegate {
+public:
+    explicit CardDelegate(const FontGridView* grid) : m_grid(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!m_grid->hasCard(index.row()))
+            return;
+        const QRect cell(option.rect.topLeft(), cellSize());
+        painter->save();
+        painter->setClipRect(cell);
+        m_grid->card(index.row()).paint(*painter, cell, m_cache);
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return cellSize() + QSize(FontGridView::spacing, FontGridView::spacing);
+    }
+    QSize cellSize() const
+    {
+        return QSize(int(m_grid->gridLayout().cellWidth), int(m_grid->gridLayout().cellHeight));
+    }
+
+private:
+    const FontGridView* m_grid;
+    mutable CardRenderCache m_cache;
+};
+
+std::vector<double> scrollFrames(QAbstractScrollArea* view)
+{
+    std::vector<double> frames;
+    QElapsedTimer timer;
+    QScrollBar* bar = view->verticalScrollBar();
+    const int step = std::max(1, view->viewport()->height() / 3);
+    for (int value = 0; value <= bar->maximum() && frames.size() < 4000; value += step) {
+        timer.start();
+        bar->setValue(value);
+        view->viewport()->repaint();
+        QCoreApplication::processEvents();
+        frames.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return frames;
+}
+
+// Down to the last row and back up again, a frame per key.
+std::vector<double> arrowKeyFrames(QAbstractScrollArea* view)
+{
+    std::vector<double> frames;
+    QElapsedTimer timer;
+    view->setFocus();
+    for (int i = 0; i < 400; ++i) {
+        timer.start();
+        QTest::keyClick(view, i < 200 ? Qt::Key_Down : Qt::Key_Up);
+        view->viewport()->repaint();
+        QCoreApplication::processEvents();
+        frames.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return frames;
+}
+
 // Whether every card on screen has its face.
 bool firstScreenReady(FontPreviewPage& page)
 {
     if (page.state().isLoading())
         return false;
     const FontGridView* grid = page.grid();
-    const auto& values = grid->values();
     for (int index : grid->visibleIndexes()) {
-        if (!values.styles.contains(values.families[index]))
+        if (!grid->model()->style(index))
             return false;
     }
     return true;
@@ -74,10 +170,21 @@ int main(int argc, char* argv[])
                              ? QSize(args[1].section('x', 0, 0).toInt(), args[1].section('x', 1, 1).toInt())
                              : QSize(1280, 720);
     const bool startupOnly = args.contains(QStringLiteral("--startup-only"));
+    const qsizetype favoritesArg = args.indexOf(QStringLiteral("--favorites"));
+    const int favoriteCount = favoritesArg > 0 ? args.value(favoritesArg + 1).toInt() : 0;
 
     PlatformServices::registerPlatformServices();
     MyApp myApp(application, {QStringLiteral("en")});
-    FontPreviewPage page;
+    FontPreviewPageState::Dependencies dependencies;
+    QTemporaryDir documents;
+    BenchDocumentsFolder documentsFolder(documents.path());
+    std::unique_ptr<FavoritesManager> favorites;
+    if (favoriteCount > 0) {
+        writeFavorites(documents.path(), favoriteCount);
+        favorites = std::make_unique<FavoritesManager>(&documentsFolder);
+        dependencies.favoritesManager = favorites.get();
+    }
+    FontPreviewPage page(dependencies);
     page.resize(window);
     page.show();
     if (!QTest::qWaitFor([&] { return firstScreenReady(page); }, 120000))
@@ -86,7 +193,8 @@ int main(int argc, char* argv[])
     const double startup =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
     const int families = int(page.state().fonts().size());
-    std::printf("window %dx%d, %d families, %d cards on screen\n", window.width(), window.height(), families,
+    std::printf("window %dx%d, %d families, %d favourites, %d cards on screen\n", window.width(),
+                window.height(), families, favorites ? int(favorites->favorites().size()) : 0,
                 int(page.grid()->visibleIndexes().size()));
     std::printf("%-34s %7.1f ms (from main, in-process clock)\n", "first screen in own faces", startup);
     // The launching script passes its clock so the time before main (loading libraries) counts too.
@@ -130,18 +238,32 @@ int main(int argc, char* argv[])
     }
     print("keystroke (all visible cards)", stats(typing));
 
-    // Scrolling from the first family to the last.
-    std::vector<double> frames;
+    // Arrow keys, then scrolling from the first family to the last.
+    print("arrow key frame", stats(arrowKeyFrames(grid)));
+    grid->verticalScrollBar()->setValue(0);
+    print("scroll frame", stats(scrollFrames(grid)));
+
+    {
+        QListView list;
+        CardDelegate delegate(grid);
+        list.setFlow(QListView::LeftToRight);
+        list.setWrapping(true);
+        list.setResizeMode(QListView::Adjust);
+        list.setUniformItemSizes(true);
+        list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list.setItemDelegate(&delegate);
+        list.setModel(page.fontList());
+        list.setCurrentIndex(page.fontList()->index(0));
+        list.resize(grid->size());
+        list.show();
+        QCoreApplication::processEvents();
+        print("arrow key frame, QListView", stats(arrowKeyFrames(&list)));
+        list.verticalScrollBar()->setValue(0);
+        print("scroll frame, QListView", stats(scrollFrames(&list)));
+    }
     QScrollBar* bar = grid->verticalScrollBar();
     const int step = std::max(1, viewport->height() / 3);
-    for (int value = 0; value <= bar->maximum() && frames.size() < 4000; value += step) {
-        timer.start();
-        bar->setValue(value);
-        viewport->repaint();
-        QCoreApplication::processEvents();
-        frames.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    print("scroll frame", stats(frames));
     if (!QTest::qWaitFor([&] { return !page.state().isPreparingStyles(); }, 120000))
         std::printf("styles were still being prepared after two minutes\n");
     std::printf("%-34s %7.1f MB\n", "resident after scrolling all", residentMegabytes());

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs bench_workspace over font corpora of several sizes, offscreen, at 1280x720 and 2560x1440, with
-# fontconfig's cache built beforehand (the usual case) and, for 8,000 fonts, with an empty cache.
+# fontconfig's cache built beforehand (the usual case), with 5,000 favourites among the fonts (or all of
+# them when there are fewer) and, for 8,000 fonts, with an empty cache.
 #
 # Usage: benchmarks/run_workspace_bench.sh [N ...]      (default: 300 8000 20000)
 # Corpora and caches are kept in $GLYPHORA_BENCH_DIR (default /tmp/glyphora-bench) between runs.
@@ -49,6 +50,7 @@ for n in "${sizes[@]}"; do
 
     run "$n fonts, fontconfig cache built" 1280x720
     run "$n fonts, fontconfig cache built" 2560x1440
+    run "$n fonts, 5000 favourites" 1280x720 --favorites 5000
     if [[ $n -eq 8000 ]]; then
         empty=$(mktemp -d)
         write_config "$corpus" "$empty" "$root/fonts-$n-cold.conf"

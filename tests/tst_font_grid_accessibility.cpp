@@ -7,6 +7,7 @@
 #include "ui/app_theme.h"
 #include "ui/filter/font_filter_bar.h"
 #include "ui/grid/font_grid_view.h"
+#include "ui/grid/font_list_model.h"
 #include "ui/pages/font_preview_page.h"
 #include "ui/settings/card_size_bar.h"
 #include "ui/settings/settings_panel.h"
@@ -38,7 +39,7 @@ QStringList visibleFamilies(const FontGridView& grid)
 {
     QStringList names;
     for (int index : grid.visibleCards())
-        names.append(grid.values().families[index]);
+        names.append(grid.model()->family(index));
     return names;
 }
 

@@ -5,6 +5,7 @@
 #include "test_page.h"
 #include "text/font_face_loader.h"
 #include "ui/grid/font_grid_view.h"
+#include "ui/grid/font_list_model.h"
 #include "ui/grid/font_preview_card.h"
 #include "ui/pages/font_preview_page.h"
 #include "ui/settings/card_size_bar.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -176,8 +178,8 @@ private slots:
             page.state().setSelected(family, true);
         page.state().toggleCompareMode();
         m_fonts.finishLast(families);
-        QTRY_COMPARE(page.grid()->values().families.mid(0, 3), (QStringList{"F050", "F007", "F099"}));
-        QCOMPARE(page.grid()->values().families.size(), 100);
+        QTRY_COMPARE(page.grid()->model()->families().mid(0, 3), (QStringList{"F050", "F007", "F099"}));
+        QCOMPARE(page.grid()->model()->families().size(), 100);
         for (int i = 0; i < 100; ++i)
             QCOMPARE(page.grid()->hasCard(i), i < 3);
     }
@@ -215,6 +217,50 @@ private slots:
         QCOMPARE(page.state().previewTexts()[0].position(), QPointF(0.0, 0.0));
         const QImage after = grid->viewport()->grab().toImage();
         QVERIFY(before.copy(third) != after.copy(third));
+    }
+
+    void heartOrTickChangesOneRow_data()
+    {
+        QTest::addColumn<bool>("heart");
+        QTest::addColumn<int>("role");
+        QTest::newRow("heart") << true << int(FontListModel::FavoriteRole);
+        QTest::newRow("tick") << false << int(FontListModel::SelectedRole);
+    }
+    void heartOrTickChangesOneRow()
+    {
+        QFETCH(bool, heart);
+        QFETCH(int, role);
+        FontPreviewPage& page = makePage({"A", "B", "C", "D", "E"});
+        // Earlier rows of this test may have left favourites in the shared documents folder.
+        if (!page.state().isFavorite("A"))
+            page.state().toggleFavorite("A").waitForFinished();
+        page.state().setSelected("E", true);
+        QCoreApplication::processEvents();
+        const FontListModel* model = page.fontList();
+        QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+
+        if (heart) {
+            QFuture<void> saved = page.state().toggleFavorite("C");
+            // The state reports favourites again once the file is written; that second report is no change.
+            QTRY_VERIFY(saved.isFinished());
+            QCoreApplication::processEvents();
+        } else {
+            page.state().setSelected("C", true);
+        }
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes[0][0].toModelIndex(), model->index(2));
+        QCOMPARE(changes[0][1].toModelIndex(), model->index(2));
+        QCOMPARE(changes[0][2].value<QList<int>>(), QList<int>{role});
+        QCOMPARE(model->data(model->index(2), role).toBool(), !heart || page.state().isFavorite("C"));
+        QCOMPARE(model->data(model->index(0), FontListModel::FavoriteRole).toBool(), true);
+        QCOMPARE(model->data(model->index(4), FontListModel::SelectedRole).toBool(), true);
+
+        // Moving a text changes what every card shares, not a row.
+        page.state().setTextPosition(0, QPointF(0.3, 0.3));
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(resets.size(), 0);
     }
 
     void cardActionsReachTheState()

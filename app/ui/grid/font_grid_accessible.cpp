@@ -1,6 +1,7 @@
 #include "font_grid_accessible.h"
 
 #include "font_grid_view.h"
+#include "font_list_model.h"
 #include "l10n/app_localizations.h"
 
 #include <QPointer>
@@ -108,16 +109,16 @@ public:
             state.invalid = true;
             return state;
         }
-        const QString& family = m_view->values().families[at];
+        const FontListModel* model = m_view->model();
         if (!m_view->visibleCards().contains(at)) {
             state.invisible = true;
             state.offscreen = true;
         }
         state.checkable = true;
         if (m_part == Part::favoriteButton) {
-            state.checked = m_view->values().favorites.contains(family);
+            state.checked = model->isFavorite(at);
         } else {
-            state.checked = m_view->values().selected.contains(family);
+            state.checked = model->isSelected(at);
         }
         if (m_part == Part::none) {
             state.focusable = true;
@@ -178,7 +179,7 @@ private:
     {
         if (!m_view)
             return -1;
-        const int at = int(m_view->values().families.indexOf(m_family));
+        const int at = m_view->model()->rowOf(m_family);
         return m_view->hasCard(at) ? at : -1;
     }
 
@@ -250,7 +251,7 @@ QAccessibleInterface* FontGridAccessible::child(int index) const
     const QList<int> cards = view()->visibleCards();
     if (index < 0 || index >= cards.size())
         return nullptr;
-    return item(view()->values().families[cards[index]], Part::none);
+    return item(view()->model()->family(cards[index]), Part::none);
 }
 
 int FontGridAccessible::indexOfChild(const QAccessibleInterface* child) const
@@ -258,7 +259,7 @@ int FontGridAccessible::indexOfChild(const QAccessibleInterface* child) const
     const auto* card = dynamic_cast<const CardItem*>(child);
     if (!card || card->part() != Part::none)
         return -1;
-    const int at = int(view()->values().families.indexOf(card->family()));
+    const int at = view()->model()->rowOf(card->family());
     return at < 0 ? -1 : int(view()->visibleCards().indexOf(at));
 }
 
@@ -267,7 +268,7 @@ QAccessibleInterface* FontGridAccessible::childAt(int x, int y) const
     const QPoint point = view()->viewport()->mapFromGlobal(QPoint(x, y));
     for (int index : view()->visibleCards()) {
         if (view()->cellRect(index).contains(point))
-            return item(view()->values().families[index], Part::none);
+            return item(view()->model()->family(index), Part::none);
     }
     return nullptr;
 }
@@ -277,7 +278,7 @@ QAccessibleInterface* FontGridAccessible::focusChild() const
     const int current = view()->currentIndex();
     if (!view()->hasFocus() || current < 0)
         return nullptr;
-    return item(view()->values().families[current], Part::none);
+    return item(view()->model()->family(current), Part::none);
 }
 
 QAccessibleInterface* FontGridAccessible::item(const QString& family, FontPreviewCard::Part part) const
@@ -295,7 +296,7 @@ QAccessibleInterface* FontGridAccessible::item(const QString& family, FontPrevie
 // are dropped, so the kept items stay about as many as the listed cards that were ever on screen.
 void FontGridAccessible::forgetGoneFamilies() const
 {
-    const QStringList& families = view()->values().families;
+    const QStringList& families = view()->model()->families();
     if (m_items.size() < 3 * families.size() + 256)
         return;
     const QSet<QString> listed(families.begin(), families.end());

@@ -2,6 +2,7 @@
 
 #include "card_render_cache.h"
 #include "font_grid_accessible.h"
+#include "font_list_model.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_theme.h"
 
@@ -16,7 +17,8 @@
 #include <limits>
 
 FontGridView::FontGridView(QWidget* parent)
-    : QAbstractScrollArea(parent), m_cache(std::make_unique<CardRenderCache>())
+    : QAbstractScrollArea(parent), m_ownModel(new FontListModel(this)),
+      m_cache(std::make_unique<CardRenderCache>())
 {
     FontGridAccessible::install();
     setFrameShape(QFrame::NoFrame);
@@ -25,6 +27,7 @@ FontGridView::FontGridView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(40);
     viewport()->setAutoFillBackground(false);
+    setModel(m_ownModel);
 }
 
 FontGridView::~FontGridView() = default;
@@ -55,33 +58,91 @@ FontGridView::Layout FontGridView::layoutFor(int viewportWidth, int count, doubl
     return layout;
 }
 
+void FontGridView::setModel(FontListModel* model)
+{
+    if (!model)
+        model = m_ownModel;
+    if (model == m_model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    const auto relist = [this] {
+        relayout();
+        followCurrent();
+        viewport()->update();
+    };
+    connect(model, &QAbstractItemModel::modelReset, this, relist);
+    if (model != m_ownModel) {
+        connect(model, &QObject::destroyed, this, [this] {
+            m_model = nullptr;
+            setModel(m_ownModel);
+        });
+    }
+    // The workspace hands over whole new lists; rows added or removed one by one redraw it just as well.
+    connect(model, &QAbstractItemModel::rowsInserted, this, relist);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, relist);
+    connect(model, &QAbstractItemModel::layoutChanged, this, relist);
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+                rowsChanged(topLeft.row(), bottomRight.row(), roles);
+            });
+    relayout();
+    followCurrent();
+    viewport()->update();
+}
+
 void FontGridView::setValues(Values values)
 {
-    const Values previous = std::exchange(m_values, std::move(values));
+    m_values = std::move(values);
     relayout();
-    // The current card follows its family; when the family is gone, the card now in its place.
-    int current = m_currentFamily.isEmpty() ? -1 : int(m_values.families.indexOf(m_currentFamily));
-    if (current < 0 && m_current >= 0 && !m_values.families.isEmpty()) {
-        const int place = std::min(m_current, int(m_values.families.size()) - 1);
+    viewport()->update();
+}
+
+void FontGridView::followCurrent()
+{
+    const int count = m_model->rowCount();
+    int current = m_currentFamily.isEmpty() ? -1 : m_model->rowOf(m_currentFamily);
+    if (current < 0 && m_current >= 0 && count > 0) {
+        const int place = std::min(m_current, count - 1);
         current = cardFrom(place, 1) >= 0 ? cardFrom(place, 1) : cardFrom(place, -1);
     }
     if (current >= 0 && !hasCard(current))
         current = cardFrom(current, -1) >= 0 ? cardFrom(current, -1) : cardFrom(current, 1);
-    const QString family = current >= 0 ? m_values.families[current] : QString();
+    const QString family = current >= 0 ? m_model->family(current) : QString();
     const bool moved = current != m_current || family != m_currentFamily;
     m_current = current;
     m_currentFamily = family;
-    if (moved && hasFocus() && current >= 0)
+    if (!moved)
+        return;
+    if (hasFocus() && current >= 0)
         scrollToIndex(current);
     viewport()->update();
-    notifyAccessibility(previous);
-    if (moved)
-        notifyFocus();
+    notifyFocus();
+}
+
+void FontGridView::rowsChanged(int first, int last, const QList<int>& roles)
+{
+    const auto changes = [&roles](int role) { return roles.isEmpty() || roles.contains(role); };
+    if (changes(FontListModel::HasCardRole)) {
+        reportVisibleFamilies();
+        followCurrent();
+    }
+    const bool selection = changes(FontListModel::SelectedRole);
+    const bool favorite = changes(FontListModel::FavoriteRole);
+    const QList<int> visible = visibleIndexes();
+    if (visible.isEmpty() || last < visible.first() || first > visible.last())
+        return;
+    for (int index = std::max(first, visible.first()); index <= std::min(last, visible.last()); ++index) {
+        viewport()->update(cellRect(index).adjusted(-4, -4, 4, 4));
+        if ((selection || favorite) && hasCard(index) && QAccessible::isActive())
+            FontGridAccessible::notifyCardChanged(this, m_model->family(index), selection, favorite);
+    }
 }
 
 void FontGridView::relayout()
 {
-    m_layout = layoutFor(viewport()->width(), int(m_values.families.size()), m_values.cardWidth,
+    m_layout = layoutFor(viewport()->width(), m_model->rowCount(), m_values.cardWidth,
                          m_values.cellAspectRatio, m_values.rightInset, m_values.imageSize);
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setRange(0, std::max(0, m_layout.contentHeight - viewport()->height()));
@@ -100,7 +161,7 @@ QRect FontGridView::cellRect(int index) const
 QList<int> FontGridView::visibleIndexes() const
 {
     QList<int> indexes;
-    const int count = int(m_values.families.size());
+    const int count = m_model->rowCount();
     if (count == 0 || m_layout.cellHeight <= 0)
         return indexes;
     const double rowPitch = m_layout.cellHeight + spacing;
@@ -120,9 +181,7 @@ QList<int> FontGridView::visibleIndexes() const
 
 bool FontGridView::hasCard(int index) const
 {
-    if (index < 0 || index >= m_values.families.size())
-        return false;
-    return !m_values.isCompareMode || m_values.selected.contains(m_values.families[index]);
+    return m_model->hasCard(index);
 }
 
 QList<int> FontGridView::visibleCards() const
@@ -134,18 +193,17 @@ QList<int> FontGridView::visibleCards() const
 
 FontPreviewCard FontGridView::card(int index) const
 {
-    const QString& family = m_values.families[index];
     // A family whose face is still being prepared shows its header and picture without texts.
-    const TextStyle style = m_values.styles.value(family);
-    return FontPreviewCard({family, style, m_values.previewTexts, m_values.background, m_values.cardWidth,
-                            m_values.favorites.contains(family), m_values.selected.contains(family)});
+    return FontPreviewCard({m_model->family(index), m_model->style(index).value_or(TextStyle()),
+                            m_values.previewTexts, m_values.background, m_values.cardWidth,
+                            m_model->isFavorite(index), m_model->isSelected(index)});
 }
 
 void FontGridView::reportVisibleFamilies()
 {
     QStringList visible;
     for (int index : visibleCards())
-        visible.append(m_values.families[index]);
+        visible.append(m_model->family(index));
     if (visible != m_lastVisible) {
         m_lastVisible = visible;
         emit visibleFamiliesChanged(visible);
@@ -257,14 +315,13 @@ void FontGridView::toggleSelection(int index)
 {
     if (!hasCard(index))
         return;
-    const QString family = m_values.families[index];
-    emit selectionChanged(family, !m_values.selected.contains(family));
+    emit selectionChanged(m_model->family(index), !m_model->isSelected(index));
 }
 
 void FontGridView::toggleFavorite(int index)
 {
     if (hasCard(index))
-        emit favoriteToggled(m_values.families[index]);
+        emit favoriteToggled(m_model->family(index));
 }
 
 void FontGridView::setCurrentIndex(int index)
@@ -274,7 +331,7 @@ void FontGridView::setCurrentIndex(int index)
     if (index == m_current)
         return;
     m_current = index;
-    m_currentFamily = index >= 0 ? m_values.families[index] : QString();
+    m_currentFamily = index >= 0 ? m_model->family(index) : QString();
     if (index >= 0)
         scrollToIndex(index);
     viewport()->update();
@@ -283,7 +340,7 @@ void FontGridView::setCurrentIndex(int index)
 
 void FontGridView::scrollToIndex(int index)
 {
-    if (index < 0 || index >= m_values.families.size())
+    if (index < 0 || index >= m_model->rowCount())
         return;
     const QRect cell = cellRect(index);
     QScrollBar* bar = verticalScrollBar();
@@ -297,7 +354,7 @@ void FontGridView::scrollToIndex(int index)
 
 int FontGridView::cardFrom(int index, int step) const
 {
-    for (; index >= 0 && index < m_values.families.size(); index += step) {
+    for (const int count = m_model->rowCount(); index >= 0 && index < count; index += step) {
         if (hasCard(index))
             return index;
     }
@@ -312,7 +369,7 @@ int FontGridView::rowsPerPage() const
 
 void FontGridView::keyPressEvent(QKeyEvent* event)
 {
-    const int count = int(m_values.families.size());
+    const int count = m_model->rowCount();
     const int columns = std::max(1, m_layout.columns);
     const int from = m_current;
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
@@ -401,17 +458,4 @@ void FontGridView::notifyFocus()
     QAccessibleEvent focus(this, QAccessible::Focus);
     focus.setChild(child);
     QAccessible::updateAccessibility(&focus);
-}
-
-void FontGridView::notifyAccessibility(const Values& previous)
-{
-    if (!QAccessible::isActive())
-        return;
-    for (int index : visibleCards()) {
-        const QString& family = m_values.families[index];
-        const bool selection = previous.selected.contains(family) != m_values.selected.contains(family);
-        const bool favorite = previous.favorites.contains(family) != m_values.favorites.contains(family);
-        if (selection || favorite)
-            FontGridAccessible::notifyCardChanged(this, family, selection, favorite);
-    }
 }

@@ -6,18 +6,17 @@
 #include "text/text_style.h"
 
 #include <QAbstractScrollArea>
-#include <QHash>
 #include <QImage>
-#include <QSet>
 #include <QStringList>
 
 #include <memory>
-#include <optional>
 
 class CardRenderCache;
+class FontListModel;
 
-// The scrolling grid of font cards. Cells are laid out from the card width; only the cards of visible
-// cells are painted, so the number of listed families costs nothing until they scroll into view.
+// The scrolling grid of font cards, one cell per row of its FontListModel. Cells are laid out from the
+// card width; only the cards of visible cells are painted, so the number of listed families costs nothing
+// until they scroll into view. A row that changes repaints and announces its own card only.
 //
 // Keyboard: one card is current. The arrow keys move it (up and down by a row), Home and End to the
 // first and last card, Page Up and Page Down by a screenful; Space ticks it, as clicking its check box
@@ -26,18 +25,14 @@ class CardRenderCache;
 class FontGridView final : public QAbstractScrollArea {
     Q_OBJECT
 public:
+    // What every card shares; what differs from card to card comes from the model.
     struct Values {
-        QStringList families;
-        QHash<QString, TextStyle> styles;
         QList<PreviewTextConfig> previewTexts;
         QImage background; // decoded; null while there is none or it cannot be read
         double cardWidth = 400.0;
         double cellAspectRatio = 1.5;
         // The background's pixel size once known, else empty: cells then fit the picture at their own width.
         QSize imageSize;
-        QSet<QString> favorites;
-        QSet<QString> selected;
-        bool isCompareMode = false;
         int rightInset = 8;
     };
 
@@ -55,6 +50,9 @@ public:
     explicit FontGridView(QWidget* parent = nullptr);
     ~FontGridView() override;
 
+    // The view does not own the model; without one it shows an empty list of its own.
+    void setModel(FontListModel* model);
+    FontListModel* model() const { return m_model; }
     void setValues(Values values);
     const Values& values() const { return m_values; }
     const Layout& gridLayout() const { return m_layout; }
@@ -100,15 +98,19 @@ protected:
 
 private:
     void relayout();
+    // Keeps the current card on its family; when the family lost its card, on the card now in its place.
+    void followCurrent();
+    void rowsChanged(int first, int last, const QList<int>& roles);
     void reportVisibleFamilies();
     int indexAt(QPoint viewportPoint) const;
     // The nearest entry with a card from index on, stepping by step; -1 when there is none.
     int cardFrom(int index, int step) const;
     int rowsPerPage() const;
     void paintFocusRing(QPainter& painter) const;
-    void notifyAccessibility(const Values& previous);
     void notifyFocus();
 
+    FontListModel* m_ownModel;
+    FontListModel* m_model = nullptr;
     Values m_values;
     Layout m_layout;
     QStringList m_lastVisible;

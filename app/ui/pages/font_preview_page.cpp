@@ -6,6 +6,7 @@
 #include "ui/drop/drag_drop_target.h"
 #include "ui/filter/font_filter_bar.h"
 #include "ui/grid/font_grid_view.h"
+#include "ui/grid/font_list_model.h"
 #include "ui/settings/card_size_bar.h"
 #include "ui/settings/settings_panel.h"
 #include "ui/widgets/busy_indicator.h"
@@ -144,6 +145,8 @@ QWidget* FontPreviewPage::buildBody()
     m_noFonts->setAlignment(Qt::AlignCenter);
     m_content->addWidget(m_noFonts);
     m_grid = new FontGridView(m_content);
+    m_fontList = new FontListModel(this);
+    m_grid->setModel(m_fontList);
     m_content->addWidget(m_grid);
     row->addWidget(m_content, 1);
 
@@ -205,31 +208,40 @@ void FontPreviewPage::render(FontPreviewPageState::Aspects aspects)
         updateSettingsPanel();
     if (aspects & (S::Filters | S::Selection))
         updateFilterBar();
-    if (aspects & (S::Fonts | S::Filters | S::Texts | S::Selection | S::Favorites | S::Image |
-                   S::CardSizeAspect | S::Panel))
+    if (aspects & (S::Texts | S::Image | S::CardSizeAspect | S::Panel))
         updateGrid();
+    updateFontList(aspects);
 }
 
 void FontPreviewPage::updateGrid()
 {
     FontGridView::Values values;
-    values.families = m_state->displayedFonts();
-    values.styles = m_state->fontStyles();
     values.previewTexts = m_state->previewTexts();
     values.background = m_state->imageLoader()->decodedImage();
     values.cardWidth = CardSizes::width(m_state->cardSize());
     values.cellAspectRatio = m_state->cellAspectRatio();
     if (!m_state->backgroundImage().isNone())
         values.imageSize = m_state->backgroundImageSize().value_or(QSize());
-    for (const QString& family : m_state->fonts()) {
-        if (m_state->isFavorite(family))
-            values.favorites.insert(family);
-    }
-    const QStringList& selected = m_state->selectedFonts();
-    values.selected = QSet<QString>(selected.begin(), selected.end());
-    values.isCompareMode = m_state->isCompareMode();
     values.rightInset = m_state->isSettingsPanelOpen() ? 8 : 48;
     m_grid->setValues(std::move(values));
+}
+
+// Only what the change touched is handed on, so a drag or a keystroke costs no list work and a heart or a
+// tick changes one row.
+void FontPreviewPage::updateFontList(FontPreviewPageState::Aspects aspects)
+{
+    using S = FontPreviewPageState;
+    if (aspects & S::Favorites) {
+        const QStringList& favorites = m_state->favorites();
+        m_fontList->setFavorites(QSet<QString>(favorites.begin(), favorites.end()));
+    }
+    if (aspects & S::Fonts)
+        m_fontList->setStyles(m_state->fontStyles());
+    if (aspects & (S::Fonts | S::Filters | S::Selection)) {
+        const QStringList& selected = m_state->selectedFonts();
+        m_fontList->setList(m_state->displayedFonts(), QSet<QString>(selected.begin(), selected.end()),
+                            m_state->isCompareMode());
+    }
 }
 
 void FontPreviewPage::updatePanel()

@@ -12,6 +12,7 @@ class CardSizeBar;
 class DragDropTarget;
 class FontFilterBar;
 class FontGridView;
+class FontListModel;
 class MessageBar;
 class SettingsPanel;
 class QLabel;
@@ -32,6 +33,7 @@ public:
 
     FontPreviewPageState& state() { return *m_state; }
     FontGridView* grid() const { return m_grid; }
+    FontListModel* fontList() const { return m_fontList; }
     MessageBar* messageBar() const { return m_messageBar; }
     QToolButton* settingsTab() const { return m_settingsTab; }
     CardSizeBar* cardSizeBar() const { return m_cardSizeBar; }
@@ -59,6 +61,7 @@ private:
     QWidget* buildBody();
     void render(FontPreviewPageState::Aspects aspects);
     void updateGrid();
+    void updateFontList(FontPreviewPageState::Aspects aspects);
     void updatePanel();
     void slidePanel();
     void updateSettingsPanel();
@@ -75,6 +78,7 @@ private:
     BusyIndicator* m_busy = nullptr;
     QLabel* m_noFonts = nullptr;
     FontGridView* m_grid = nullptr;
+    FontListModel* m_fontList = nullptr;
     QWidget* m_sidePlace = nullptr;
     SettingsPanel* m_settingsPanel = nullptr;
     QToolButton* m_settingsTab = nullptr;

@@ -71,6 +71,11 @@ bool FontPreviewPageState::isFavorite(const QString& family) const
     return m_deps.favoritesManager->isFavorite(family);
 }
 
+const QStringList& FontPreviewPageState::favorites() const
+{
+    return m_deps.favoritesManager->favorites();
+}
+
 double FontPreviewPageState::cellAspectRatio() const
 {
     return cellAspectRatio(CardSizes::width(m_cardSize),

@@ -90,6 +90,8 @@ public:
     bool isDragging() const { return m_isDragging; }
     const QString& searchText() const { return m_searchText; }
     bool isFavorite(const QString& family) const;
+    // The favourite families, in the order they were marked.
+    const QStringList& favorites() const;
     double cellAspectRatio() const;
     static double cellAspectRatio(double cardWidth, std::optional<QSize> imageSize);
 

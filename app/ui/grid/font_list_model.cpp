@@ -1,0 +1,121 @@
+#include "font_list_model.h"
+
+#include <algorithm>
+
+FontListModel::FontListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+int FontListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_families.size());
+}
+
+QVariant FontListModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const QString& family = m_families[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+    case FamilyRole:
+        return family;
+    case FavoriteRole:
+        return m_favorites.contains(family);
+    case SelectedRole:
+        return m_selected.contains(family);
+    case HasCardRole:
+        return hasCard(index.row());
+    case StyleRole: {
+        const auto style = m_styles.constFind(family);
+        return style == m_styles.cend() ? QVariant() : QVariant::fromValue(*style);
+    }
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> FontListModel::roleNames() const
+{
+    return {{FamilyRole, "family"},
+            {FavoriteRole, "favorite"},
+            {SelectedRole, "selected"},
+            {StyleRole, "style"},
+            {HasCardRole, "hasCard"}};
+}
+
+void FontListModel::setList(const QStringList& families, const QSet<QString>& selected, bool isCompareMode)
+{
+    if (families != m_families) {
+        beginResetModel();
+        m_families = families;
+        m_rows.clear();
+        m_rows.reserve(m_families.size());
+        for (int row = 0; row < m_families.size(); ++row)
+            m_rows.insert(m_families[row], row);
+        m_selected = selected;
+        m_isCompareMode = isCompareMode;
+        endResetModel();
+        return;
+    }
+    if (isCompareMode != m_isCompareMode) {
+        m_isCompareMode = isCompareMode;
+        if (!m_families.isEmpty())
+            emit dataChanged(index(0), index(int(m_families.size()) - 1), {HasCardRole});
+    }
+    if (selected != m_selected) {
+        const QSet<QString> before = std::exchange(m_selected, selected);
+        reportDifference(before, m_selected,
+                         m_isCompareMode ? QList<int>{SelectedRole, HasCardRole} : QList<int>{SelectedRole});
+    }
+}
+
+std::optional<TextStyle> FontListModel::style(int row) const
+{
+    const auto style = m_styles.constFind(m_families[row]);
+    return style == m_styles.cend() ? std::nullopt : std::optional<TextStyle>(*style);
+}
+
+void FontListModel::setStyles(const QHash<QString, TextStyle>& styles)
+{
+    if (styles.isSharedWith(m_styles))
+        return;
+    const QHash<QString, TextStyle> before = std::exchange(m_styles, styles);
+    // Styles arrive in batches for the cards on screen and near it, so one span covers them.
+    int first = int(m_families.size());
+    int last = -1;
+    for (int row = 0; row < m_families.size(); ++row) {
+        const auto was = before.constFind(m_families[row]);
+        const auto is = m_styles.constFind(m_families[row]);
+        const bool same =
+            (was == before.cend()) == (is == m_styles.cend()) && (is == m_styles.cend() || *was == *is);
+        if (!same) {
+            first = std::min(first, row);
+            last = row;
+        }
+    }
+    if (last >= 0)
+        emit dataChanged(index(first), index(last), {StyleRole});
+}
+
+void FontListModel::setFavorites(const QSet<QString>& favorites)
+{
+    if (favorites == m_favorites)
+        return;
+    const QSet<QString> before = std::exchange(m_favorites, favorites);
+    reportDifference(before, m_favorites, {FavoriteRole});
+}
+
+void FontListModel::reportDifference(const QSet<QString>& before, const QSet<QString>& after,
+                                     QList<int> roles)
+{
+    const auto report = [&](const QSet<QString>& from, const QSet<QString>& other) {
+        for (const QString& family : from) {
+            if (other.contains(family))
+                continue;
+            if (const int row = rowOf(family); row >= 0)
+                emit dataChanged(index(row), index(row), roles);
+        }
+    };
+    report(before, after);
+    report(after, before);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "text/text_style.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+#include <optional>
+
+// The families the card grid lists, one row each, with what differs from card to card: the family's
+// prepared style, whether it is a favourite, whether it is ticked and whether it has a card at all (in
+// compare mode only the ticked families have one). The workspace fills it; a heart or a tick changes one
+// row, so the view repaints and announces that card alone.
+class FontListModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role {
+        FamilyRole = Qt::UserRole + 1,
+        FavoriteRole,
+        SelectedRole,
+        // A TextStyle; an invalid variant while the family's style is still being prepared.
+        StyleRole,
+        HasCardRole,
+    };
+
+    explicit FontListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // A new list resets the model with the selection and mode already applied, so a view following its
+    // current card sees one change; with the same list only the rows whose tick or card changed report.
+    void setList(const QStringList& families, const QSet<QString>& selected, bool isCompareMode);
+    // Rows whose style appeared, changed or went away report StyleRole.
+    void setStyles(const QHash<QString, TextStyle>& styles);
+    void setFavorites(const QSet<QString>& favorites);
+    void setSelected(const QSet<QString>& selected);
+
+    const QStringList& families() const { return m_families; }
+    const QString& family(int row) const { return m_families[row]; }
+    // The row of the family, -1 when it is not listed.
+    int rowOf(const QString& family) const { return m_rows.value(family, -1); }
+    std::optional<TextStyle> style(int row) const;
+    bool hasStyle(const QString& family) const { return m_styles.contains(family); }
+    bool isFavorite(int row) const { return m_favorites.contains(m_families[row]); }
+    bool isSelected(int row) const { return m_selected.contains(m_families[row]); }
+    bool isFavorite(const QString& family) const { return m_favorites.contains(family); }
+    bool isSelected(const QString& family) const { return m_selected.contains(family); }
+    bool isCompareMode() const { return m_isCompareMode; }
+    bool hasCard(int row) const
+    {
+        return row >= 0 && row < m_families.size() && (!m_isCompareMode || isSelected(row));
+    }
+
+private:
+    // Reports the role for the listed rows of the families that are in one set and not the other.
+    void reportDifference(const QSet<QString>& before, const QSet<QString>& after, QList<int> roles);
+
+    QStringList m_families;
+    QHash<QString, int> m_rows;
+    QHash<QString, TextStyle> m_styles;
+    QSet<QString> m_favorites;
+    QSet<QString> m_selected;
+    bool m_isCompareMode = false;
+};
+
+Q_DECLARE_METATYPE(TextStyle)
