@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-25}
 scripts/install-deps.sh scripts/packages-fuzz.txt
-targets=(fuzz_favorites_file fuzz_font_names)
+targets=(fuzz_favorites_file fuzz_font_names fuzz_font_file)
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)" --target "${targets[@]}"
 
@@ -21,6 +21,14 @@ seed fuzz_font_names plain 'arial.ttf'
 seed fuzz_font_names upper 'ARIALN.TTF'
 seed fuzz_font_names japanese 'ＭＳ 明朝.otf'
 seed fuzz_font_names mixed 'NotoSansMono-Bold.OTF'
+# Small real fonts, a few glyphs each: TrueType, CFF and variable outlines (Debian's python3-fonttools).
+mkdir -p "$out/corpus/fuzz_font_file"
+for font in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/opentype/inter/Inter-Thin.otf \
+    /usr/share/fonts/truetype/inter-vf/Inter.var.ttf /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf; do
+  [ -f "$font" ] || continue
+  /usr/bin/python3 -m fontTools.subset "$font" --text="Hg Wyeぁ" --layout-features='*' \
+    --output-file="$out/corpus/fuzz_font_file/seed-$(basename "${font%.*}").ttf" 2>/dev/null || true
+done
 
 export ASAN_OPTIONS="detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -28,6 +36,7 @@ summary=()
 for target in "${targets[@]}"; do
   dict=fuzz/${target#fuzz_}.dict
   [ "$target" = fuzz_favorites_file ] && dict=fuzz/favorites.dict
+  [ "$target" = fuzz_font_file ] && dict=fuzz/font_file.dict
   log="$out/$target.log"
   echo "Fuzzing $target for ${seconds}s"
   if ! "$out/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
