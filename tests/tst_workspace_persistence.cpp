@@ -105,9 +105,13 @@ private slots:
         auto first = start();
         m_fonts.finishLast({"A", "B"});
         first->addPreviewText();
-        first->changeText(0, {.text = QStringLiteral("見出し"), .position = QPointF(0.2, 0.3),
-                              .fontSizeRatio = 0.3, .fontWeight = 800, .fontColor = 0x80112233,
-                              .outlineColor = 0xFF445566, .outlineWidth = 2.5});
+        first->changeText(0, {.text = QStringLiteral("見出し"),
+                              .position = QPointF(0.2, 0.3),
+                              .fontSizeRatio = 0.3,
+                              .fontWeight = 800,
+                              .fontColor = 0x80112233,
+                              .outlineColor = 0xFF445566,
+                              .outlineWidth = 2.5});
         first->removePreviewText(1);
         first->imageDropped(image);
         first->setCardSize(CardSize::medium);
@@ -155,8 +159,8 @@ private slots:
         const AppLocalizations& l10n = AppLocalizations::current();
         const int bytes = int(BackgroundImage::Kind::bytes);
         QTest::newRow("no file") << QByteArray() << QString() << false << bytes << CardSize::small << 2;
-        QTest::newRow("cut short") << QByteArray("{\"version\": 1, \"cardSize\": \"ti") << l10n.workspaceUnreadable()
-                                   << true << bytes << CardSize::small << 2;
+        QTest::newRow("cut short") << QByteArray("{\"version\": 1, \"cardSize\": \"ti")
+                                   << l10n.workspaceUnreadable() << true << bytes << CardSize::small << 2;
         QTest::newRow("later version") << QByteArray(R"({"version": 2, "cardSize": "tiny"})")
                                        << l10n.workspaceUnreadable() << true << bytes << CardSize::small << 2;
         QTest::newRow("image gone")
@@ -165,14 +169,16 @@ private slots:
         QTest::newRow("image not a picture")
             << QByteArray(R"({"version": 1, "backgroundImage": "%DIR%/notes.png", "cardSize": "tiny"})")
             << l10n.lastImageNotFound() << false << bytes << CardSize::tiny << 2;
-        QTest::newRow("image removed") << QByteArray(R"({"version": 1, "backgroundImage": "none"})") << QString()
-                                       << false << int(BackgroundImage::Kind::none) << CardSize::small << 2;
+        QTest::newRow("image removed")
+            << QByteArray(R"({"version": 1, "backgroundImage": "none"})") << QString() << false
+            << int(BackgroundImage::Kind::none) << CardSize::small << 2;
         QTest::newRow("out of range")
-            << QByteArray(R"({"version": 1, "cardSize": "huge", "sortType": 3, "texts": [{"text": "a", "x": 9},)"
-                          R"({"text": "b"}, {"text": "c"}, {"text": "d"}, {"text": "e"}]})")
+            << QByteArray(
+                   R"({"version": 1, "cardSize": "huge", "sortType": 3, "texts": [{"text": "a", "x": 9},)"
+                   R"({"text": "b"}, {"text": "c"}, {"text": "d"}, {"text": "e"}]})")
             << QString() << false << bytes << CardSize::small << 3;
-        QTest::newRow("no texts") << QByteArray(R"({"version": 1, "texts": [1, "two"]})") << QString() << false
-                                  << bytes << CardSize::small << 2;
+        QTest::newRow("no texts") << QByteArray(R"({"version": 1, "texts": [1, "two"]})") << QString()
+                                  << false << bytes << CardSize::small << 2;
     }
     void startingFrom()
     {
@@ -268,8 +274,7 @@ private slots:
         QCOMPARE(state.previewTexts().size(), 1);
 
         answer(l10n.restoreDefaults());
-        QCOMPARE(state.previewTexts(),
-                 PreviewTextConfig::initialTexts(l10n.helloWorld(), l10n.sampleText()));
+        QCOMPARE(state.previewTexts(), PreviewTextConfig::initialTexts(l10n.helloWorld(), l10n.sampleText()));
         QCOMPARE(state.backgroundImage().kind(), BackgroundImage::Kind::bytes);
         QCOMPARE(state.cardSize(), CardSize::small);
         QCOMPARE(state.sortType(), FontSortType::name);

@@ -73,12 +73,14 @@ private slots:
         const WorkspaceStore::Loaded loaded = WorkspaceStore(path()).load();
         QCOMPARE(loaded.status, WorkspaceStore::Loaded::Status::read);
         QCOMPARE(loaded.workspace, workspace);
-        QCOMPARE(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files), QStringList{"workspace.json"});
+        QCOMPARE(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files),
+                 QStringList{"workspace.json"});
     }
 
     void theFileNamesItsVersionAndItsChoices()
     {
-        const QJsonObject root = QJsonDocument::fromJson(WorkspaceStore::encode(everyFieldChanged())).object();
+        const QJsonObject root =
+            QJsonDocument::fromJson(WorkspaceStore::encode(everyFieldChanged())).object();
         QCOMPARE(root.value("version").toInt(), 1);
         QCOMPARE(root.value("backgroundImage").toString(), QStringLiteral("/pictures/海 1.png"));
         QCOMPARE(root.value("cardSize").toString(), "medium");
@@ -86,8 +88,10 @@ private slots:
         QCOMPARE(root.value("category").toString(), "sans-serif");
         SavedWorkspace none;
         none.image = SavedWorkspace::Image::none;
-        QCOMPARE(QJsonDocument::fromJson(WorkspaceStore::encode(none)).object().value("backgroundImage"), "none");
-        QCOMPARE(QJsonDocument::fromJson(WorkspaceStore::encode({})).object().value("backgroundImage"), "default");
+        QCOMPARE(QJsonDocument::fromJson(WorkspaceStore::encode(none)).object().value("backgroundImage"),
+                 "none");
+        QCOMPARE(QJsonDocument::fromJson(WorkspaceStore::encode({})).object().value("backgroundImage"),
+                 "default");
     }
 
     // Each row: the file's bytes, and the text the store reads from them.
@@ -95,21 +99,24 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<PreviewTextConfig>("expected");
-        const auto text = [](QPointF position, double ratio, int weight, QRgb fill, QRgb outline, double width) {
+        const auto text = [](QPointF position, double ratio, int weight, QRgb fill, QRgb outline,
+                             double width) {
             return PreviewTextConfig("T", position, ratio, weight, fill, outline, width);
         };
         const QRgb black = 0xFF000000;
-        QTest::newRow("in range") << withText(R"({"text":"T","x":0.1,"y":0.9,"fontSizeRatio":0.2,"fontWeight":300,)"
-                                              R"("fontColor":4294967295,"outlineColor":0,"outlineWidth":1.5})")
-                                  << text({0.1, 0.9}, 0.2, 300, 0xFFFFFFFF, 0, 1.5);
-        QTest::newRow("outside") << withText(R"({"text":"T","x":-3,"y":7,"fontSizeRatio":9,"fontWeight":5000,)"
-                                             R"("fontColor":1,"outlineColor":1,"outlineWidth":-1})")
+        QTest::newRow("in range")
+            << withText(R"({"text":"T","x":0.1,"y":0.9,"fontSizeRatio":0.2,"fontWeight":300,)"
+                        R"("fontColor":4294967295,"outlineColor":0,"outlineWidth":1.5})")
+            << text({0.1, 0.9}, 0.2, 300, 0xFFFFFFFF, 0, 1.5);
+        QTest::newRow("outside") << withText(
+                                        R"({"text":"T","x":-3,"y":7,"fontSizeRatio":9,"fontWeight":5000,)"
+                                        R"("fontColor":1,"outlineColor":1,"outlineWidth":-1})")
                                  << text({0.0, 1.0}, 0.5, 900, 1, 1, 0.0);
         QTest::newRow("below") << withText(R"({"text":"T","x":0.5,"y":0.5,"fontSizeRatio":0,"fontWeight":-1,)"
                                            R"("outlineWidth":99})")
                                << text({0.5, 0.5}, 0.02, 100, black, black, 5.0);
-        QTest::newRow("weight between steps") << withText(R"({"text":"T","fontWeight":449})")
-                                              << text({0.5, 0.5}, 0.05, 400, black, black, 0.0);
+        QTest::newRow("weight between steps")
+            << withText(R"({"text":"T","fontWeight":449})") << text({0.5, 0.5}, 0.05, 400, black, black, 0.0);
         QTest::newRow("colours not numbers")
             << withText("{\"text\":\"T\",\"fontColor\":\"#ff0000\",\"outlineColor\":1.5}")
             << text({0.5, 0.5}, 0.05, 400, black, black, 0.0);
@@ -151,9 +158,12 @@ private slots:
     // The ranges the file is held to are the ones the settings' sliders offer.
     void theRangesAreTheSliders()
     {
-        QCOMPARE(WorkspaceStore::minFontSizeRatio, TextSettingsItem::fontSizeRatio(TextSettingsItem::fontSizeStep(0)));
-        QCOMPARE(WorkspaceStore::maxFontSizeRatio, TextSettingsItem::fontSizeRatio(TextSettingsItem::fontSizeStep(99)));
-        QCOMPARE(WorkspaceStore::maxOutlineWidth, TextSettingsItem::outlineWidth(TextSettingsItem::outlineWidthStep(99)));
+        QCOMPARE(WorkspaceStore::minFontSizeRatio,
+                 TextSettingsItem::fontSizeRatio(TextSettingsItem::fontSizeStep(0)));
+        QCOMPARE(WorkspaceStore::maxFontSizeRatio,
+                 TextSettingsItem::fontSizeRatio(TextSettingsItem::fontSizeStep(99)));
+        QCOMPARE(WorkspaceStore::maxOutlineWidth,
+                 TextSettingsItem::outlineWidth(TextSettingsItem::outlineWidthStep(99)));
         QCOMPARE(TextSettingsItem::fontWeight(TextSettingsItem::fontWeightStep(99999)), 900);
     }
 
@@ -167,7 +177,8 @@ private slots:
         QTest::newRow("empty") << QByteArray() << Status::unreadable;
         QTest::newRow("an array") << QByteArray("[1]") << Status::unreadable;
         QTest::newRow("no version") << QByteArray(R"({"cardSize": "tiny"})") << Status::unreadable;
-        QTest::newRow("later version") << QByteArray(R"({"version": 2, "cardSize": "tiny"})") << Status::unreadable;
+        QTest::newRow("later version")
+            << QByteArray(R"({"version": 2, "cardSize": "tiny"})") << Status::unreadable;
         QTest::newRow("read") << QByteArray(R"({"version": 1, "cardSize": "tiny"})") << Status::read;
     }
     void unusableFilesAreKeptAside()

@@ -68,7 +68,7 @@ QString sortTypeKey(FontSortType type)
 }
 
 // The value among choices whose key is the JSON string, else fallback (a name this build does not know).
-template<typename T>
+template <typename T>
 T named(const QJsonValue& value, const QList<T>& choices, QString (*key)(T), T fallback)
 {
     for (T choice : choices) {
@@ -120,12 +120,12 @@ std::optional<PreviewTextConfig> decodeText(const QJsonValue& value)
                                 WorkspaceStore::minFontSizeRatio, WorkspaceStore::maxFontSizeRatio);
     // One of the nine weights the slider offers: the nearest.
     const double weight = number(object.value(QStringLiteral("fontWeight")), plain.fontWeight(), 100, 900);
-    const double outline =
-        number(object.value(QStringLiteral("outlineWidth")), plain.outlineWidth(), 0.0, WorkspaceStore::maxOutlineWidth);
-    return PreviewTextConfig(wording.toString(), position, ratio, int(std::lround(weight / 100.0)) * 100,
-                             color(object.value(QStringLiteral("fontColor"))).value_or(plain.fontColor()),
-                             color(object.value(QStringLiteral("outlineColor"))).value_or(plain.outlineColor()),
-                             outline);
+    const double outline = number(object.value(QStringLiteral("outlineWidth")), plain.outlineWidth(), 0.0,
+                                  WorkspaceStore::maxOutlineWidth);
+    return PreviewTextConfig(
+        wording.toString(), position, ratio, int(std::lround(weight / 100.0)) * 100,
+        color(object.value(QStringLiteral("fontColor"))).value_or(plain.fontColor()),
+        color(object.value(QStringLiteral("outlineColor"))).value_or(plain.outlineColor()), outline);
 }
 
 } // namespace
@@ -211,8 +211,8 @@ std::optional<SavedWorkspace> WorkspaceStore::decode(const QByteArray& bytes, QS
         workspace.image = SavedWorkspace::Image::file;
         workspace.imagePath = image.toString();
     }
-    workspace.cardSize = named(root.value(QStringLiteral("cardSize")), CardSizes::all(), cardSizeKey,
-                               workspace.cardSize);
+    workspace.cardSize =
+        named(root.value(QStringLiteral("cardSize")), CardSizes::all(), cardSizeKey, workspace.cardSize);
     workspace.sortType = named(root.value(QStringLiteral("sortType")), FontSortTypes::desktopSortTypes(),
                                sortTypeKey, workspace.sortType);
     workspace.category = named(root.value(QStringLiteral("category")), FontCategories::desktopCategories(),
