@@ -2,6 +2,7 @@
 
 #include "base/logging.h"
 #include "core/font_manager.h"
+#include "core/workspace_store.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_theme.h"
 #include "ui/pages/font_preview_page.h"
@@ -40,7 +41,8 @@ QString MyApp::title() const
 
 std::unique_ptr<QWidget> MyApp::createHomeScreen() const
 {
-    auto page = std::make_unique<FontPreviewPage>();
+    auto page = std::make_unique<FontPreviewPage>(FontPreviewPageState::Dependencies{
+        .workspaceStore = std::make_shared<WorkspaceStore>(WorkspaceStore::defaultPath())});
     page->reloadOnFontChanges(FontManager::platformFontFolders());
     return page;
 }

@@ -61,4 +61,10 @@ GLYPHORA_MESSAGE(favoritesNotSaved, "Favorites could not be saved", "お気に�
 GLYPHORA_MESSAGE(favoritesPartlyUnreadable, "Some favorites could not be read and were left out", "読み込めないお気に入りがあったため、一部を除外しました")
 GLYPHORA_MESSAGE(clearSearch, "Clear Search", "検索をクリア")
 GLYPHORA_MESSAGE(addText, "Add Text", "テキストを追加")
+GLYPHORA_MESSAGE(workspaceUnreadable, "The saved workspace could not be read, so the defaults are shown", "保存された作業状態を読み込めなかったため、初期設定で表示しています")
+GLYPHORA_MESSAGE(workspaceNotSaved, "The workspace could not be saved", "作業状態を保存できませんでした")
+GLYPHORA_MESSAGE(lastImageNotFound, "The last background image could not be found", "前回の背景画像が見つかりませんでした")
+GLYPHORA_MESSAGE(restoreDefaults, "Restore Defaults", "初期設定に戻す")
+GLYPHORA_MESSAGE(restoreDefaultsQuestion, "Bring back the first texts, background image, card size, sort order and category?", "テキスト、背景画像、カードサイズ、並び順、カテゴリーを初期設定に戻しますか？")
+GLYPHORA_MESSAGE(cancel, "Cancel", "キャンセル")
 // clang-format on

@@ -13,9 +13,12 @@
 #include "ui/widgets/message_bar.h"
 #include "ui/widgets/tinted_svg_icon.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -169,6 +172,8 @@ QWidget* FontPreviewPage::buildBody()
     connect(m_settingsPanel, &SettingsPanel::cardSizeChanged, m_state, &State::setCardSize);
     connect(m_settingsPanel, &SettingsPanel::resetTextsRequested, m_state, &State::resetPreviewTexts);
     connect(m_settingsPanel, &SettingsPanel::addTextRequested, m_state, &State::addPreviewText);
+    connect(m_settingsPanel, &SettingsPanel::restoreDefaultsRequested, this,
+            &FontPreviewPage::confirmRestoreDefaults);
     connect(m_settingsPanel, &SettingsPanel::deleteTextRequested, m_state, &State::removePreviewText);
     connect(m_settingsPanel, &SettingsPanel::textChanged, m_state,
             [this](int index, const QString& text) { m_state->changeText(index, {.text = text}); });
@@ -232,7 +237,7 @@ void FontPreviewPage::updateFontList(FontPreviewPageState::Aspects aspects)
 {
     using S = FontPreviewPageState;
     if (aspects & S::Favorites) {
-        const QStringList& favorites = m_state->favorites();
+        const QStringList favorites = m_state->favorites();
         m_fontList->setFavorites(QSet<QString>(favorites.begin(), favorites.end()));
     }
     if (aspects & S::Fonts)
@@ -301,6 +306,30 @@ void FontPreviewPage::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     updatePanel();
     m_messageBar->reposition();
+}
+
+void FontPreviewPage::closeEvent(QCloseEvent* event)
+{
+    // The last change may still wait for its save: the file holds it before the window goes.
+    m_state->saveNow();
+    QWidget::closeEvent(event);
+}
+
+void FontPreviewPage::confirmRestoreDefaults()
+{
+    const AppLocalizations& l10n = AppLocalizations::current();
+    // Our own button texts: Qt's translations of Yes and No may not be installed.
+    auto* box = new QMessageBox(QMessageBox::Question, l10n.restoreDefaults(), l10n.restoreDefaultsQuestion(),
+                                QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("restoreDefaultsQuestion"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* restore = box->addButton(l10n.restoreDefaults(), QMessageBox::AcceptRole);
+    box->setDefaultButton(box->addButton(l10n.cancel(), QMessageBox::RejectRole));
+    connect(box, &QMessageBox::buttonClicked, m_state, [this, restore](QAbstractButton* clicked) {
+        if (clicked == restore)
+            m_state->restoreDefaults();
+    });
+    box->open();
 }
 
 void FontPreviewPage::placeFloatingControls()

@@ -55,6 +55,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* buildTitleBar();
@@ -67,6 +68,7 @@ private:
     void updateSettingsPanel();
     void updateFilterBar();
     void placeFloatingControls();
+    void confirmRestoreDefaults();
 
     FontPreviewPageState* m_state;
     QPropertyAnimation* m_panelAnimation;

@@ -10,11 +10,14 @@
 #include "text/font_face_loader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
 namespace {
 constexpr int maxPreviewTexts = 3;
+// A drag or a run of keystrokes is written once, this long after it settles.
+constexpr int saveDelayMs = 500;
 } // namespace
 
 FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* parent)
@@ -38,27 +41,31 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
     m_imageLoader = m_deps.imageLoader ? m_deps.imageLoader : new BackgroundImageLoader(this);
     connect(m_imageLoader, &BackgroundImageLoader::imageReady, this,
             [this] { setBackgroundImageSize(m_imageLoader->image(), m_imageLoader->pixelSize()); });
+
+    m_saveTimer = new QTimer(this);
+    m_saveTimer->setSingleShot(true);
+    m_saveTimer->setInterval(saveDelayMs);
+    connect(m_saveTimer, &QTimer::timeout, this, &FontPreviewPageState::saveWorkspace);
 }
 
-FontPreviewPageState::~FontPreviewPageState() = default;
+FontPreviewPageState::~FontPreviewPageState()
+{
+    saveNow();
+}
 
 void FontPreviewPageState::setUp()
 {
+    restoreWorkspace();
+    // The default image comes after the first frame.
     QTimer::singleShot(0, this, [this] {
-        QFile asset(m_deps.defaultImageResource);
-        if (!asset.open(QIODevice::ReadOnly)) {
-            qCWarning(lcImages).noquote() << "Default image not available:" << asset.errorString();
-            return;
-        }
-        setBackgroundImage(BackgroundImage::fromBytes(asset.readAll()));
+        if (m_defaultImagePending)
+            showDefaultImage();
     });
     initializeFonts();
 
-    const AppLocalizations& l10n = AppLocalizations::current();
-    m_previewTexts = PreviewTextConfig::initialTexts(l10n.helloWorld(), l10n.sampleText());
     update(Texts);
     if (m_deps.favoritesManager->takeDroppedEntriesNotice())
-        emit message(l10n.favoritesPartlyUnreadable());
+        emit message(AppLocalizations::current().favoritesPartlyUnreadable());
 }
 
 bool FontPreviewPageState::isPreparingStyles() const
@@ -92,7 +99,119 @@ double FontPreviewPageState::cellAspectRatio(double cardWidth, std::optional<QSi
 
 void FontPreviewPageState::update(Aspects aspects)
 {
+    if (m_deps.workspaceStore && (aspects & (Texts | Image | CardSizeAspect | Filters | Panel)))
+        m_saveTimer->start();
     emit changed(aspects);
+}
+
+// ---------------------------------------------------------------- saved workspace
+
+SavedWorkspace FontPreviewPageState::savedWorkspace() const
+{
+    SavedWorkspace saved;
+    saved.texts = m_previewTexts;
+    switch (m_backgroundImage.kind()) {
+    case BackgroundImage::Kind::bytes:
+        saved.image = SavedWorkspace::Image::defaultImage;
+        break;
+    case BackgroundImage::Kind::file:
+        saved.image = SavedWorkspace::Image::file;
+        saved.imagePath = m_backgroundImage.path();
+        break;
+    case BackgroundImage::Kind::none:
+        saved.image =
+            m_defaultImagePending ? SavedWorkspace::Image::defaultImage : SavedWorkspace::Image::none;
+        break;
+    }
+    saved.cardSize = m_cardSize;
+    saved.sortType = m_sortType;
+    saved.category = m_selectedCategory;
+    saved.settingsPanelOpen = m_isSettingsPanelOpen;
+    return saved;
+}
+
+void FontPreviewPageState::restoreWorkspace()
+{
+    const AppLocalizations& l10n = AppLocalizations::current();
+    SavedWorkspace saved;
+    if (m_deps.workspaceStore) {
+        WorkspaceStore::Loaded loaded = m_deps.workspaceStore->load();
+        if (loaded.status == WorkspaceStore::Loaded::Status::unreadable)
+            emit message(l10n.workspaceUnreadable());
+        saved = std::move(loaded.workspace);
+    }
+    m_previewTexts = saved.texts.isEmpty()
+                         ? PreviewTextConfig::initialTexts(l10n.helloWorld(), l10n.sampleText())
+                         : saved.texts;
+    m_cardSize = saved.cardSize;
+    m_sortType = saved.sortType;
+    m_selectedCategory = saved.category;
+    m_isSettingsPanelOpen = saved.settingsPanelOpen;
+    m_defaultImagePending = saved.image == SavedWorkspace::Image::defaultImage;
+    if (saved.image == SavedWorkspace::Image::file) {
+        const QFileInfo file(saved.imagePath);
+        if (file.isFile() && file.isReadable()) {
+            m_restoredImage = BackgroundImage::fromFile(saved.imagePath);
+            setBackgroundImage(m_restoredImage);
+        } else {
+            qCWarning(lcWorkspace).noquote() << "The last background image is gone:" << saved.imagePath;
+            emit message(l10n.lastImageNotFound());
+            m_defaultImagePending = true;
+        }
+    }
+    m_savedWorkspace = savedWorkspace();
+}
+
+void FontPreviewPageState::showDefaultImage()
+{
+    QFile asset(m_deps.defaultImageResource);
+    if (!asset.open(QIODevice::ReadOnly)) {
+        qCWarning(lcImages).noquote() << "Default image not available:" << asset.errorString();
+        if (!m_backgroundImage.isNone())
+            setBackgroundImage(BackgroundImage());
+        m_defaultImagePending = true;
+        return;
+    }
+    setBackgroundImage(BackgroundImage::fromBytes(asset.readAll()));
+}
+
+void FontPreviewPageState::saveWorkspace()
+{
+    m_saveTimer->stop();
+    const SavedWorkspace saved = savedWorkspace();
+    if (!m_deps.workspaceStore || saved == m_savedWorkspace)
+        return;
+    m_savedWorkspace = saved;
+    whenReady(this, m_deps.workspaceStore->saveInBackground(saved), [this](const QFuture<bool>& done) {
+        const bool failed = !done.result();
+        if (failed && !m_saveFailureShown)
+            emit message(AppLocalizations::current().workspaceNotSaved());
+        m_saveFailureShown = failed;
+    });
+}
+
+void FontPreviewPageState::saveNow()
+{
+    if (!m_deps.workspaceStore)
+        return;
+    saveWorkspace();
+    m_deps.workspaceStore->waitForSaves();
+}
+
+void FontPreviewPageState::restoreDefaults()
+{
+    const AppLocalizations& l10n = AppLocalizations::current();
+    const bool listChanges = m_sortType != FontSortType::name || m_selectedCategory != FontCategory::all;
+    m_previewTexts = PreviewTextConfig::initialTexts(l10n.helloWorld(), l10n.sampleText());
+    m_cardSize = CardSize::small;
+    m_sortType = FontSortType::name;
+    m_selectedCategory = FontCategory::all;
+    m_isSettingsPanelOpen = true;
+    update(Texts | CardSizeAspect | Filters | Panel);
+    showDefaultImage();
+    if (listChanges)
+        initializeFonts();
+    saveWorkspace();
 }
 
 // ---------------------------------------------------------------- font list
@@ -339,6 +458,9 @@ void FontPreviewPageState::resetPreviewTexts()
 
 void FontPreviewPageState::setBackgroundImage(const BackgroundImage& image)
 {
+    m_defaultImagePending = false;
+    if (!(image == m_restoredImage))
+        m_restoredImage = BackgroundImage();
     // The same image chosen again keeps its size: its loader has read it already and reports nothing new.
     if (!(image == m_backgroundImage))
         m_backgroundImageSize.reset();
@@ -353,6 +475,17 @@ void FontPreviewPageState::setBackgroundImageSize(const BackgroundImage& image, 
         return;
     // No size: the file cannot be read (any more, when it was changed on disk and chosen again).
     const std::optional<QSize> known = size.isEmpty() ? std::nullopt : std::optional<QSize>(size);
+    if (!m_restoredImage.isNone()) {
+        m_restoredImage = BackgroundImage();
+        if (!known) {
+            // The loader is still reporting: the default image follows once it is done.
+            emit message(AppLocalizations::current().lastImageNotFound());
+            QTimer::singleShot(0, this, [this, image] {
+                if (image == m_backgroundImage)
+                    showDefaultImage();
+            });
+        }
+    }
     if (known == m_backgroundImageSize)
         return;
     m_backgroundImageSize = known;

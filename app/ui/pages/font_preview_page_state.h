@@ -2,6 +2,7 @@
 
 #include "core/font_manager.h"
 #include "core/style_preparation_queue.h"
+#include "core/workspace_store.h"
 #include "models/background_image.h"
 #include "models/card_size.h"
 #include "models/font_category.h"
@@ -18,10 +19,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class BackgroundImageLoader;
 class FavoritesManager;
+class QTimer;
 class QWidget;
 
 // What the workspace loads its data through; tests put their own in.
@@ -36,6 +39,8 @@ struct FontPreviewPageDependencies {
     StylePreparer stylePreparer;                  // default: the font file loader
     BackgroundImageLoader* imageLoader = nullptr; // default: one of the state's own
     QString defaultImageResource = QStringLiteral(":/assets/images/default_image.png");
+    // Where the workspace is restored from at start and saved to after changes; none: nothing is kept.
+    std::shared_ptr<WorkspaceStore> workspaceStore;
 };
 
 // Everything the workspace screen shows, and every action on it. Holds no widgets: the screen draws this
@@ -64,8 +69,13 @@ public:
     explicit FontPreviewPageState(Dependencies dependencies = {}, QObject* parent = nullptr);
     ~FontPreviewPageState() override;
 
-    // Starts the default image and the first font load; then the initial texts.
+    // Restores the saved workspace (or the first start's), then starts the default image and the first
+    // font load.
     void setUp();
+    // Writes the workspace now if it changed since the last save, and waits until the file holds it.
+    void saveNow();
+    // What of this state outlives the window.
+    SavedWorkspace savedWorkspace() const;
 
     // --- State, read by the screen ---
     const QStringList& fonts() const { return m_fonts; }
@@ -124,6 +134,9 @@ public:
     void imageDropped(const QString& path);
     // Brings these families' styles to the front of the preparation queue (the cards on screen).
     void prioritizeStyles(const QStringList& families);
+    // Brings back the first start's texts, image, card size, sort order, category and open panel, and
+    // saves them.
+    void restoreDefaults();
 
     // True while styles are still being prepared in the background.
     bool isPreparingStyles() const;
@@ -139,6 +152,9 @@ private:
     void updateFontStyles();
     void applyPreparedStyles(const QList<StylePreparationQueue::Result>& results);
     void refreshDisplayedFonts();
+    void restoreWorkspace();
+    void showDefaultImage();
+    void saveWorkspace();
 
     Dependencies m_deps;
     QStringList m_fonts;
@@ -161,6 +177,14 @@ private:
     quint64 m_loadGeneration = 0;
     StylePreparationQueue* m_styleQueue;
     BackgroundImageLoader* m_imageLoader;
+    QTimer* m_saveTimer;
+    // The workspace as last handed to the store.
+    SavedWorkspace m_savedWorkspace;
+    // The default image is wanted but not shown yet (it comes after the first frame).
+    bool m_defaultImagePending = false;
+    // The file image the last start restored, until it is known to be readable.
+    BackgroundImage m_restoredImage;
+    bool m_saveFailureShown = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(FontPreviewPageState::Aspects)

@@ -97,6 +97,13 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent)
     columnLayout->addWidget(buildSizeSection());
     columnLayout->addSpacing(16);
     columnLayout->addWidget(buildTextSection());
+    columnLayout->addSpacing(16);
+    auto* restore = new QPushButton(SettingsStyle::icon(QStringLiteral("restore"), AppTheme::primary()),
+                                    l10n.restoreDefaults(), column);
+    restore->setObjectName(QStringLiteral("restoreDefaultsButton"));
+    restore->setFlat(true);
+    connect(restore, &QPushButton::clicked, this, &SettingsPanel::restoreDefaultsRequested);
+    columnLayout->addWidget(restore, 0, Qt::AlignHCenter);
     columnLayout->addStretch();
 
     auto* scroll = new QScrollArea(this);

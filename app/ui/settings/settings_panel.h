@@ -44,6 +44,8 @@ signals:
     void cardSizeChanged(CardSize size);
     void resetTextsRequested();
     void addTextRequested();
+    // Asks for the first start's settings back; the workspace confirms first.
+    void restoreDefaultsRequested();
 
     // Per text; index is the text's 0-based place in the values last given.
     void deleteTextRequested(int index);

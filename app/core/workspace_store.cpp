@@ -1,0 +1,300 @@
+#include "workspace_store.h"
+
+#include "base/logging.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QtConcurrent>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Long pasted texts belong in a workspace, but a file this large was not written by us.
+constexpr qint64 maxFileSize = 16 * 1024 * 1024;
+
+const QString defaultImageName = QStringLiteral("default");
+const QString noImageName = QStringLiteral("none");
+
+void keepAside(const QString& path)
+{
+    QString copy = path + QStringLiteral(".unreadable");
+    for (int n = 2; QFileInfo::exists(copy); ++n)
+        copy = path + QStringLiteral(".unreadable-%1").arg(n);
+    if (QFile::rename(path, copy))
+        qCWarning(lcWorkspace).noquote() << "Kept the unreadable workspace file as" << copy;
+    else
+        qCWarning(lcWorkspace).noquote() << "Could not keep a copy of the unreadable workspace file" << path;
+}
+
+QString cardSizeKey(CardSize size)
+{
+    switch (size) {
+    case CardSize::tiny:
+        return QStringLiteral("tiny");
+    case CardSize::small:
+        return QStringLiteral("small");
+    case CardSize::medium:
+        return QStringLiteral("medium");
+    }
+    return QStringLiteral("small");
+}
+
+QString sortTypeKey(FontSortType type)
+{
+    switch (type) {
+    case FontSortType::popularity:
+        return QStringLiteral("popularity");
+    case FontSortType::trending:
+        return QStringLiteral("trending");
+    case FontSortType::name:
+        return QStringLiteral("name");
+    case FontSortType::favorites:
+        return QStringLiteral("favorites");
+    }
+    return QStringLiteral("name");
+}
+
+// The value among choices whose key is the JSON string, else fallback (a name this build does not know).
+template <typename T>
+T named(const QJsonValue& value, const QList<T>& choices, QString (*key)(T), T fallback)
+{
+    for (T choice : choices) {
+        if (value.toString() == key(choice))
+            return choice;
+    }
+    return fallback;
+}
+
+double number(const QJsonValue& value, double fallback, double low, double high)
+{
+    const double n = value.toDouble(std::nan(""));
+    return std::isfinite(n) ? std::clamp(n, low, high) : fallback;
+}
+
+std::optional<QRgb> color(const QJsonValue& value)
+{
+    const double n = value.toDouble(std::nan(""));
+    if (!std::isfinite(n) || n < 0 || n > 0xFFFFFFFFu || n != std::floor(n))
+        return std::nullopt;
+    return QRgb(n);
+}
+
+QJsonObject encodeText(const PreviewTextConfig& text)
+{
+    return QJsonObject{
+        {QStringLiteral("text"), text.text()},
+        {QStringLiteral("x"), text.position().x()},
+        {QStringLiteral("y"), text.position().y()},
+        {QStringLiteral("fontSizeRatio"), text.fontSizeRatio()},
+        {QStringLiteral("fontWeight"), text.fontWeight()},
+        {QStringLiteral("fontColor"), double(text.fontColor())},
+        {QStringLiteral("outlineColor"), double(text.outlineColor())},
+        {QStringLiteral("outlineWidth"), text.outlineWidth()},
+    };
+}
+
+// A field that is missing or of the wrong kind takes the value of a newly added text.
+std::optional<PreviewTextConfig> decodeText(const QJsonValue& value)
+{
+    const QJsonObject object = value.toObject();
+    const QJsonValue wording = object.value(QStringLiteral("text"));
+    if (!wording.isString())
+        return std::nullopt;
+    const PreviewTextConfig plain = PreviewTextConfig::newText({});
+    const QPointF position(number(object.value(QStringLiteral("x")), plain.position().x(), 0.0, 1.0),
+                           number(object.value(QStringLiteral("y")), plain.position().y(), 0.0, 1.0));
+    const double ratio = number(object.value(QStringLiteral("fontSizeRatio")), plain.fontSizeRatio(),
+                                WorkspaceStore::minFontSizeRatio, WorkspaceStore::maxFontSizeRatio);
+    // One of the nine weights the slider offers: the nearest.
+    const double weight = number(object.value(QStringLiteral("fontWeight")), plain.fontWeight(), 100, 900);
+    const double outline = number(object.value(QStringLiteral("outlineWidth")), plain.outlineWidth(), 0.0,
+                                  WorkspaceStore::maxOutlineWidth);
+    return PreviewTextConfig(
+        wording.toString(), position, ratio, int(std::lround(weight / 100.0)) * 100,
+        color(object.value(QStringLiteral("fontColor"))).value_or(plain.fontColor()),
+        color(object.value(QStringLiteral("outlineColor"))).value_or(plain.outlineColor()), outline);
+}
+
+} // namespace
+
+WorkspaceStore::WorkspaceStore(QString path) : m_path(std::move(path))
+{
+    m_saver.setMaxThreadCount(1);
+}
+
+WorkspaceStore::~WorkspaceStore()
+{
+    waitForSaves();
+}
+
+QString WorkspaceStore::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+           QStringLiteral("/workspace.json");
+}
+
+QByteArray WorkspaceStore::encode(const SavedWorkspace& workspace)
+{
+    QJsonArray texts;
+    for (const PreviewTextConfig& text : workspace.texts)
+        texts.append(encodeText(text));
+    QString image;
+    switch (workspace.image) {
+    case SavedWorkspace::Image::defaultImage:
+        image = defaultImageName;
+        break;
+    case SavedWorkspace::Image::none:
+        image = noImageName;
+        break;
+    case SavedWorkspace::Image::file:
+        image = workspace.imagePath;
+        break;
+    }
+    const QJsonObject root{
+        {QStringLiteral("version"), version},
+        {QStringLiteral("texts"), texts},
+        {QStringLiteral("backgroundImage"), image},
+        {QStringLiteral("cardSize"), cardSizeKey(workspace.cardSize)},
+        {QStringLiteral("sortType"), sortTypeKey(workspace.sortType)},
+        {QStringLiteral("category"), FontCategories::categoryKey(workspace.category)},
+        {QStringLiteral("settingsPanelOpen"), workspace.settingsPanelOpen},
+    };
+    QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    // Qt's reader drops U+FEFF written as UTF-8 at the start of a string; escaped, it survives. Outside
+    // strings the document has no such bytes.
+    return bytes.replace("\xEF\xBB\xBF", "\\ufeff");
+}
+
+std::optional<SavedWorkspace> WorkspaceStore::decode(const QByteArray& bytes, QString* error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        *error = parseError.errorString();
+        return std::nullopt;
+    }
+    const QJsonObject root = document.object();
+    const double fileVersion = root.value(QStringLiteral("version")).toDouble(0);
+    if (!document.isObject() || fileVersion < 1 || fileVersion != std::floor(fileVersion)) {
+        *error = QStringLiteral("not a workspace");
+        return std::nullopt;
+    }
+    if (fileVersion > version) {
+        *error = QStringLiteral("written by a later version (format %1)").arg(fileVersion);
+        return std::nullopt;
+    }
+
+    SavedWorkspace workspace;
+    for (const QJsonValue& value : root.value(QStringLiteral("texts")).toArray()) {
+        if (workspace.texts.size() == maxTexts)
+            break;
+        if (const std::optional<PreviewTextConfig> text = decodeText(value))
+            workspace.texts.append(*text);
+    }
+    const QJsonValue image = root.value(QStringLiteral("backgroundImage"));
+    if (image.toString() == noImageName) {
+        workspace.image = SavedWorkspace::Image::none;
+    } else if (image.isString() && !image.toString().isEmpty() && image.toString() != defaultImageName) {
+        workspace.image = SavedWorkspace::Image::file;
+        workspace.imagePath = image.toString();
+    }
+    workspace.cardSize =
+        named(root.value(QStringLiteral("cardSize")), CardSizes::all(), cardSizeKey, workspace.cardSize);
+    workspace.sortType = named(root.value(QStringLiteral("sortType")), FontSortTypes::desktopSortTypes(),
+                               sortTypeKey, workspace.sortType);
+    workspace.category = named(root.value(QStringLiteral("category")), FontCategories::desktopCategories(),
+                               FontCategories::categoryKey, workspace.category);
+    workspace.settingsPanelOpen =
+        root.value(QStringLiteral("settingsPanelOpen")).toBool(workspace.settingsPanelOpen);
+    return workspace;
+}
+
+WorkspaceStore::Loaded WorkspaceStore::load() const
+{
+    Loaded loaded;
+    const QFileInfo info(m_path);
+    if (!info.exists())
+        return loaded;
+    loaded.status = Loaded::Status::unreadable;
+    // Never open anything but a regular file: a FIFO would block the start.
+    if (!info.isFile())
+        loaded.error = QStringLiteral("%1 is not a regular file").arg(m_path);
+    else if (info.size() > maxFileSize)
+        loaded.error = QStringLiteral("%1 is too large").arg(m_path);
+    if (loaded.error.isEmpty()) {
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            loaded.error = file.errorString();
+        } else if (std::optional<SavedWorkspace> workspace = decode(file.readAll(), &loaded.error)) {
+            loaded.status = Loaded::Status::read;
+            loaded.workspace = std::move(*workspace);
+            return loaded;
+        }
+    }
+    qCWarning(lcWorkspace).noquote() << "Error reading the workspace:" << loaded.error;
+    keepAside(m_path);
+    return loaded;
+}
+
+bool WorkspaceStore::save(const SavedWorkspace& workspace, QString* error)
+{
+    const QMutexLocker saveLock(&m_saveMutex);
+    auto fail = [&](const QString& message) {
+        qCWarning(lcWorkspace).noquote() << "Error saving the workspace:" << message;
+        if (error)
+            *error = message;
+        return false;
+    };
+    const QString folder = QFileInfo(m_path).absolutePath();
+    // QSaveFile says only "Unknown error" when the folder is missing.
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("Cannot create the folder %1").arg(folder));
+    if (QFileInfo(m_path).isDir())
+        return fail(QStringLiteral("%1 is a folder").arg(m_path));
+
+    QSaveFile file(m_path);
+    // Unbuffered: QSaveFile (Qt 6.4) renames even when the flush inside commit() fails, which on a full
+    // disk replaced the file with an empty one. A failed write() here makes commit() discard the file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(file.errorString());
+    const QByteArray bytes = encode(workspace);
+    if (file.write(bytes) != bytes.size())
+        return fail(file.errorString());
+#ifdef Q_OS_UNIX
+    // Some file systems report a full disk only when the data reaches it; commit() ignores that error.
+    if (::fsync(file.handle()) != 0) {
+        file.cancelWriting();
+        return fail(QString::fromLocal8Bit(strerror(errno)));
+    }
+#endif
+    if (!file.commit())
+        return fail(file.errorString());
+    ++m_writes;
+    return true;
+}
+
+QFuture<bool> WorkspaceStore::saveInBackground(const SavedWorkspace& workspace)
+{
+    const quint64 generation = ++m_generation;
+    return QtConcurrent::run(&m_saver, [this, generation, workspace] {
+        return generation != m_generation.load() || save(workspace);
+    });
+}
+
+void WorkspaceStore::waitForSaves()
+{
+    m_saver.waitForDone();
+}

@@ -1,0 +1,292 @@
+#include "core/favorites_manager.h"
+#include "core/workspace_store.h"
+#include "fake_documents_folder.h"
+#include "fake_font_source.h"
+#include "l10n/app_localizations.h"
+#include "test_main.h"
+#include "test_page.h"
+#include "ui/pages/font_preview_page_state.h"
+#include "ui/settings/settings_panel.h"
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QMessageBox>
+#include <QSignalSpy>
+
+namespace {
+
+std::optional<TextStyle> fakeStyle(const QString& path, QString*)
+{
+    TextStyle style;
+    style.filePath = path;
+    return style;
+}
+
+} // namespace
+
+// The workspace as the user left it comes back at the next start; the first start stays as it always was.
+class TestWorkspacePersistence : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<FakeDocumentsFolder> m_folder;
+    std::unique_ptr<FavoritesManager> m_favorites;
+    FakeFontSource m_fonts;
+    std::shared_ptr<WorkspaceStore> m_store;
+
+    QString filePath() const { return m_dir.filePath(QStringLiteral("config/workspace.json")); }
+
+    FontPreviewPageState::Dependencies dependencies()
+    {
+        // A store of its own for every start, as every start of the application has.
+        m_store = std::make_shared<WorkspaceStore>(filePath());
+        return {.fontSource = m_fonts.source(),
+                .favoritesManager = m_favorites.get(),
+                .stylePreparer = fakeStyle,
+                .workspaceStore = m_store};
+    }
+
+    // A state set up over the file, with the messages it gave while starting.
+    std::unique_ptr<FontPreviewPageState> start(QStringList* messages = nullptr)
+    {
+        auto state = std::make_unique<FontPreviewPageState>(dependencies());
+        if (messages)
+            QObject::connect(state.get(), &FontPreviewPageState::message,
+                             [messages](const QString& text) { messages->append(text); });
+        state->setUp();
+        return state;
+    }
+
+    void writeFile(const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(filePath()).absolutePath());
+        QFile file(filePath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    QString picture(const QString& name)
+    {
+        QImage image(8, 4, QImage::Format_ARGB32);
+        image.fill(Qt::blue);
+        const QString path = m_dir.filePath(name);
+        image.save(path);
+        return path;
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<FakeDocumentsFolder>(m_dir.filePath(QStringLiteral("documents")));
+        m_favorites = std::make_unique<FavoritesManager>(m_folder.get());
+        m_fonts.requests.clear();
+    }
+    void cleanup()
+    {
+        QDir(m_dir.filePath(QStringLiteral("config"))).removeRecursively();
+        m_store.reset();
+    }
+
+    void anUntouchedFirstStartWritesNothing()
+    {
+        auto state = start();
+        QTRY_COMPARE(state->backgroundImage().kind(), BackgroundImage::Kind::bytes);
+        state->setSearchText(QStringLiteral("sans"));
+        state->setSelected(QStringLiteral("A"), true);
+        state->toggleCompareMode();
+        state.reset();
+        QVERIFY(!QFileInfo::exists(filePath()));
+        QCOMPARE(m_store->writeCount(), 0);
+    }
+
+    void theWorkspaceComesBackAsItWasLeft()
+    {
+        const QString image = picture(QStringLiteral("sea.png"));
+        auto first = start();
+        m_fonts.finishLast({"A", "B"});
+        first->addPreviewText();
+        first->changeText(0, {.text = QStringLiteral("見出し"),
+                              .position = QPointF(0.2, 0.3),
+                              .fontSizeRatio = 0.3,
+                              .fontWeight = 800,
+                              .fontColor = 0x80112233,
+                              .outlineColor = 0xFF445566,
+                              .outlineWidth = 2.5});
+        first->removePreviewText(1);
+        first->imageDropped(image);
+        first->setCardSize(CardSize::medium);
+        first->setSortType(FontSortType::favorites);
+        first->setCategory(FontCategory::monospace);
+        first->toggleSettingsPanel();
+        // Not kept: the search, the comparison.
+        first->setSearchText(QStringLiteral("mono"));
+        first->setSelected(QStringLiteral("A"), true);
+        first->toggleCompareMode();
+        const QList<PreviewTextConfig> texts = first->previewTexts();
+        QCOMPARE(texts.size(), 2);
+        first.reset();
+
+        m_fonts.requests.clear();
+        auto second = start();
+        // Before any event is handled, so before the first frame.
+        QCOMPARE(second->previewTexts(), texts);
+        QCOMPARE(second->backgroundImage(), BackgroundImage::fromFile(image));
+        QCOMPARE(second->cardSize(), CardSize::medium);
+        QCOMPARE(second->sortType(), FontSortType::favorites);
+        QCOMPARE(second->selectedCategory(), FontCategory::monospace);
+        QVERIFY(!second->isSettingsPanelOpen());
+        QVERIFY(second->searchText().isEmpty());
+        QVERIFY(second->selectedFonts().isEmpty());
+        QVERIFY(!second->isCompareMode());
+        // The first load already asks for the restored category.
+        QCOMPARE(m_fonts.requests.size(), 1u);
+        QCOMPARE(m_fonts.requests[0].category, std::optional<FontCategory>(FontCategory::monospace));
+        // The picked image stays; the default image does not replace it.
+        QTRY_COMPARE(second->backgroundImageSize(), std::optional<QSize>(QSize(8, 4)));
+        QCOMPARE(second->backgroundImage(), BackgroundImage::fromFile(image));
+    }
+
+    // Each row: the file at start, and what the start shows and says.
+    void startingFrom_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // "%DIR%" stands for the test's folder
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("keptAside");
+        QTest::addColumn<int>("imageKind");
+        QTest::addColumn<CardSize>("cardSize");
+        QTest::addColumn<int>("texts");
+
+        const AppLocalizations& l10n = AppLocalizations::current();
+        const int bytes = int(BackgroundImage::Kind::bytes);
+        QTest::newRow("no file") << QByteArray() << QString() << false << bytes << CardSize::small << 2;
+        QTest::newRow("cut short") << QByteArray("{\"version\": 1, \"cardSize\": \"ti")
+                                   << l10n.workspaceUnreadable() << true << bytes << CardSize::small << 2;
+        QTest::newRow("later version") << QByteArray(R"({"version": 2, "cardSize": "tiny"})")
+                                       << l10n.workspaceUnreadable() << true << bytes << CardSize::small << 2;
+        QTest::newRow("image gone")
+            << QByteArray(R"({"version": 1, "backgroundImage": "%DIR%/gone.png", "cardSize": "tiny"})")
+            << l10n.lastImageNotFound() << false << bytes << CardSize::tiny << 2;
+        QTest::newRow("image not a picture")
+            << QByteArray(R"({"version": 1, "backgroundImage": "%DIR%/notes.png", "cardSize": "tiny"})")
+            << l10n.lastImageNotFound() << false << bytes << CardSize::tiny << 2;
+        QTest::newRow("image removed")
+            << QByteArray(R"({"version": 1, "backgroundImage": "none"})") << QString() << false
+            << int(BackgroundImage::Kind::none) << CardSize::small << 2;
+        QTest::newRow("out of range")
+            << QByteArray(
+                   R"({"version": 1, "cardSize": "huge", "sortType": 3, "texts": [{"text": "a", "x": 9},)"
+                   R"({"text": "b"}, {"text": "c"}, {"text": "d"}, {"text": "e"}]})")
+            << QString() << false << bytes << CardSize::small << 3;
+        QTest::newRow("no texts") << QByteArray(R"({"version": 1, "texts": [1, "two"]})") << QString()
+                                  << false << bytes << CardSize::small << 2;
+    }
+    void startingFrom()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, message);
+        QFETCH(bool, keptAside);
+        QFETCH(int, imageKind);
+        QFETCH(CardSize, cardSize);
+        QFETCH(int, texts);
+        {
+            QFile notes(m_dir.filePath(QStringLiteral("notes.png")));
+            QVERIFY(notes.open(QIODevice::WriteOnly));
+            notes.write("not a picture");
+        }
+        if (!file.isEmpty())
+            writeFile(file.replace("%DIR%", m_dir.path().toUtf8()));
+
+        QStringList messages;
+        auto state = start(&messages);
+        QCOMPARE(state->cardSize(), cardSize);
+        QCOMPARE(state->previewTexts().size(), texts);
+        QCOMPARE(state->sortType(), FontSortType::name);
+        for (const PreviewTextConfig& text : state->previewTexts())
+            QVERIFY(text.position().x() >= 0.0 && text.position().x() <= 1.0);
+        QTRY_COMPARE(int(state->backgroundImage().kind()), imageKind);
+        QTRY_COMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(QFileInfo::exists(filePath() + ".unreadable"), keptAside);
+        if (keptAside) {
+            QFile aside(filePath() + ".unreadable");
+            QVERIFY(aside.open(QIODevice::ReadOnly));
+            QCOMPARE(aside.readAll(), file);
+        }
+        // The next save writes a workspace this build reads again.
+        state->setCardSize(CardSize::medium);
+        state->saveNow();
+        QCOMPARE(WorkspaceStore(filePath()).load().workspace, state->savedWorkspace());
+    }
+
+    void aDragIsWrittenOnceItSettles()
+    {
+        auto state = start();
+        for (int step = 0; step <= 100; ++step) {
+            state->setTextPosition(0, QPointF(step / 100.0, 0.5));
+            QCoreApplication::processEvents();
+        }
+        QTRY_COMPARE(m_store->writeCount(), 1);
+        QCOMPARE(WorkspaceStore(filePath()).load().workspace.texts[0].position(), QPointF(1.0, 0.5));
+        // Nothing changed since: nothing more to write.
+        state->saveNow();
+        QCOMPARE(m_store->writeCount(), 1);
+    }
+
+    void closingTheWindowKeepsTheLastChange()
+    {
+        auto page = std::make_unique<FontPreviewPage>(dependencies());
+        page->resize(1280, 720);
+        page->show();
+        page->state().setCardSize(CardSize::tiny);
+        page->close();
+        QCOMPARE(WorkspaceStore(filePath()).load().workspace.cardSize, CardSize::tiny);
+    }
+
+    void restoreDefaultsAsksFirst()
+    {
+        writeFile(R"({"version": 1, "texts": [{"text": "mine"}], "backgroundImage": "none",)"
+                  R"( "cardSize": "medium", "sortType": "favorites", "category": "serif"})");
+        auto page = std::make_unique<FontPreviewPage>(dependencies());
+        page->resize(1280, 720);
+        page->show();
+        FontPreviewPageState& state = page->state();
+        QCOMPARE(state.cardSize(), CardSize::medium);
+        auto* button = page->settingsPanel()->findChild<QAbstractButton*>("restoreDefaultsButton");
+        QVERIFY(button);
+        const AppLocalizations& l10n = AppLocalizations::current();
+
+        const auto answer = [&](const QString& choice) {
+            button->click();
+            auto* box = page->findChild<QMessageBox*>("restoreDefaultsQuestion");
+            QVERIFY(box);
+            QTRY_VERIFY(box->isVisible());
+            QCOMPARE(box->text(), l10n.restoreDefaultsQuestion());
+            const auto buttons = box->buttons();
+            const auto chosen = std::find_if(buttons.begin(), buttons.end(),
+                                             [&](QAbstractButton* b) { return b->text() == choice; });
+            QVERIFY(chosen != buttons.end());
+            (*chosen)->click();
+            QTRY_VERIFY(!page->findChild<QMessageBox*>("restoreDefaultsQuestion"));
+        };
+        answer(l10n.cancel());
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(state.cardSize(), CardSize::medium);
+        QCOMPARE(state.previewTexts().size(), 1);
+
+        answer(l10n.restoreDefaults());
+        QCOMPARE(state.previewTexts(), PreviewTextConfig::initialTexts(l10n.helloWorld(), l10n.sampleText()));
+        QCOMPARE(state.backgroundImage().kind(), BackgroundImage::Kind::bytes);
+        QCOMPARE(state.cardSize(), CardSize::small);
+        QCOMPARE(state.sortType(), FontSortType::name);
+        QCOMPARE(state.selectedCategory(), FontCategory::all);
+        QVERIFY(state.isSettingsPanelOpen());
+        QCOMPARE(m_fonts.requests.back().category, std::optional<FontCategory>(FontCategory::all));
+        m_store->waitForSaves();
+        SavedWorkspace firstStart;
+        firstStart.texts = state.previewTexts();
+        QCOMPARE(WorkspaceStore(filePath()).load().workspace, firstStart);
+    }
+};
+
+GLYPHORA_TEST_MAIN(TestWorkspacePersistence)
+#include "tst_workspace_persistence.moc"
