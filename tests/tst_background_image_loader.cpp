@@ -16,6 +16,7 @@
 namespace {
 
 using TestImages::pngClaiming;
+using TestImages::sixteenBitPng;
 
 using TestImages::imageLog;
 using TestImages::previousHandler;
@@ -57,6 +58,14 @@ QByteArray withOrientation(const QByteArray& jpeg, quint16 orientation)
     return jpeg.left(2) + segment + exif + jpeg.mid(2);
 }
 
+// The smallest GIF: one white pixel.
+const QByteArray
+    gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00,"
+        "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
+        43);
+const QByteArray svg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="200">)"
+                     R"(<rect width="300" height="200" fill="teal"/></svg>)");
+
 QString writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -80,7 +89,7 @@ private slots:
     void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
     void init() { imageLog.clear(); }
 
-    void sizeAtOnceImageLater_data()
+    void sizeAndImageArriveFromTheWorker_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("bytes");
@@ -104,7 +113,8 @@ private slots:
             << "file" << withOrientation(encoded(size, "JPEG"), 6) << "upright.jpg" << QSize(360, 640);
     }
 
-    void sizeAtOnceImageLater()
+    // Nothing of the file is read on the calling thread, not even the header.
+    void sizeAndImageArriveFromTheWorker()
     {
         QFETCH(QString, kind);
         QFETCH(QByteArray, bytes);
@@ -117,7 +127,7 @@ private slots:
         BackgroundImageLoader loader;
         QSignalSpy ready(&loader, &BackgroundImageLoader::imageReady);
         loader.setImage(image);
-        QCOMPARE(loader.pixelSize(), shown);
+        QVERIFY(!loader.pixelSize().isValid());
         QVERIFY(loader.isDecoding());
         QVERIFY(loader.decodedImage().isNull());
         QCOMPARE(ready.count(), 0);
@@ -152,6 +162,11 @@ private slots:
             << "file" << pngClaiming(100000, 100000) << "huge.png";
         QTest::newRow("PNG bytes claiming 30,000 x 30,000") << "bytes" << pngClaiming(30000, 30000) << "";
         QTest::newRow("random bytes") << "bytes" << QByteArray(512, '\x5a') << "";
+        // Only PNG and JPEG are read, whatever Qt could read besides.
+        QTest::newRow("SVG named like a PNG") << "file" << svg << "drawing.png";
+        QTest::newRow("GIF named like a PNG") << "file" << gif << "pixel.png";
+        QTest::newRow("BMP named like a JPEG") << "file" << encoded(QSize(64, 48), "BMP") << "bitmap.jpg";
+        QTest::newRow("SVG bytes") << "bytes" << svg << "";
     }
 
     void unreadableInput()
@@ -183,6 +198,10 @@ private slots:
         QVERIFY(loader.decodedImage().isNull());
         QCOMPARE(imageLog.size(), 1);
         QVERIFY2(imageLog[0].startsWith("Error loading image "), qPrintable(imageLog[0]));
+        // Content that is neither PNG nor JPEG is refused by its first bytes, before any reader sees it.
+        const bool pngOrJpeg = bytes.startsWith("\x89PNG") || bytes.startsWith("\xff\xd8");
+        if ((kind == "file" || kind == "bytes") && !pngOrJpeg)
+            QVERIFY2(imageLog[0].endsWith(": not a PNG or JPEG image"), qPrintable(imageLog[0]));
         QTest::qWait(50);
         QCOMPARE(ready.count(), 1);
     }
@@ -198,8 +217,8 @@ private slots:
 
         loader.setImage(large);
         loader.setImage(small);
-        QCOMPARE(loader.pixelSize(), QSize(300, 200));
         QVERIFY(ready.wait(5000));
+        QCOMPARE(loader.pixelSize(), QSize(300, 200));
         QCOMPARE(loader.decodedImage().size(), QSize(300, 200));
 
         // The large one comes back while its first decoding may still run; either way it arrives once.
@@ -241,8 +260,8 @@ private slots:
         file.close();
         loader.setImage(second);
         loader.setImage(first);
-        QCOMPARE(loader.pixelSize(), QSize(120, 90));
         QTRY_COMPARE(loader.decodedImage().size(), QSize(120, 90));
+        QCOMPARE(loader.pixelSize(), QSize(120, 90));
     }
 
     void largeImagesAreDecodedSmaller_data()
@@ -258,10 +277,26 @@ private slots:
         BackgroundImageLoader loader;
         QSignalSpy ready(&loader, &BackgroundImageLoader::imageReady);
         loader.setImage(BackgroundImage::fromBytes(encoded({8192, 1024}, qPrintable(format))));
-        QCOMPARE(loader.pixelSize(), QSize(8192, 1024));
         QVERIFY(ready.wait(20000));
         QCOMPARE(loader.pixelSize(), QSize(8192, 1024));
         QCOMPARE(loader.decodedImage().size(), QSize(2400, 300));
+    }
+
+    // Qt reads a PNG of 16 bits a channel whole before scaling it, at 8 bytes a pixel; 8-bit ones of
+    // twice the pixels load, and so must these.
+    void largeSixteenBitPngIsDecodedSmaller()
+    {
+        const QSize size(7200, 5000);
+        BackgroundImageLoader loader;
+        QSignalSpy ready(&loader, &BackgroundImageLoader::imageReady);
+        loader.setImage(BackgroundImage::fromBytes(
+            sixteenBitPng(size, QRgba64::fromRgba64(0x2020, 0x8080, 0xC0C0, 0xFFFF))));
+        QVERIFY(ready.wait(60000));
+        QCOMPARE(imageLog, QStringList());
+        QCOMPARE(loader.pixelSize(), size);
+        const QImage decoded = loader.decodedImage();
+        QCOMPARE(decoded.size(), size.scaled(2400, 2400, Qt::KeepAspectRatio));
+        QCOMPARE(decoded.pixelColor(1200, 800), QColor(0x20, 0x80, 0xC0));
     }
 
     void clearingTheImageLeavesNothing()
@@ -287,8 +322,8 @@ private slots:
         BackgroundImageLoader loader;
         QSignalSpy ready(&loader, &BackgroundImageLoader::imageReady);
         loader.setImage(image);
-        QCOMPARE(loader.pixelSize(), QSize(1600, 900));
         QVERIFY(ready.wait(5000));
+        QCOMPARE(loader.pixelSize(), QSize(1600, 900));
         QCOMPARE(loader.decodedImage().size(), QSize(1600, 900));
     }
 

@@ -11,12 +11,13 @@
 
 namespace {
 
+// Paths, or file addresses as a file manager may write them ("file://...").
 std::unique_ptr<QMimeData> files(const QStringList& paths)
 {
     auto mimeData = std::make_unique<QMimeData>();
     QList<QUrl> urls;
     for (const QString& path : paths)
-        urls.append(QUrl::fromLocalFile(path));
+        urls.append(path.startsWith("file:") ? QUrl(path) : QUrl::fromLocalFile(path));
     mimeData->setUrls(urls);
     return mimeData;
 }
@@ -87,6 +88,11 @@ private slots:
         QTest::newRow("text file, then a png") << QStringList{"/tmp/b.txt", "/tmp/a.png"} << "";
         QTest::newRow("png with a further extension") << QStringList{"/tmp/x.png.txt"} << "";
         QTest::newRow("no extension, png in the folder") << QStringList{"/tmp/png/jpg"} << "";
+        QTest::newRow("file address naming this machine")
+            << QStringList{"file://localhost/tmp/a.png"} << "/tmp/a.png";
+        QTest::newRow("file address with no host") << QStringList{"file:///tmp/a.png"} << "/tmp/a.png";
+        QTest::newRow("file on another machine, then a local png")
+            << QStringList{"file://server/share/a.png", "/tmp/a.png"} << "";
     }
 
     void dropFirstFile()
@@ -119,6 +125,9 @@ private slots:
         QTest::newRow("text") << "text";
         QTest::newRow("web address") << "web";
         QTest::newRow("empty file list") << "empty";
+        // Reading them would open a network connection from the window's thread.
+        QTest::newRow("file on another machine") << "file://server/share/a.png";
+        QTest::newRow("file on another machine, no host") << "file:////server/share/a.png";
     }
 
     void dragsWithoutFilesAreNotOurs()
@@ -132,6 +141,8 @@ private slots:
             mimeData.setText(QStringLiteral("/tmp/a.png"));
         else if (kind == "web")
             mimeData.setUrls({QUrl(QStringLiteral("https://example.org/a.png"))});
+        else if (kind.startsWith("file:"))
+            mimeData.setUrls({QUrl(kind)});
         else
             mimeData.setUrls({});
 

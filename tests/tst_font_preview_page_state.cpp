@@ -432,7 +432,7 @@ private slots:
 
         state.pickImage(nullptr);
         QCOMPARE(fake->opened, 1);
-        QVERIFY(fake->filter.startsWith("Images (*.bmp,*.gif,*.jpeg,*.jpg,*.png)"));
+        QVERIFY(fake->filter.startsWith("Images (*.jpeg,*.jpg,*.png)"));
         QVERIFY(state.backgroundImage().isNone());
         QCOMPARE(messages.size(), 0);
 
@@ -455,6 +455,60 @@ private slots:
         QCOMPARE(messages[0][0].toString(), QStringLiteral("Failed to load image"));
         QCOMPARE(state.backgroundImage(), BackgroundImage::fromFile("/pictures/picked.png"));
         PlatformServices::instance().setFileOpenDialog(nullptr);
+    }
+
+    void imageThatCannotBeShownIsTold_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("picked") << false;
+        QTest::newRow("dropped") << true;
+    }
+
+    // Each choice of an image that cannot be shown is told once in the message bar, again or not.
+    void imageThatCannotBeShownIsTold()
+    {
+        QFETCH(bool, dropped);
+        auto dialog = std::make_unique<FakeDialog>();
+        FakeDialog* fake = dialog.get();
+        PlatformServices::instance().setFileOpenDialog(std::move(dialog));
+        const auto restore = qScopeGuard([] { PlatformServices::instance().setFileOpenDialog(nullptr); });
+        QTemporaryDir folder;
+        const QString broken = folder.filePath("broken.png");
+        const QString good = folder.filePath("good.png");
+        QFile brokenFile(broken);
+        QVERIFY(brokenFile.open(QIODevice::WriteOnly) && brokenFile.write("not a picture") > 0);
+        brokenFile.close();
+        QImage picture(120, 80, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(good, "PNG"));
+
+        FontPreviewPageState& state = makeState();
+        QSignalSpy messages(&state, &FontPreviewPageState::message);
+        auto choose = [&](const QString& path) {
+            if (dropped) {
+                state.imageDropped(path);
+            } else {
+                fake->result = {FileOpenDialog::Result::Outcome::picked, path, {}};
+                state.pickImage(nullptr);
+            }
+        };
+
+        choose(broken);
+        QTRY_COMPARE(messages.size(), 1);
+        QCOMPARE(messages[0][0].toString(), QStringLiteral("Failed to load image"));
+        QCOMPARE(state.cellAspectRatio(), 1.5);
+        choose(good);
+        QTRY_COMPARE(state.backgroundImageSize(), std::optional<QSize>(QSize(120, 80)));
+        QCOMPARE(messages.size(), 1);
+
+        choose(broken);
+        QTRY_COMPARE(messages.size(), 2);
+        choose(broken);
+        QTRY_COMPARE(messages.size(), 3);
+        choose(good);
+        QTRY_COMPARE(state.backgroundImageSize(), std::optional<QSize>(QSize(120, 80)));
+        QCOMPARE(messages.size(), 3);
+        QCOMPARE(messages.last()[0].toString(), QStringLiteral("Failed to load image"));
     }
 
     // The loader the state is given reads the picture, and its size sets the cells' shape, with no window.

@@ -256,6 +256,8 @@ private slots:
             {"truncated JPEG", "truncated", "cut.jpg"},
             {"one byte named .png", "oneByte", ".png"},
             {"folder named x.png", "folder", "x.png"},
+            {"SVG of 22 MB named x.png", "svg", "x.png"},
+            {"BMP named x.jpg", "bmp", "x.jpg"},
 #ifdef Q_OS_UNIX
             {"pipe named x.png", "fifo", "x.png"},
 #endif
@@ -281,6 +283,13 @@ private slots:
             QVERIFY(writeFile(file, QByteArray("\x89", 1)));
         } else if (kind == "folder") {
             QVERIFY(QDir().mkpath(file));
+        } else if (kind == "svg") {
+            // Qt's SVG reader takes well over a second to learn the size of a drawing this large.
+            const QByteArray shape = R"(<rect x="10" y="20" width="30" height="40" fill="#336699"/>)";
+            QVERIFY(writeFile(file, R"(<svg xmlns="http://www.w3.org/2000/svg" width="800" height="600">)" +
+                                        shape.repeated(22'000'000 / shape.size()) + "</svg>"));
+        } else if (kind == "bmp") {
+            QVERIFY(writeFile(file, encoded(picture(QSize(800, 600), Qt::darkGreen), "BMP")));
 #ifdef Q_OS_UNIX
         } else if (kind == "fifo") {
             // Nobody ever writes to it: opening it for reading would wait forever.

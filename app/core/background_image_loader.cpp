@@ -41,6 +41,17 @@ QSize shownSize(const QImageReader& reader, QSize size)
     return size;
 }
 
+// Only PNG and JPEG are read, known by their first bytes whatever the name says: Qt would otherwise pick a
+// reader by content, and an SVG or a GIF named like a photo would be parsed by a reader not meant for it.
+QByteArray formatOf(const QByteArray& start)
+{
+    if (start.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1a\n")))
+        return QByteArrayLiteral("png");
+    if (start.startsWith(QByteArrayLiteral("\xff\xd8\xff")))
+        return QByteArrayLiteral("jpeg");
+    return {};
+}
+
 QString checkHeader(QImageReader& reader, QSize* size)
 {
     const QSize raw = reader.size();
@@ -154,82 +165,96 @@ void BackgroundImageLoader::setImage(const BackgroundImage& image)
         return;
     }
 
-    Decoded header;
-    if (image.kind() == BackgroundImage::Kind::file) {
-        header.error = checkFile(image.path());
-        if (header.error.isEmpty()) {
-            QImageReader reader(image.path());
-            header.error = checkHeader(reader, &header.pixelSize);
-        }
-    } else {
-        QByteArray bytes = image.bytes();
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        header.error = checkHeader(reader, &header.pixelSize);
-    }
-    if (!header.error.isEmpty()) {
-        header.pixelSize = QSize();
-        remember(identity, header);
-        apply(header);
-        return;
-    }
-
-    m_pixelSize = header.pixelSize;
+    m_pixelSize = QSize();
     m_decoded = QImage();
     m_decoding = true;
+    m_failed = false;
     const bool alreadyDecoding = std::any_of(m_pending.begin(), m_pending.end(),
                                              [&](const Pending& p) { return p.identity == identity; });
     if (alreadyDecoding)
         return;
 
+    // Even the header is read on the worker: opening a file may wait on a slow disk or a network share.
     auto* watcher = new QFutureWatcher<Decoded>(this);
     m_pending.append({identity, watcher});
     connect(watcher, &QFutureWatcherBase::finished, this,
             [this, identity, watcher] { finish(identity, watcher); });
-    watcher->setFuture(QtConcurrent::run([image] {
-        Decoded result;
-        QByteArray bytes = image.bytes();
-        if (image.kind() == BackgroundImage::Kind::file) {
-            // Checked again: the file may have been replaced since the header was read.
-            result.error = checkFile(image.path());
-            if (!result.error.isEmpty())
-                return result;
-            QFile file(image.path());
-            if (!file.open(QIODevice::ReadOnly)) {
-                result.error = file.errorString();
-                return result;
-            }
-            bytes = file.read(maxFileBytes);
-        }
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        reader.setAutoTransform(true);
-        reader.setAllocationLimit(allocationLimitMb);
-        QSize shown;
-        result.error = checkHeader(reader, &shown);
+    watcher->setFuture(QtConcurrent::run(&BackgroundImageLoader::decode, image));
+}
+
+BackgroundImageLoader::Decoded BackgroundImageLoader::decode(const BackgroundImage& image)
+{
+    Decoded result;
+    QByteArray bytes = image.bytes();
+    if (image.kind() == BackgroundImage::Kind::file) {
+        result.error = checkFile(image.path());
         if (!result.error.isEmpty())
             return result;
-        if (reader.format() == "jpeg" && !isCompleteJpeg(bytes)) {
-            result.error = QStringLiteral("the JPEG data ends early");
+        QFile file(image.path());
+        if (!file.open(QIODevice::ReadOnly)) {
+            result.error = file.errorString();
             return result;
         }
-        const QSize raw = reader.size();
-        if (raw.width() > maxDecodedSide || raw.height() > maxDecodedSide)
-            reader.setScaledSize(raw.scaled(maxDecodedSide, maxDecodedSide, Qt::KeepAspectRatio));
-        QImage decoded = reader.read();
-        if (decoded.isNull()) {
-            result.error = reader.errorString();
+        bytes = file.read(8);
+        if (formatOf(bytes).isEmpty()) {
+            result.error = QStringLiteral("not a PNG or JPEG image");
             return result;
         }
-        // The format QPainter draws fastest, converted here rather than on the UI thread at first paint.
-        decoded.convertTo(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                    : QImage::Format_RGB32);
-        result.pixelSize = shown;
-        result.image = std::move(decoded);
+        bytes += file.read(maxFileBytes - bytes.size());
+    }
+    const QByteArray format = formatOf(bytes);
+    if (format.isEmpty()) {
+        result.error = QStringLiteral("not a PNG or JPEG image");
         return result;
-    }));
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(allocationLimitMb);
+    QSize shown;
+    result.error = checkHeader(reader, &shown);
+    if (!result.error.isEmpty())
+        return result;
+    if (format == "jpeg" && !isCompleteJpeg(bytes)) {
+        result.error = QStringLiteral("the JPEG data ends early");
+        return result;
+    }
+    const QSize raw = reader.size();
+    const QSize target = raw.width() > maxDecodedSide || raw.height() > maxDecodedSide
+                             ? raw.scaled(maxDecodedSide, maxDecodedSide, Qt::KeepAspectRatio)
+                             : raw;
+    // Qt reads a PNG of 16 bits a channel at full size, 8 bytes a pixel, before it scales (and scales
+    // those slowly): a 36-megapixel photo would pass the allocation limit that 8-bit ones of twice the
+    // size stay under, since those are scaled line by line. Such an image is read whole under a higher
+    // limit and made smaller once it has 8 bits a channel.
+    const bool wide = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() == 64;
+    if (wide && target != raw) {
+        const qint64 neededMb = qint64(raw.width()) * raw.height() * 8 / (1024 * 1024) + 1;
+        if (neededMb > wideAllocationLimitMb) {
+            result.error = QStringLiteral("image too large for 16 bits a channel (%1 x %2 pixels)")
+                               .arg(raw.width())
+                               .arg(raw.height());
+            return result;
+        }
+        reader.setAllocationLimit(int(std::max<qint64>(neededMb, allocationLimitMb)));
+    } else if (target != raw) {
+        reader.setScaledSize(target);
+    }
+    QImage decoded = reader.read();
+    if (decoded.isNull()) {
+        result.error = reader.errorString();
+        return result;
+    }
+    // The format QPainter draws fastest, converted here rather than on the UI thread at first paint.
+    decoded.convertTo(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    const QSize shownTarget = shownSize(reader, target);
+    if (decoded.size() != shownTarget)
+        decoded = decoded.scaled(shownTarget, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    result.pixelSize = shown;
+    result.image = std::move(decoded);
+    return result;
 }
 
 void BackgroundImageLoader::finish(const Identity& identity, QFutureWatcher<Decoded>* watcher)
@@ -253,6 +278,7 @@ void BackgroundImageLoader::apply(const Decoded& decoded)
     m_pixelSize = decoded.pixelSize;
     m_decoded = decoded.image;
     m_decoding = false;
+    m_failed = !decoded.error.isEmpty();
     emit imageReady();
 }
 

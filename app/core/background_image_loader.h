@@ -10,11 +10,11 @@
 template <typename T>
 class QFutureWatcher;
 
-// Turns the background image into pixels for every card. Its pixel size is read from the header at once;
-// decoding runs on a worker thread and each image is decoded once, then kept for when it comes back.
-// Input that cannot be shown (a missing file, a folder or pipe named like an image, a truncated file, a
-// header claiming more pixels than memory allows) ends with no size and no image and one line in the
-// debug log.
+// Turns the background image into pixels for every card. Reading runs on a worker thread, the header
+// included, and each image is decoded once, then kept for when it comes back. Only PNG and JPEG are
+// read, known by their content. Input that cannot be shown (a missing file, a folder or pipe named like
+// an image, another format under an image's name, a truncated file, a header claiming more pixels than
+// memory allows) ends with no size and no image and one line in the debug log.
 class BackgroundImageLoader final : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +27,9 @@ public:
     static constexpr qint64 maxFileBytes = 256LL * 1024 * 1024;
     // The most memory one decoded image may take, in megabytes (QImageReader's allocation limit).
     static constexpr int allocationLimitMb = 256;
+    // The same for a large PNG of 16 bits a channel, which Qt decodes whole before making it smaller:
+    // enough for 80 megapixels.
+    static constexpr int wideAllocationLimitMb = 640;
 
     explicit BackgroundImageLoader(QObject* parent = nullptr);
     ~BackgroundImageLoader() override;
@@ -34,16 +37,18 @@ public:
     // The picture Glyphora starts with, as encoded bytes from the application's resources.
     static BackgroundImage defaultImage();
 
-    // Makes image the current one; nothing happens when it already is. Its size is known when this
-    // returns; imageReady follows once, at once when the outcome is already known (no image, an image
-    // decoded before, a refused header), otherwise when the worker is done.
+    // Makes image the current one; nothing happens when it already is. imageReady follows once, at once
+    // when the outcome is already known (no image, an image read before, successfully or not), otherwise
+    // when the worker is done.
     void setImage(const BackgroundImage& image);
     const BackgroundImage& image() const { return m_image; }
 
     // The current image's width and height in pixels as shown (after the orientation a photo records);
-    // invalid with no image and for one that cannot be read, also once decoding has failed.
+    // invalid while it is read, with no image and for one that cannot be shown.
     QSize pixelSize() const { return m_pixelSize; }
     bool isDecoding() const { return m_decoding; }
+    // Whether the current image was read and cannot be shown.
+    bool hasFailed() const { return m_failed; }
     // The current image, decoded; null while decoding, with no image and when it cannot be decoded.
     QImage decodedImage() const { return m_decoded; }
 
@@ -78,6 +83,7 @@ private:
     };
 
     static Identity identityOf(const BackgroundImage& image);
+    static Decoded decode(const BackgroundImage& image);
     const CacheEntry* cached(const Identity& identity);
     void remember(const Identity& identity, const Decoded& decoded);
     void finish(const Identity& identity, QFutureWatcher<Decoded>* watcher);
@@ -88,6 +94,7 @@ private:
     QSize m_pixelSize;
     QImage m_decoded;
     bool m_decoding = false;
+    bool m_failed = false;
     QList<CacheEntry> m_cache; // most recent first
     QList<Pending> m_pending;
 };

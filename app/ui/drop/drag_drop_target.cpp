@@ -66,6 +66,24 @@ protected:
     }
 };
 
+// The path of a file on this machine, or nothing. A file address may name another machine
+// ("file://server/share/a.png"), which Windows would open over the network from the window's thread.
+QString localPath(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return {};
+    QUrl local = url;
+    if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        local.setHost({});
+    else if (!url.host().isEmpty())
+        return {};
+    const QString path = local.toLocalFile();
+    // Two leading slashes name a network share on Windows even without a host.
+    if (path.startsWith(QLatin1String("//")) || path.startsWith(QLatin1String("\\\\")))
+        return {};
+    return path;
+}
+
 } // namespace
 
 DragDropTarget::DragDropTarget(QWidget* body, QWidget* parent) : QWidget(parent), m_body(body)
@@ -154,15 +172,14 @@ bool DragDropTarget::carriesFiles(const QMimeData* mimeData)
     if (!mimeData || !mimeData->hasUrls())
         return false;
     const QList<QUrl> urls = mimeData->urls();
-    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return !localPath(url).isEmpty(); });
 }
 
 void DragDropTarget::handleDrop(QDropEvent* event)
 {
     // Only the first file counts, even when a later one would be an image.
-    const QUrl first = event->mimeData()->urls().value(0);
-    const QString path = first.toLocalFile();
-    if (!first.isLocalFile() || !isAcceptedImagePath(path)) {
+    const QString path = localPath(event->mimeData()->urls().value(0));
+    if (path.isEmpty() || !isAcceptedImagePath(path)) {
         event->ignore();
         return;
     }

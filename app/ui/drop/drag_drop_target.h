@@ -7,9 +7,9 @@ class QDropEvent;
 class QMimeData;
 
 // Makes a screen part a drop zone for one image file. While files are dragged over any part of the body,
-// its own children included, an overlay invites the drop; a dropped JPEG or PNG file (by name) is
-// reported with its path. The overlay is this widget's own view state: Qt delivers the drag only here,
-// so the target shows and hides it itself and reports the change for whoever mirrors it.
+// its own children included, an overlay invites the drop; a dropped JPEG or PNG file (by name) on this
+// machine is reported with its path. The overlay is this widget's own view state: Qt delivers the drag only
+// here, so the target shows and hides it itself and reports the change for whoever mirrors it.
 class DragDropTarget final : public QWidget {
     Q_OBJECT
 public:

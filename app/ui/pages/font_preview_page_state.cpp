@@ -40,7 +40,7 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
 
     m_imageLoader = m_deps.imageLoader ? m_deps.imageLoader : new BackgroundImageLoader(this);
     connect(m_imageLoader, &BackgroundImageLoader::imageReady, this,
-            [this] { setBackgroundImageSize(m_imageLoader->image(), m_imageLoader->pixelSize()); });
+            &FontPreviewPageState::applyImageOutcome);
 
     m_saveTimer = new QTimer(this);
     m_saveTimer->setSingleShot(true);
@@ -464,9 +464,25 @@ void FontPreviewPageState::setBackgroundImage(const BackgroundImage& image)
     // The same image chosen again keeps its size: its loader has read it already and reports nothing new.
     if (!(image == m_backgroundImage))
         m_backgroundImageSize.reset();
+    const bool again = image == m_backgroundImage;
     m_backgroundImage = image;
+    const quint64 outcomes = m_imageOutcomes;
     m_imageLoader->setImage(image);
     update(Image);
+    // Chosen again unchanged, an image that cannot be shown is told again: the loader has nothing new.
+    if (again && outcomes == m_imageOutcomes && m_imageLoader->image() == image && m_imageLoader->hasFailed())
+        emit message(AppLocalizations::current().failedToLoadImage());
+}
+
+void FontPreviewPageState::applyImageOutcome()
+{
+    ++m_imageOutcomes;
+    const BackgroundImage& image = m_imageLoader->image();
+    // The last session's image that cannot be shown any more has its own message and falls back.
+    const bool restored = !m_restoredImage.isNone() && image == m_restoredImage;
+    setBackgroundImageSize(image, m_imageLoader->pixelSize());
+    if (!restored && image == m_backgroundImage && m_imageLoader->hasFailed())
+        emit message(AppLocalizations::current().failedToLoadImage());
 }
 
 void FontPreviewPageState::setBackgroundImageSize(const BackgroundImage& image, QSize size)
@@ -495,7 +511,7 @@ void FontPreviewPageState::setBackgroundImageSize(const BackgroundImage& image, 
 QString FontPreviewPageState::imageNameFilter()
 {
     // The label the user reads, then the patterns Qt matches (it takes the last parenthesised list).
-    return QStringLiteral("Images (*.bmp,*.gif,*.jpeg,*.jpg,*.png) (*.bmp *.gif *.jpeg *.jpg *.png)");
+    return QStringLiteral("Images (*.jpeg,*.jpg,*.png) (*.jpeg *.jpg *.png)");
 }
 
 void FontPreviewPageState::pickImage(QWidget* dialogParent)

@@ -155,6 +155,8 @@ private:
     void restoreWorkspace();
     void showDefaultImage();
     void saveWorkspace();
+    // The image loader is done with the current image: its size, or the news that it cannot be shown.
+    void applyImageOutcome();
 
     Dependencies m_deps;
     QStringList m_fonts;
@@ -167,6 +169,7 @@ private:
     bool m_isSettingsPanelOpen = true;
     BackgroundImage m_backgroundImage;
     std::optional<QSize> m_backgroundImageSize;
+    quint64 m_imageOutcomes = 0; // how often the image loader has reported
     CardSize m_cardSize = CardSize::small;
     FontSortType m_sortType = FontSortType::name;
     FontCategory m_selectedCategory = FontCategory::all;
