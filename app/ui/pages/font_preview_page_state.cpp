@@ -71,7 +71,7 @@ bool FontPreviewPageState::isFavorite(const QString& family) const
     return m_deps.favoritesManager->isFavorite(family);
 }
 
-const QStringList& FontPreviewPageState::favorites() const
+QStringList FontPreviewPageState::favorites() const
 {
     return m_deps.favoritesManager->favorites();
 }

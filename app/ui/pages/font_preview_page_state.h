@@ -91,7 +91,7 @@ public:
     const QString& searchText() const { return m_searchText; }
     bool isFavorite(const QString& family) const;
     // The favourite families, in the order they were marked.
-    const QStringList& favorites() const;
+    QStringList favorites() const;
     double cellAspectRatio() const;
     static double cellAspectRatio(double cardWidth, std::optional<QSize> imageSize);
 
