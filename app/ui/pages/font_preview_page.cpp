@@ -80,7 +80,10 @@ FontPreviewPage::~FontPreviewPage()
 void FontPreviewPage::reloadOnFontChanges(const QStringList& folders, int settleMs)
 {
     auto* watcher = new FontChangeWatcher(folders, this, settleMs);
-    connect(watcher, &FontChangeWatcher::fontsChanged, m_state, &FontPreviewPageState::initializeFonts);
+    connect(watcher, &FontChangeWatcher::fontsChanged, this, [this] {
+        m_grid->clearFontCaches();
+        m_state->initializeFonts();
+    });
 }
 
 QWidget* FontPreviewPage::buildTitleBar()
@@ -106,7 +109,10 @@ QWidget* FontPreviewPage::buildTitleBar()
     reload->setAutoRaise(true);
     reload->setToolTip(l10n.reloadFonts());
     reload->setAccessibleName(l10n.reloadFonts());
-    connect(reload, &QToolButton::clicked, m_state, &FontPreviewPageState::initializeFonts);
+    connect(reload, &QToolButton::clicked, this, [this] {
+        m_grid->clearFontCaches();
+        m_state->reloadFonts();
+    });
     layout->addWidget(reload);
     return bar;
 }
