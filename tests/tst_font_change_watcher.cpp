@@ -143,6 +143,29 @@ private slots:
         QTRY_VERIFY(folder.page.state().fontStyles().contains("NewFamily-Regular"));
     }
 
+    // A font read while it was still being copied gets its card once the copy completes in place, which
+    // changes no folder's entries.
+    void halfWrittenFontShowsOnceTheCopyCompletes()
+    {
+        QFile source(dejavu + "DejaVuSans.ttf");
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray font = source.readAll();
+        QTemporaryDir fonts;
+        QFile file(fonts.filePath("Half.ttf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(font.left(font.size() / 2)), font.size() / 2);
+        file.flush();
+        FolderPage folder({fonts.path()});
+        folder.page.reloadOnFontChanges({fonts.path()}, settleMs);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error loading font Half: "));
+        QTRY_VERIFY(folder.page.state().failedFonts().contains("Half"));
+
+        QCOMPARE(file.write(font.mid(font.size() / 2)), font.size() - font.size() / 2);
+        file.close();
+        QTRY_COMPARE(folder.page.state().fonts(), QStringList{"Half"});
+        QTRY_VERIFY(folder.page.state().fontStyles().contains("Half"));
+    }
+
     // A font file overwritten in place is drawn from its new bytes once the list reloads, from Reload or
     // from a change of the folders.
     void overwrittenFontIsDrawnAfresh_data()

@@ -52,6 +52,10 @@ FontChangeWatcher::FontChangeWatcher(const QStringList& folders, QObject* parent
         m_fontFolderChanged |= m_fontFolders.contains(folder);
         noteChange();
     });
+    connect(m_folders, &QFileSystemWatcher::fileChanged, this, [this] {
+        m_fontFolderChanged = true;
+        noteChange();
+    });
 #endif
 }
 
@@ -68,6 +72,32 @@ QStringList FontChangeWatcher::watchedFolders() const
     QStringList folders = m_folders ? m_folders->directories() : QStringList();
     folders.sort();
     return folders;
+}
+
+void FontChangeWatcher::watchFiles(const QStringList& files)
+{
+    if (!m_folders || files == m_files)
+        return;
+    m_files = files;
+    QSet<QString> wanted;
+    for (const QString& file : files) {
+        // Only plain files: a folder named like a font is watched as a folder already.
+        if (QFileInfo(file).isFile())
+            wanted.insert(file);
+    }
+    QStringList gone;
+    const QStringList watched = m_folders->files();
+    for (const QString& file : watched) {
+        if (!wanted.remove(file))
+            gone.append(file);
+    }
+    if (!gone.isEmpty())
+        m_folders->removePaths(gone);
+    if (!wanted.isEmpty()) {
+        const QStringList failed = m_folders->addPaths(wanted.values());
+        if (!failed.isEmpty())
+            qCDebug(lcFonts) << "Font files not watched for changes:" << failed;
+    }
 }
 
 void FontChangeWatcher::settled()

@@ -30,6 +30,10 @@ public:
     // that do not exist yet.
     QStringList watchedFolders() const;
 
+    // Also reports changes to these files, in place of the files given before: fonts that could not be read,
+    // so that a copy completing in place (which changes no folder's entries) is seen. Not used on Windows.
+    void watchFiles(const QStringList& files);
+
 signals:
     void fontsChanged();
 
@@ -45,6 +49,7 @@ private:
     // The font folders watched, subfolders included; the other watched folders only lead to one.
     QSet<QString> m_fontFolders;
     bool m_fontFolderChanged = false;
+    QStringList m_files;
 #ifdef Q_OS_WIN
     class MessageFilter;
     std::unique_ptr<MessageFilter> m_messageFilter;

@@ -80,6 +80,8 @@ FontPreviewPage::~FontPreviewPage()
 void FontPreviewPage::reloadOnFontChanges(const QStringList& folders, int settleMs)
 {
     auto* watcher = new FontChangeWatcher(folders, this, settleMs);
+    m_fontWatcher = watcher;
+    watcher->watchFiles(m_state->failedFontFiles());
     connect(watcher, &FontChangeWatcher::fontsChanged, this, [this] {
         m_grid->clearFontCaches();
         m_state->initializeFonts();
@@ -217,6 +219,8 @@ void FontPreviewPage::render(FontPreviewPageState::Aspects aspects)
     if (aspects & (S::Texts | S::Image | S::CardSizeAspect | S::Panel))
         updateGrid();
     updateFontList(aspects);
+    if ((aspects & S::Fonts) && m_fontWatcher)
+        m_fontWatcher->watchFiles(m_state->failedFontFiles());
 }
 
 void FontPreviewPage::updateGrid()

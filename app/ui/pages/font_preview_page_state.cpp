@@ -132,6 +132,15 @@ void FontPreviewPageState::initializeFonts()
     });
 }
 
+QStringList FontPreviewPageState::failedFontFiles() const
+{
+    QStringList files;
+    for (const auto& [path, stamp] : std::as_const(m_failedFiles))
+        files.append(path);
+    files.sort();
+    return files;
+}
+
 void FontPreviewPageState::reloadFonts()
 {
     m_failedFonts.clear();

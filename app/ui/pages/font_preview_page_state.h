@@ -74,6 +74,8 @@ public:
     const QStringList& displayedFonts() const { return m_displayedFonts; }
     const QHash<QString, TextStyle>& fontStyles() const { return m_fontStyles; }
     const QSet<QString>& failedFonts() const { return m_failedFonts; }
+    // The files the failed families were read from, sorted.
+    QStringList failedFontFiles() const;
     const QList<PreviewTextConfig>& previewTexts() const { return m_previewTexts; }
     bool isLoading() const { return m_isLoading; }
     bool isSettingsPanelOpen() const { return m_isSettingsPanelOpen; }
