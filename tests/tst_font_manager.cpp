@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtConcurrent>
 
+Q_DECLARE_METATYPE(FontManager::FolderDepth)
+
 namespace {
 
 void touch(const QString& path)
@@ -20,20 +22,55 @@ void touch(const QString& path)
 class TestFontManager : public QObject {
     Q_OBJECT
 private slots:
+    // Windows lists its fonts folders' direct entries; fontconfig and the Mac look in subfolders too.
+    void scanFollowsTheNameRules_data()
+    {
+        QTest::addColumn<FontManager::FolderDepth>("depth");
+        QTest::addColumn<QStringList>("families");
+        const QStringList direct{"ARIALN", "Tahoma", "arial", "arialbd", "cour", "folder"};
+        QTest::newRow("direct entries") << FontManager::FolderDepth::directEntries << direct;
+        QTest::newRow("with subfolders") << FontManager::FolderDepth::withSubfolders
+                                         << QStringList{"ARIALN", "Tahoma", "arial", "arialbd", "cour",
+                                                        "deep",   "folder", "inner", "nested"};
+    }
     void scanFollowsTheNameRules()
     {
+        QFETCH(FontManager::FolderDepth, depth);
+        QFETCH(QStringList, families);
         QTemporaryDir dir;
         for (const char* name : {"arial.ttf", "arialbd.ttf", "ARIALN.TTF", "cour.otf", "msgothic.ttc",
                                  "sserife.fon", "Tahoma.Ttf", "notes.txt", "ttf"})
             touch(dir.filePath(name));
         QDir(dir.path()).mkpath("folder.ttf");
         QDir(dir.path()).mkpath("sub/inner.ttf");
+        QDir(dir.path()).mkpath("sub/deeper/still");
         touch(dir.filePath("sub/nested.ttf"));
+        touch(dir.filePath("sub/deeper/still/deep.otf"));
 
-        const FontList fonts = FontManager::scanFolders({dir.path()});
-        QCOMPARE(fonts.families, (QStringList{"ARIALN", "Tahoma", "arial", "arialbd", "cour", "folder"}));
+        const FontList fonts = FontManager::scanFolders({dir.path()}, depth);
+        QCOMPARE(fonts.families, families);
         QCOMPARE(fonts.files.value("ARIALN"), dir.filePath("ARIALN.TTF"));
         QCOMPARE(fonts.files.value("folder"), dir.filePath("folder.ttf"));
+        if (depth == FontManager::FolderDepth::withSubfolders)
+            QCOMPARE(fonts.files.value("deep"), dir.filePath("sub/deeper/still/deep.otf"));
+    }
+
+    // A family in a subfolder of one folder comes before the same family in a later folder; a folder listed
+    // again, itself or as a subfolder of another, is read once.
+    void subfoldersAreReadInFolderOrderAndOnce()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("first/sub");
+        QDir(dir.path()).mkpath("second");
+        touch(dir.filePath("first/sub/same.ttf"));
+        touch(dir.filePath("second/same.otf"));
+        const QStringList folders{dir.filePath("first"), dir.filePath("second"), dir.filePath("first/sub"),
+                                  dir.filePath("first")};
+        const FontList fonts = FontManager::scanFolders(folders, FontManager::FolderDepth::withSubfolders);
+        QCOMPARE(fonts.families, QStringList{"same"});
+        QCOMPARE(fonts.files.value("same"), dir.filePath("first/sub/same.ttf"));
+        QCOMPARE(FontManager::folderTree(folders, FontManager::FolderDepth::withSubfolders),
+                 (QStringList{dir.filePath("first"), dir.filePath("first/sub"), dir.filePath("second")}));
     }
 
     void duplicatesKeepTheFirstFileAndAreCaseSensitive()

@@ -8,6 +8,7 @@
 #include "ui/pages/font_preview_page_state.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 #include <QMutex>
 #include <QScopeGuard>
@@ -52,6 +53,7 @@ class TestFontPreviewPageState : public QObject {
     std::unique_ptr<FakeDocumentsFolder> m_folder;
     std::unique_ptr<FavoritesManager> m_favorites;
     FakeFontSource m_fonts;
+    std::unique_ptr<FontManager> m_fileFonts;
     std::unique_ptr<FontPreviewPageState> m_state;
 
     FontPreviewPageState& makeState()
@@ -61,6 +63,18 @@ class TestFontPreviewPageState : public QObject {
                                                .favoritesManager = m_favorites.get(),
                                                .stylePreparer = fakeStyle,
                                                .defaultImageResource = ":/missing.png"});
+        m_state->setUp();
+        return *m_state;
+    }
+    // Over the fonts of a real folder, each read by the font file loader.
+    FontPreviewPageState& makeFileState(const QString& folder)
+    {
+        m_fileFonts = std::make_unique<FontManager>(QStringList{folder});
+        m_state = std::make_unique<FontPreviewPageState>(FontPreviewPageState::Dependencies{
+            .fontSource = [fonts = m_fileFonts.get()](
+                              std::optional<FontCategory> category) { return fonts->getFonts(category); },
+            .favoritesManager = m_favorites.get(),
+            .defaultImageResource = ":/missing.png"});
         m_state->setUp();
         return *m_state;
     }
@@ -188,6 +202,79 @@ private slots:
         m_fonts.finishLast({"broken"});
         QTRY_VERIFY(!state.isLoading());
         QCOMPARE(state.fonts(), QStringList{});
+    }
+
+    // A font read while it was still being copied fails and stays out while its file stays the same; once
+    // the copy is complete, the next load (the folders changed) or Reload gives it its card.
+    void halfWrittenFontShowsOnceComplete_data()
+    {
+        QTest::addColumn<bool>("reload");
+        QTest::newRow("folders changed") << false;
+        QTest::newRow("reload") << true;
+    }
+    void halfWrittenFontShowsOnceComplete()
+    {
+        QFETCH(bool, reload);
+        QFile source(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray font = source.readAll();
+        QTemporaryDir folder;
+        QFile file(folder.filePath("Half.ttf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(font.left(font.size() / 2)), font.size() / 2);
+        file.flush();
+
+        FontPreviewPageState& state = makeFileState(folder.path());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error loading font Half: "));
+        QTRY_VERIFY(state.failedFonts().contains("Half"));
+        waitForStyles();
+        QCOMPARE(state.fonts(), QStringList{});
+
+        // Unchanged, the file is not read again: a second failure would log a second line.
+        QTest::failOnWarning(QRegularExpression("^Error loading font"));
+        state.initializeFonts();
+        QTRY_VERIFY(!state.isLoading());
+        waitForStyles();
+        QCOMPARE(state.fonts(), QStringList{});
+
+        QCOMPARE(file.write(font.mid(font.size() / 2)), font.size() - font.size() / 2);
+        file.close();
+        reload ? state.reloadFonts() : state.initializeFonts();
+        QTRY_COMPARE(state.fonts(), QStringList{"Half"});
+        QTRY_VERIFY(state.fontStyles().contains("Half"));
+        QVERIFY(!state.failedFonts().contains("Half"));
+    }
+
+    // Reload tries every failed file again, even one replaced by a file of the same size and time.
+    void reloadTriesAFailedFileThatLooksTheSame()
+    {
+        QFile source(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray font = source.readAll();
+        QTemporaryDir folder;
+        QFile file(folder.filePath("Same.ttf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(QByteArray(font.size(), '\0')), font.size());
+        file.close();
+        const QDateTime written = QFileInfo(file).lastModified();
+
+        FontPreviewPageState& state = makeFileState(folder.path());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error loading font Same: "));
+        QTRY_VERIFY(state.failedFonts().contains("Same"));
+        waitForStyles();
+
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(font), font.size());
+        QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
+        file.close();
+        state.initializeFonts();
+        QTRY_VERIFY(!state.isLoading());
+        waitForStyles();
+        QCOMPARE(state.fonts(), QStringList{});
+
+        state.reloadFonts();
+        QTRY_COMPARE(state.fonts(), QStringList{"Same"});
+        QTRY_VERIFY(state.fontStyles().contains("Same"));
     }
 
     // A reload while a batch of styles is being prepared does not queue that batch again: each family is

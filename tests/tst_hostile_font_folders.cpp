@@ -19,6 +19,8 @@
 
 // Font folders as a damaged disk, a careless installer or a hostile user leaves them. The scan only names
 // entries, so every case must finish, name what it can and open nothing.
+Q_DECLARE_METATYPE(FontManager::FolderDepth)
+
 namespace {
 
 const QString dejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
@@ -132,9 +134,25 @@ private slots:
         }
     }
 
-    // Entries the scan must name without opening, reading or following them.
+    // Entries the scan must name without opening or reading them; only folders are followed, each once.
+    void specialEntries_data()
+    {
+        QTest::addColumn<FontManager::FolderDepth>("depth");
+        QTest::addColumn<QStringList>("families");
+        QTest::addColumn<QStringList>("throughLinks");
+        const QStringList top{"dangling", "here", "huge", "loop", "pipe", "x"};
+        const QStringList all{"dangling", "here", "huge", "loop", "pipe", "up", "x"};
+        // Following the links into the cycle ends at the first level: the scan never descends.
+        QTest::newRow("direct entries")
+            << FontManager::FolderDepth::directEntries << top << QStringList{"up"};
+        // Around the cycle once: every folder is read one time, whichever link leads to it first.
+        QTest::newRow("with subfolders") << FontManager::FolderDepth::withSubfolders << all << all;
+    }
     void specialEntries()
     {
+        QFETCH(FontManager::FolderDepth, depth);
+        QFETCH(QStringList, families);
+        QFETCH(QStringList, throughLinks);
         QTemporaryDir dir;
         const QDir folder(dir.path());
         QFile sparse(dir.filePath("huge.ttf"));
@@ -150,10 +168,9 @@ private slots:
         QVERIFY(folder.mkpath("a/b"));
         QVERIFY(QFile::link("../..", dir.filePath("a/b/up.ttf")));
 
-        QCOMPARE(scan(dir.path()), (QStringList{"dangling", "here", "huge", "loop", "pipe", "x"}));
-        // Following the links into the cycle ends at the first level: the scan never descends.
-        QCOMPARE(scan(dir.filePath("a/b/up.ttf/a/b")), QStringList{"up"});
-        QCOMPARE(scan(dir.filePath("here.ttf")).size(), 6);
+        QCOMPARE(FontManager::scanFolders({dir.path()}, depth).families, families);
+        QCOMPARE(FontManager::scanFolders({dir.filePath("a/b/up.ttf/a/b")}, depth).families, throughLinks);
+        QCOMPARE(FontManager::scanFolders({dir.filePath("here.ttf")}, depth).families, families);
     }
 
     void foldersThatCannotBeListed()

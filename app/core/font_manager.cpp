@@ -9,7 +9,13 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <set>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 #ifdef GLYPHORA_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -48,45 +54,106 @@ bool namesEntry(const QString& fileName, [[maybe_unused]] const fs::path& path)
 #endif
 }
 
-// Adds the fonts among one folder's direct entries. Returns false after logging when the listing broke off.
-// Entries are only named, never opened or followed: a FIFO, a huge file or a link loop costs nothing.
-bool scanFolder(const QString& folder, QStringList& names, QHash<QString, QString>& files)
+void logListingError(const std::error_code& code)
 {
-    std::error_code error;
-    const fs::path dir = toPath(folder);
-    auto fail = [&](const std::error_code& code) {
-        qCWarning(lcFonts).noquote() << "Error reading fonts from Windows Fonts directory:"
-                                     << QString::fromLocal8Bit(code.message().c_str());
-        return false;
-    };
-    const bool exists = fs::exists(dir, error);
-    if (error)
-        return fail(error);
-    if (!exists)
-        return true;
-    fs::directory_iterator it(dir, fs::directory_options::none, error);
-    if (error)
-        return fail(error);
-    for (const fs::directory_iterator end; it != end; it.increment(error)) {
+    qCWarning(lcFonts).noquote() << "Error reading fonts from Windows Fonts directory:"
+                                 << QString::fromLocal8Bit(code.message().c_str());
+}
+
+// Walks font folders: each folder's direct entries, and with subfolders every folder below them, each
+// folder once however many links lead to it. Entries are only named, never opened: a FIFO, a huge file or a
+// link loop costs nothing. Only folders are followed, links to folders included, as fontconfig does.
+class FolderWalk {
+public:
+    // fonts: where the fonts found go; none to list the folders only.
+    FolderWalk(FontManager::FolderDepth depth, FontList* fonts) : m_depth(depth), m_fonts(fonts) {}
+
+    void walk(const QString& root)
+    {
+        std::error_code error;
+        const fs::path dir = toPath(root);
+        const bool exists = fs::exists(dir, error);
         if (error)
-            return fail(error);
-        const QString file = fromPath(it->path().filename());
-        const QString name = FontManager::familyName(file);
-        if (name.isEmpty())
-            continue;
-        if (!namesEntry(file, it->path())) {
-            qCDebug(lcFonts).noquote() << "Skipped a font file whose name Qt cannot open in" << folder;
-            continue;
-        }
-        if (!files.contains(name)) {
-            names.append(name);
-            files.insert(name, fromPath(it->path()));
+            return logListingError(error);
+        if (!exists)
+            return;
+        std::deque<fs::path> waiting{dir};
+        while (!waiting.empty()) {
+            const fs::path next = std::move(waiting.front());
+            waiting.pop_front();
+            if (firstVisit(next))
+                list(next, waiting);
         }
     }
-    if (error)
-        return fail(error);
-    return true;
-}
+
+    // Every folder listed, in the order they were read.
+    const QStringList& folders() const { return m_folders; }
+
+private:
+    bool firstVisit(const fs::path& dir)
+    {
+#ifdef Q_OS_UNIX
+        // A folder is known by its device and inode, so neither links nor bind mounts make a cycle.
+        struct stat info;
+        if (::stat(dir.c_str(), &info) != 0)
+            return true; // the listing reports why it cannot be read
+        return m_seen.insert({quint64(info.st_dev), quint64(info.st_ino)}).second;
+#else
+        std::error_code error;
+        const fs::path canonical = fs::canonical(dir, error);
+        return m_seenPaths.insert(fromPath(error ? dir : canonical)).second;
+#endif
+    }
+
+    // Adds the fonts among one folder's direct entries, and queues its subfolders. Logs one line when the
+    // listing breaks off and keeps what it read.
+    void list(const fs::path& dir, std::deque<fs::path>& subfolders)
+    {
+        std::error_code error;
+        fs::directory_iterator it(dir, fs::directory_options::none, error);
+        if (error)
+            return logListingError(error);
+        m_folders.append(QDir::cleanPath(fromPath(dir)));
+        for (const fs::directory_iterator end; it != end; it.increment(error)) {
+            if (error)
+                break;
+            // The entry's type comes with the listing; only links are looked up, and an error (a dangling
+            // link, a loop) just means the entry is no folder.
+            std::error_code typeError;
+            if (m_depth == FontManager::FolderDepth::withSubfolders && it->is_directory(typeError))
+                subfolders.push_back(it->path());
+            if (m_fonts)
+                addFont(*it, dir);
+        }
+        if (error)
+            logListingError(error);
+    }
+
+    void addFont(const fs::directory_entry& entry, const fs::path& dir)
+    {
+        const QString file = fromPath(entry.path().filename());
+        const QString name = FontManager::familyName(file);
+        if (name.isEmpty())
+            return;
+        if (!namesEntry(file, entry.path())) {
+            qCDebug(lcFonts).noquote() << "Skipped a font file whose name Qt cannot open in" << fromPath(dir);
+            return;
+        }
+        if (!m_fonts->files.contains(name)) {
+            m_fonts->families.append(name);
+            m_fonts->files.insert(name, fromPath(entry.path()));
+        }
+    }
+
+    FontManager::FolderDepth m_depth;
+    FontList* m_fonts;
+    QStringList m_folders;
+#ifdef Q_OS_UNIX
+    std::set<std::pair<quint64, quint64>> m_seen;
+#else
+    QSet<QString> m_seenPaths;
+#endif
+};
 
 } // namespace
 
@@ -108,14 +175,23 @@ QFuture<FontList> FontManager::getFonts(std::optional<FontCategory> category) co
     });
 }
 
-FontList FontManager::scanFolders(const QStringList& folders)
+FontList FontManager::scanFolders(const QStringList& folders, FolderDepth depth)
 {
     FontList result;
+    FolderWalk walk(depth, &result);
     for (const QString& folder : folders)
-        scanFolder(folder, result.families, result.files);
+        walk.walk(folder);
     // QString's operator< compares UTF-16 code units, case-sensitively: "Zapf" before "arial".
     std::sort(result.families.begin(), result.families.end());
     return result;
+}
+
+QStringList FontManager::folderTree(const QStringList& folders, FolderDepth depth)
+{
+    FolderWalk walk(depth, nullptr);
+    for (const QString& folder : folders)
+        walk.walk(folder);
+    return walk.folders();
 }
 
 QString FontManager::familyName(const QString& fileName)

@@ -19,6 +19,15 @@ struct FontList {
 // Lists the font files in the platform's font folders. One per process; holds no state between calls.
 class FontManager final {
 public:
+    // How far below a font folder fonts are looked for. Windows lists the fonts folders' direct entries
+    // only; fontconfig, and the Mac's font folders, take fonts from subfolders at any depth.
+    enum class FolderDepth { directEntries, withSubfolders };
+#ifdef Q_OS_WIN
+    static constexpr FolderDepth platformFolderDepth = FolderDepth::directEntries;
+#else
+    static constexpr FolderDepth platformFolderDepth = FolderDepth::withSubfolders;
+#endif
+
     static FontManager& instance();
 
     // A manager that scans the given folders instead of the platform's (tests).
@@ -28,10 +37,14 @@ public:
     // gives every family, any other only those whose guessed category string equals its key.
     QFuture<FontList> getFonts(std::optional<FontCategory> category = std::nullopt) const;
 
-    // The scan itself: direct entries of each folder, ".ttf"/".otf" by lower-cased path, extension removed.
-    // Entries are named, never opened. A file whose name Qt cannot turn back into its path (on Unix, bytes
+    // The scan itself: the entries of each folder (and of its subfolders, each folder once however many
+    // links lead to it), ".ttf"/".otf" by lower-cased path, extension removed. Entries are named, never
+    // opened; only folders are followed. A file whose name Qt cannot turn back into its path (on Unix, bytes
     // that are not UTF-8) is left out, so every listed file opens through FontList::files.
-    static FontList scanFolders(const QStringList& folders);
+    static FontList scanFolders(const QStringList& folders, FolderDepth depth = platformFolderDepth);
+    // The folders a scan of these reads, each once, in the order it reads them; missing and unreadable
+    // ones are left out.
+    static QStringList folderTree(const QStringList& folders, FolderDepth depth = platformFolderDepth);
     // The family a file name gives: the name less a ".ttf" or ".otf" extension in any case; empty for any
     // other name, and for a bare extension (".ttf"), which names no family.
     static QString familyName(const QString& fileName);

@@ -2,9 +2,20 @@
 
 #include "base/when_ready.h"
 
+#include <QFileInfo>
 #include <QtConcurrent>
 
 #include <algorithm>
+
+StylePreparationQueue::FileStamp StylePreparationQueue::FileStamp::of(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo file(path);
+    if (!file.exists())
+        return {};
+    return {file.size(), file.lastModified().toMSecsSinceEpoch()};
+}
 
 StylePreparationQueue::StylePreparationQueue(Preparer preparer, QObject* parent)
     : QObject(parent), m_preparer(std::move(preparer))
@@ -56,7 +67,8 @@ void StylePreparationQueue::startNext()
         QList<Result> results;
         results.reserve(batch.size());
         for (const auto& [family, path] : batch) {
-            Result result{family, std::nullopt, {}};
+            // Stamped before reading, so a file that changes while it is read looks changed afterwards.
+            Result result{family, std::nullopt, {}, path, FileStamp::of(path)};
             if (path.isEmpty())
                 result.error = QStringLiteral("No font file");
             else

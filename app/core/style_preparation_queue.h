@@ -21,10 +21,21 @@ public:
     // file cannot be used as a font.
     using Preparer = std::function<std::optional<TextStyle>(const QString& filePath, QString* error)>;
 
+    // What a font file looked like: a file that failed is worth reading again once it looks different.
+    struct FileStamp {
+        qint64 size = -1; // -1: there is no such file
+        qint64 modifiedMs = 0;
+        static FileStamp of(const QString& path);
+        bool operator==(const FileStamp&) const = default;
+    };
+
     struct Result {
         QString family;
         std::optional<TextStyle> style;
         QString error; // why there is no style
+        // The file as it was just before it was read.
+        QString filePath;
+        FileStamp stamp;
     };
 
     // Until a batch has brought a style, batches are small so the first screenful of cards gets its faces

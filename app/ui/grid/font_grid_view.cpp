@@ -32,6 +32,12 @@ FontGridView::FontGridView(QWidget* parent)
 
 FontGridView::~FontGridView() = default;
 
+void FontGridView::clearFontCaches()
+{
+    m_cache->clear();
+    viewport()->update();
+}
+
 FontGridView::Layout FontGridView::layoutFor(int viewportWidth, int count, double cardWidth,
                                              double aspectRatio, int rightInset, QSize imageSize)
 {

@@ -57,6 +57,10 @@ public:
     const Values& values() const { return m_values; }
     const Layout& gridLayout() const { return m_layout; }
 
+    // Closes the font files the cards were drawn from and drops every picture made from them, so the next
+    // paint reads the files afresh (after fonts changed on disk, a file overwritten in place included).
+    void clearFontCaches();
+
     // The cell rectangle of entry i in viewport coordinates.
     QRect cellRect(int index) const;
     // Entries whose cells intersect the viewport (the cards that exist on screen).

@@ -83,7 +83,12 @@ FontPreviewPage::~FontPreviewPage()
 void FontPreviewPage::reloadOnFontChanges(const QStringList& folders, int settleMs)
 {
     auto* watcher = new FontChangeWatcher(folders, this, settleMs);
-    connect(watcher, &FontChangeWatcher::fontsChanged, m_state, &FontPreviewPageState::initializeFonts);
+    m_fontWatcher = watcher;
+    watcher->watchFiles(m_state->failedFontFiles());
+    connect(watcher, &FontChangeWatcher::fontsChanged, this, [this] {
+        m_grid->clearFontCaches();
+        m_state->initializeFonts();
+    });
 }
 
 QWidget* FontPreviewPage::buildTitleBar()
@@ -109,7 +114,10 @@ QWidget* FontPreviewPage::buildTitleBar()
     reload->setAutoRaise(true);
     reload->setToolTip(l10n.reloadFonts());
     reload->setAccessibleName(l10n.reloadFonts());
-    connect(reload, &QToolButton::clicked, m_state, &FontPreviewPageState::initializeFonts);
+    connect(reload, &QToolButton::clicked, this, [this] {
+        m_grid->clearFontCaches();
+        m_state->reloadFonts();
+    });
     layout->addWidget(reload);
     return bar;
 }
@@ -216,6 +224,8 @@ void FontPreviewPage::render(FontPreviewPageState::Aspects aspects)
     if (aspects & (S::Texts | S::Image | S::CardSizeAspect | S::Panel))
         updateGrid();
     updateFontList(aspects);
+    if ((aspects & S::Fonts) && m_fontWatcher)
+        m_fontWatcher->watchFiles(m_state->failedFontFiles());
 }
 
 void FontPreviewPage::updateGrid()

@@ -86,4 +86,5 @@ private:
     QToolButton* m_settingsTab = nullptr;
     CardSizeBar* m_cardSizeBar = nullptr;
     MessageBar* m_messageBar = nullptr;
+    FontChangeWatcher* m_fontWatcher = nullptr;
 };

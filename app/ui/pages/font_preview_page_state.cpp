@@ -251,8 +251,40 @@ void FontPreviewPageState::initializeFonts()
     });
 }
 
+QStringList FontPreviewPageState::failedFontFiles() const
+{
+    QStringList files;
+    for (const auto& [path, stamp] : std::as_const(m_failedFiles))
+        files.append(path);
+    files.sort();
+    return files;
+}
+
+void FontPreviewPageState::reloadFonts()
+{
+    m_failedFonts.clear();
+    m_failedFiles.clear();
+    initializeFonts();
+}
+
+void FontPreviewPageState::forgetChangedFailures(const QHash<QString, QString>& files)
+{
+    // A file read mid-copy fails; once it is complete (or replaced) it gets another chance.
+    m_failedFonts.removeIf([&](const QString& family) {
+        const auto failed = m_failedFiles.constFind(family);
+        const QString path = files.value(family);
+        if (path.isEmpty() || failed == m_failedFiles.cend())
+            return false;
+        if (failed->first == path && failed->second == StylePreparationQueue::FileStamp::of(path))
+            return false;
+        m_failedFiles.erase(failed);
+        return true;
+    });
+}
+
 void FontPreviewPageState::applyLoadedList(FontList fonts)
 {
+    forgetChangedFailures(fonts.files);
     QStringList list = std::move(fonts.families);
     if (m_sortType == FontSortType::favorites)
         list = m_deps.favoritesManager->sortByFavorites(list);
@@ -299,7 +331,7 @@ void FontPreviewPageState::applyPreparedStyles(const QList<StylePreparationQueue
 {
     const QSet<QString> listed(m_fonts.begin(), m_fonts.end());
     bool listChanged = false;
-    for (const auto& [family, style, error] : results) {
+    for (const auto& [family, style, error, filePath, stamp] : results) {
         if (style) {
             if (listed.contains(family))
                 m_fontStyles.insert(family, *style);
@@ -307,6 +339,7 @@ void FontPreviewPageState::applyPreparedStyles(const QList<StylePreparationQueue
         }
         qCWarning(lcWorkspace).noquote().nospace() << "Error loading font " << family << ": " << error;
         m_failedFonts.insert(family);
+        m_failedFiles.insert(family, {filePath, stamp});
         listChanged |= m_fonts.removeAll(family) > 0;
     }
     if (listChanged)

@@ -84,6 +84,8 @@ public:
     const QStringList& displayedFonts() const { return m_displayedFonts; }
     const QHash<QString, TextStyle>& fontStyles() const { return m_fontStyles; }
     const QSet<QString>& failedFonts() const { return m_failedFonts; }
+    // The files the failed families were read from, sorted.
+    QStringList failedFontFiles() const;
     const QList<PreviewTextConfig>& previewTexts() const { return m_previewTexts; }
     bool isLoading() const { return m_isLoading; }
     bool isSettingsPanelOpen() const { return m_isSettingsPanelOpen; }
@@ -106,7 +108,11 @@ public:
     static double cellAspectRatio(double cardWidth, std::optional<QSize> imageSize);
 
     // --- Actions ---
+    // Reads the font list again. A family whose file failed to load stays out while its file is the same
+    // size with the same modification time.
     void initializeFonts();
+    // The reload button: reads the font list again and tries every file that failed once more.
+    void reloadFonts();
     void toggleSettingsPanel();
     void setCardSize(CardSize size);
     void setTextPosition(int index, QPointF position);
@@ -149,6 +155,7 @@ signals:
 private:
     void update(Aspects aspects);
     void applyLoadedList(FontList fonts);
+    void forgetChangedFailures(const QHash<QString, QString>& files);
     void updateFontStyles();
     void applyPreparedStyles(const QList<StylePreparationQueue::Result>& results);
     void refreshDisplayedFonts();
@@ -164,6 +171,8 @@ private:
     FontNameFilter m_nameFilter;
     QHash<QString, TextStyle> m_fontStyles;
     QSet<QString> m_failedFonts;
+    // The file each failed family was read from, as it was then.
+    QHash<QString, QPair<QString, StylePreparationQueue::FileStamp>> m_failedFiles;
     QList<PreviewTextConfig> m_previewTexts;
     bool m_isLoading = true;
     bool m_isSettingsPanelOpen = true;
