@@ -2,6 +2,7 @@
 
 #include "base/logging.h"
 #include "documents_folder.h"
+#include "durable_file.h"
 #include "platform_services.h"
 
 #include <QDir>
@@ -389,23 +390,8 @@ bool FavoritesManager::save()
     }
     names = applied(recovered + changes, names);
 
-    QSaveFile file(path);
-    // Unbuffered: QSaveFile (Qt 6.4) renames even when the flush inside commit() fails, which on a full
-    // disk replaced the file with an empty one. A failed write() here makes commit() discard the file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(file.errorString());
-    const QByteArray bytes = encodeFavorites(names);
-    if (file.write(bytes) != bytes.size())
-        return fail(file.errorString());
-#ifdef Q_OS_UNIX
-    // Some file systems report a full disk only when the data reaches it; commit() ignores that error.
-    if (::fsync(file.handle()) != 0) {
-        file.cancelWriting();
-        return fail(QString::fromLocal8Bit(strerror(errno)));
-    }
-#endif
-    if (!file.commit())
-        return fail(file.errorString());
+    if (const QString error = DurableFile::write(path, encodeFavorites(names)); !error.isEmpty())
+        return fail(error);
 
     const QMutexLocker lock(&m_mutex);
     m_pending.remove(0, taken);

@@ -1,6 +1,7 @@
 #include "workspace_store.h"
 
 #include "base/logging.h"
+#include "durable_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -265,23 +266,8 @@ bool WorkspaceStore::save(const SavedWorkspace& workspace, QString* error)
     if (QFileInfo(m_path).isDir())
         return fail(QStringLiteral("%1 is a folder").arg(m_path));
 
-    QSaveFile file(m_path);
-    // Unbuffered: QSaveFile (Qt 6.4) renames even when the flush inside commit() fails, which on a full
-    // disk replaced the file with an empty one. A failed write() here makes commit() discard the file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(file.errorString());
-    const QByteArray bytes = encode(workspace);
-    if (file.write(bytes) != bytes.size())
-        return fail(file.errorString());
-#ifdef Q_OS_UNIX
-    // Some file systems report a full disk only when the data reaches it; commit() ignores that error.
-    if (::fsync(file.handle()) != 0) {
-        file.cancelWriting();
-        return fail(QString::fromLocal8Bit(strerror(errno)));
-    }
-#endif
-    if (!file.commit())
-        return fail(file.errorString());
+    if (const QString error = DurableFile::write(m_path, encode(workspace)); !error.isEmpty())
+        return fail(error);
     ++m_writes;
     return true;
 }
