@@ -8,14 +8,19 @@
 #include "ui/filter/font_filter_bar.h"
 #include "ui/grid/font_grid_view.h"
 #include "ui/grid/font_list_model.h"
+#include "ui/pages/card_menu.h"
 #include "ui/pages/font_preview_page.h"
 #include "ui/settings/card_size_bar.h"
 #include "ui/settings/settings_panel.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QToolButton>
 
 namespace {
@@ -349,6 +354,58 @@ private slots:
         QTest::keyClick(page.grid(), Qt::Key_F, Qt::ControlModifier);
         m_favorites->waitForSaves();
         QVERIFY(page.state().isFavorite("Family 01"));
+    }
+
+    void cardMenuOpensOnTheCard_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("right click") << "click";
+        QTest::newRow("Menu key") << "menu";
+        QTest::newRow("Shift+F10") << "shift+f10";
+        QTest::newRow("screen reader") << "action";
+    }
+    void cardMenuOpensOnTheCard()
+    {
+        QFETCH(QString, how);
+        FontPreviewPage& page = makeFocusedPage(families(4));
+        FontGridView* grid = page.grid();
+        QSignalSpy asked(grid, &FontGridView::cardMenuRequested);
+        if (how == "click") {
+            const QPoint at = grid->cellRect(2).center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(grid->viewport(), &event);
+        } else if (how == "action") {
+            cardInterface("Family 02")
+                ->actionInterface()
+                ->doAction(QAccessibleActionInterface::showMenuAction());
+        } else {
+            grid->setCurrentIndex(2);
+            QTest::keyClick(grid, how == "menu" ? Qt::Key_Menu : Qt::Key_F10,
+                            how == "menu" ? Qt::NoModifier : Qt::ShiftModifier);
+        }
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0][0].toString(), QStringLiteral("Family 02"));
+        QVERIFY(grid->viewport()->rect().contains(grid->viewport()->mapFromGlobal(asked[0][1].toPoint())));
+        QCOMPARE(grid->currentIndex(), 2);
+        QMenu* menu = page.cardMenu()->openMenu();
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->accessibleName(), QStringLiteral("Family 02"));
+        menu->close();
+    }
+
+    void copyFontNamePutsTheFamilyOnTheClipboard()
+    {
+        FontPreviewPage& page = makePage(families(3));
+        page.cardMenu()->popup("Family 01", page.grid()->mapToGlobal(QPoint(40, 40)));
+        QMenu* menu = page.cardMenu()->openMenu();
+        const QList<QAction*> actions = menu->actions();
+        const auto copy = std::find_if(actions.begin(), actions.end(),
+                                       [](QAction* action) { return action->text() == "Copy Font Name"; });
+        QVERIFY(copy != actions.end());
+        (*copy)->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Family 01"));
+        menu->close();
     }
 
     void focusRingShowsTheCurrentCard()

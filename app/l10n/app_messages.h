@@ -67,4 +67,6 @@ GLYPHORA_MESSAGE(lastImageNotFound, "The last background image could not be foun
 GLYPHORA_MESSAGE(restoreDefaults, "Restore Defaults", "初期設定に戻す")
 GLYPHORA_MESSAGE(restoreDefaultsQuestion, "Bring back the first texts, background image, card size, sort order and category?", "テキスト、背景画像、カードサイズ、並び順、カテゴリーを初期設定に戻しますか？")
 GLYPHORA_MESSAGE(cancel, "Cancel", "キャンセル")
+GLYPHORA_MESSAGE(copyFontName, "Copy Font Name", "フォント名をコピー")
+GLYPHORA_MESSAGE(showInFolder, "Show in Folder", "フォルダーで表示")
 // clang-format on

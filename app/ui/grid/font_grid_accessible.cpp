@@ -145,7 +145,7 @@ public:
         case Part::favoriteButton:
             return {pressAction(), toggleAction()};
         default:
-            return {toggleAction(), setFocusAction()};
+            return {toggleAction(), setFocusAction(), showMenuAction()};
         }
     }
     void doAction(const QString& name) override
@@ -162,6 +162,9 @@ public:
             // Asked by assistive technology, so the window may not be the active one yet.
             m_view->activateWindow();
             m_view->setFocus(Qt::OtherFocusReason);
+        } else if (name == showMenuAction()) {
+            m_view->activateWindow();
+            m_view->requestCardMenu(at);
         }
     }
     QStringList keyBindingsForAction(const QString& name) const override
@@ -170,6 +173,8 @@ public:
             return {QStringLiteral("Space")};
         if (m_part == Part::favoriteButton && name == pressAction())
             return {QStringLiteral("F")};
+        if (m_part == Part::none && name == showMenuAction())
+            return {QStringLiteral("Menu"), QStringLiteral("Shift+F10")};
         return {};
     }
 

@@ -7,6 +7,7 @@
 #include "ui/app_theme.h"
 
 #include <QAccessible>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -330,6 +331,28 @@ void FontGridView::toggleFavorite(int index)
         emit favoriteToggled(m_model->family(index));
 }
 
+void FontGridView::requestCardMenu(int index, QPoint globalPos)
+{
+    if (!hasCard(index))
+        return;
+    setCurrentIndex(index);
+    if (globalPos.isNull())
+        globalPos = viewport()->mapToGlobal(cellRect(index).center());
+    emit cardMenuRequested(m_model->family(index), globalPos);
+}
+
+void FontGridView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The Menu key arrives here too, with the pointer wherever it is: the menu then opens on the current
+    // card instead.
+    const bool fromMouse = event->reason() == QContextMenuEvent::Mouse;
+    const int index = fromMouse ? indexAt(event->pos()) : m_current;
+    if (!hasCard(index))
+        return QAbstractScrollArea::contextMenuEvent(event);
+    requestCardMenu(index, fromMouse ? event->globalPos() : QPoint());
+    event->accept();
+}
+
 void FontGridView::setCurrentIndex(int index)
 {
     if (!hasCard(index))
@@ -417,6 +440,13 @@ void FontGridView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Space:
         if (plain && hasCard(from)) {
             toggleSelection(from);
+            return event->accept();
+        }
+        break;
+    case Qt::Key_Menu:
+    case Qt::Key_F10:
+        if ((event->key() == Qt::Key_Menu || event->modifiers() == Qt::ShiftModifier) && hasCard(from)) {
+            requestCardMenu(from);
             return event->accept();
         }
         break;

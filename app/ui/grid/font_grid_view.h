@@ -20,7 +20,9 @@ class FontListModel;
 //
 // Keyboard: one card is current. The arrow keys move it (up and down by a row), Home and End to the
 // first and last card, Page Up and Page Down by a screenful; Space ticks it, as clicking its check box
-// does, and F toggles its favourite. While the grid has focus the current card wears a focus ring.
+// does, and F toggles its favourite. The Menu key and Shift+F10 ask for the current card's menu, as a
+// right click does for the card under the pointer. While the grid has focus the current card wears a
+// focus ring.
 // Screen readers see the visible cards through FontGridAccessible.
 class FontGridView final : public QAbstractScrollArea {
     Q_OBJECT
@@ -81,6 +83,8 @@ public:
     // What a click on the check box or on the heart of entry i reports.
     void toggleSelection(int index);
     void toggleFavorite(int index);
+    // Asks for the menu of entry i at globalPos; the point defaults to the card's picture when it is null.
+    void requestCardMenu(int index, QPoint globalPos = {});
 
 signals:
     void textPositionChanged(int textIndex, QPointF position);
@@ -88,6 +92,9 @@ signals:
     void selectionChanged(const QString& family, bool selected);
     // The families on screen changed (after scrolling, resizing or a new list).
     void visibleFamiliesChanged(const QStringList& families);
+    // The user asked for the menu of the card of family at globalPos (right click, Menu key, Shift+F10
+    // or a screen reader's action).
+    void cardMenuRequested(const QString& family, QPoint globalPos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -97,6 +104,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

@@ -1,5 +1,6 @@
 #include "font_preview_page.h"
 
+#include "card_menu.h"
 #include "core/background_image_loader.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_theme.h"
@@ -69,6 +70,9 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
     connect(m_state->imageLoader(), &BackgroundImageLoader::imageReady, this, &FontPreviewPage::updateGrid);
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, m_filterBar, &FontFilterBar::focusSearch);
+
+    m_cardMenu = new CardMenu(*m_state, this);
+    connect(m_grid, &FontGridView::cardMenuRequested, m_cardMenu, &CardMenu::popup);
 
     m_state->setUp();
     render(FontPreviewPageState::Everything);

@@ -8,6 +8,7 @@
 
 class BackgroundImageLoader;
 class BusyIndicator;
+class CardMenu;
 class CardSizeBar;
 class DragDropTarget;
 class FontFilterBar;
@@ -41,6 +42,7 @@ public:
     SettingsPanel* settingsPanel() const { return m_settingsPanel; }
     FontFilterBar* filterBar() const { return m_filterBar; }
     DragDropTarget* dropTarget() const { return m_dropTarget; }
+    CardMenu* cardMenu() const { return m_cardMenu; }
     BackgroundImageLoader* imageLoader() const { return m_state->imageLoader(); }
     QPropertyAnimation* settingsPanelAnimation() const { return m_panelAnimation; }
 
@@ -87,4 +89,5 @@ private:
     CardSizeBar* m_cardSizeBar = nullptr;
     MessageBar* m_messageBar = nullptr;
     FontChangeWatcher* m_fontWatcher = nullptr;
+    CardMenu* m_cardMenu = nullptr;
 };

@@ -299,6 +299,7 @@ void FontPreviewPageState::applyLoadedList(FontList fonts)
     }
     list.removeIf([this](const QString& family) { return m_failedFonts.contains(family); });
     m_styleQueue->addFiles(fonts.files);
+    m_fontFiles = std::move(fonts.files);
 
     m_fonts = std::move(list);
     m_isLoading = false;

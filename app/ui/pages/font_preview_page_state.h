@@ -84,6 +84,8 @@ public:
     const QStringList& displayedFonts() const { return m_displayedFonts; }
     const QHash<QString, TextStyle>& fontStyles() const { return m_fontStyles; }
     const QSet<QString>& failedFonts() const { return m_failedFonts; }
+    // The file a listed family is drawn from; empty for a name that is not listed.
+    QString fontFile(const QString& family) const { return m_fontFiles.value(family); }
     // The files the failed families were read from, sorted.
     QStringList failedFontFiles() const;
     const QList<PreviewTextConfig>& previewTexts() const { return m_previewTexts; }
@@ -168,6 +170,7 @@ private:
     Dependencies m_deps;
     QStringList m_fonts;
     QStringList m_displayedFonts;
+    QHash<QString, QString> m_fontFiles;
     FontNameFilter m_nameFilter;
     QHash<QString, TextStyle> m_fontStyles;
     QSet<QString> m_failedFonts;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QMenu>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+
+class FontPreviewPageState;
+class QWidget;
+
+// The menu of one card: what can be done with one family. Built afresh each time it opens, so every entry
+// reads the state as it is then.
+class CardMenu final : public QObject {
+    Q_OBJECT
+public:
+    CardMenu(FontPreviewPageState& state, QWidget* parent);
+
+    // Opens the menu of family at globalPos; returns at once, the menu stays open on its own.
+    void popup(const QString& family, QPoint globalPos);
+    // The menu now open, or null (tests).
+    QMenu* openMenu() const { return m_menu; }
+
+    // The entries' actions, also reachable without the menu.
+    void copyFontName(const QString& family) const;
+    void showInFolder(const QString& family) const;
+
+private:
+    QMenu* build(const QString& family);
+
+    FontPreviewPageState& m_state;
+    QWidget* m_parent;
+    QPointer<QMenu> m_menu;
+};
