@@ -112,7 +112,15 @@ class Screenshots:
         self.session.key("Escape")
         self.app.close()
 
+    def restored(self):
+        # The next start brings back the last session: its backdrop and the colour picked above.
+        self.start("en")
+        self.save("restored-session.png")
+        self.app.close()
+
     def japanese(self):
+        # A first start, so the Japanese screen shows the first texts and the default image.
+        os.remove(os.path.join(self.session.home, ".config", "glyphora_app", "workspace.json"))
         self.start("ja")
         self.save("main-ja.png")
         self.app.close()
@@ -132,6 +140,7 @@ def main():
         shots = Screenshots(args, session)
         try:
             shots.english(backdrop)
+            shots.restored()
             shots.japanese()
         finally:
             if shots.app:
