@@ -69,4 +69,7 @@ GLYPHORA_MESSAGE(restoreDefaultsQuestion, "Bring back the first texts, backgroun
 GLYPHORA_MESSAGE(cancel, "Cancel", "キャンセル")
 GLYPHORA_MESSAGE(copyFontName, "Copy Font Name", "フォント名をコピー")
 GLYPHORA_MESSAGE(showInFolder, "Show in Folder", "フォルダーで表示")
+GLYPHORA_MESSAGE(oneForeignCharacter, "1 character from another font", "1 文字を別のフォントで表示しています")
+GLYPHORA_MESSAGE(foreignCharacters, "%1 characters from another font", "%1 文字を別のフォントで表示しています")
+GLYPHORA_MESSAGE(coversMyTexts, "Covers my texts", "テキストを表示できるフォントのみ")
 // clang-format on

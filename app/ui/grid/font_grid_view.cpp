@@ -8,10 +8,12 @@
 
 #include <QAccessible>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -203,7 +205,8 @@ FontPreviewCard FontGridView::card(int index) const
     // A family whose face is still being prepared shows its header and picture without texts.
     return FontPreviewCard({m_model->family(index), m_model->style(index).value_or(TextStyle()),
                             m_values.previewTexts, m_values.background, m_values.cardWidth,
-                            m_model->isFavorite(index), m_model->isSelected(index)});
+                            m_model->isFavorite(index), m_model->isSelected(index),
+                            m_model->foreignCharacters(index)});
 }
 
 void FontGridView::reportVisibleFamilies()
@@ -257,6 +260,21 @@ void FontGridView::paintFocusRing(QPainter& painter) const
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(ring, FontPreviewCard::cornerRadius + 3, FontPreviewCard::cornerRadius + 3);
     painter.restore();
+}
+
+bool FontGridView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int index = indexAt(help->pos());
+        const FontPreviewCard shown = index >= 0 ? card(index) : FontPreviewCard({});
+        if (index >= 0 && shown.foreignMarkRect(cellRect(index)).contains(help->pos()))
+            QToolTip::showText(help->globalPos(), shown.foreignCharactersText(), viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void FontGridView::resizeEvent(QResizeEvent* event)

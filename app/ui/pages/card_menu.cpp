@@ -13,8 +13,7 @@
 
 CardMenu::CardMenu(FontPreviewPageState& state, QWidget* parent)
     : QObject(parent), m_state(state), m_parent(parent)
-{
-}
+{}
 
 void CardMenu::popup(const QString& family, QPoint globalPos)
 {
