@@ -34,10 +34,10 @@ class TestTextCoverage : public QObject {
     // The screen over a Latin-only family and a Japanese one, drawn from their real files.
     std::unique_ptr<FontPreviewPage> showTwoFonts()
     {
-        auto page = std::make_unique<FontPreviewPage>(FontPreviewPageState::Dependencies{
-            .fontSource = m_fonts.source(),
-            .favoritesManager = m_favorites.get(),
-            .defaultImageResource = ":/no-default-image.png"});
+        auto page = std::make_unique<FontPreviewPage>(
+            FontPreviewPageState::Dependencies{.fontSource = m_fonts.source(),
+                                               .favoritesManager = m_favorites.get(),
+                                               .defaultImageResource = ":/no-default-image.png"});
         page->resize(1280, 720);
         page->show();
         FontList list;
@@ -88,7 +88,8 @@ private slots:
 
     void drawnCharacters()
     {
-        const QList<char32_t> drawn = CharacterMap::drawnCharacters(QStringLiteral("a\tb a\n\u3000b\u00A0c\U0001F600c"));
+        const QList<char32_t> drawn =
+            CharacterMap::drawnCharacters(QStringLiteral("a\tb a\n\u3000b\u00A0c\U0001F600c"));
         QCOMPARE(drawn, (QList<char32_t>{'a', 'b', 'c', 0x1F600}));
     }
 
@@ -110,7 +111,8 @@ private slots:
         QTest::newRow("none") << QString() << QString();
         QTest::newRow("one") << QStringLiteral("日") << QStringLiteral("1 character from another font: 日");
         QTest::newRow("three, one outside the BMP")
-            << QStringLiteral("日本\U00020B9F") << QStringLiteral("3 characters from another font: 日本\U00020B9F");
+            << QStringLiteral("日本\U00020B9F")
+            << QStringLiteral("3 characters from another font: 日本\U00020B9F");
     }
     void markSaysHowManyCharactersComeFromAnotherFont()
     {
@@ -147,7 +149,8 @@ private slots:
         QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(page->grid());
         QAccessibleInterface* item = grid ? grid->child(inter) : nullptr;
         QVERIFY(item);
-        QVERIFY(item->text(QAccessible::Description).contains(QStringLiteral("8 characters from another font")));
+        QVERIFY(
+            item->text(QAccessible::Description).contains(QStringLiteral("8 characters from another font")));
         QVERIFY(grid->child(list->rowOf("IPAGothic"))->text(QAccessible::Description).isEmpty());
 
         state.setCoversTextsOnly(true);

@@ -76,7 +76,8 @@ void TextCoverage::startBatches()
             Maps maps;
             maps.reserve(batch.size());
             for (const Face& face : batch)
-                maps.append(std::make_shared<const CharacterMap>(CharacterMap::read(face.filePath, face.faceIndex)));
+                maps.append(
+                    std::make_shared<const CharacterMap>(CharacterMap::read(face.filePath, face.faceIndex)));
             return maps;
         });
         whenReady(this, job, [this, batch, generation = m_generation](const QFuture<Maps>& done) {

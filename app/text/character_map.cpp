@@ -55,7 +55,8 @@ CharacterMap CharacterMap::fromFace(FT_FaceRec_* face)
     if (!face || !face->charmap)
         return {};
     FT_UInt glyph = 0;
-    for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0; code = FT_Get_Next_Char(face, code, &glyph)) {
+    for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0;
+         code = FT_Get_Next_Char(face, code, &glyph)) {
         const auto character = char32_t(code);
         if (!ranges.isEmpty() && ranges.last().last + 1 == character)
             ranges.last().last = character;
