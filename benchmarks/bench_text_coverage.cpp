@@ -105,9 +105,9 @@ int main(int argc, char* argv[])
             keystrokes.append(double(timer.nsecsElapsed()) / 1e6);
         }
     }
-    std::printf("keystroke with the switch on over %d families (the state and the card list): median %.2f ms, "
-                "95th percentile %.2f ms, worst %.2f ms\n",
-                count, percentileMs(keystrokes, 0.5), percentileMs(keystrokes, 0.95),
-                percentileMs(keystrokes, 1.0));
+    std::printf(
+        "keystroke with the switch on over %d families (the state and the card list): median %.2f ms, "
+        "95th percentile %.2f ms, worst %.2f ms\n",
+        count, percentileMs(keystrokes, 0.5), percentileMs(keystrokes, 0.95), percentileMs(keystrokes, 1.0));
     return 0;
 }

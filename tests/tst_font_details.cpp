@@ -65,20 +65,30 @@ private slots:
         QTest::addColumn<QString>("licenceUrl");
         QTest::addColumn<QList<Script>>("scripts");
 
-        QTest::newRow("DejaVu Sans") << dejaVu << false << "DejaVu Sans" << "Book" << "TrueType"
+        QTest::newRow("DejaVu Sans") << dejaVu << false << "DejaVu Sans"
+                                     << "Book"
+                                     << "TrueType"
                                      << "http://dejavu.sourceforge.net/wiki/index.php/License"
                                      << QList<Script>{Script::latin, Script::greek, Script::cyrillic};
-        QTest::newRow("Inter, CFF") << interCff << false << "Inter" << "Regular" << "CFF"
+        QTest::newRow("Inter, CFF") << interCff << false << "Inter"
+                                    << "Regular"
+                                    << "CFF"
                                     << "http://scripts.sil.org/OFL" << QList<Script>{Script::latin};
-        QTest::newRow("IPAGothic, English interface")
-            << ipaGothic << false << "IPAGothic" << "Regular" << "TrueType"
-            << "http://ipafont.ipa.go.jp/ipa_font_license_v1.html" << QList<Script>{Script::kana, Script::kanji};
-        QTest::newRow("IPAGothic, Japanese interface")
-            << ipaGothic << true << "IPAゴシック" << "Regular" << "TrueType"
-            << "http://ipafont.ipa.go.jp/ipa_font_license_v1.html" << QList<Script>{Script::kana, Script::kanji};
+        QTest::newRow("IPAGothic, English interface") << ipaGothic << false << "IPAGothic"
+                                                      << "Regular"
+                                                      << "TrueType"
+                                                      << "http://ipafont.ipa.go.jp/ipa_font_license_v1.html"
+                                                      << QList<Script>{Script::kana, Script::kanji};
+        QTest::newRow("IPAGothic, Japanese interface") << ipaGothic << true << "IPAゴシック"
+                                                       << "Regular"
+                                                       << "TrueType"
+                                                       << "http://ipafont.ipa.go.jp/ipa_font_license_v1.html"
+                                                       << QList<Script>{Script::kana, Script::kanji};
         QTest::newRow("Inter, Japanese interface, no Japanese names")
-            << interCff << true << "Inter" << "Regular" << "CFF" << "http://scripts.sil.org/OFL"
-            << QList<Script>{Script::latin};
+            << interCff << true << "Inter"
+            << "Regular"
+            << "CFF"
+            << "http://scripts.sil.org/OFL" << QList<Script>{Script::latin};
     }
     void realFonts()
     {
@@ -104,7 +114,9 @@ private slots:
         QVERIFY(std::is_sorted(details.features.begin(), details.features.end()));
         for (Script script : scripts) {
             QVERIFY2(std::any_of(details.scripts.begin(), details.scripts.end(),
-                                 [&](const FontDetails::ScriptCount& c) { return c.script == script && c.count > 0; }),
+                                 [&](const FontDetails::ScriptCount& c) {
+                                     return c.script == script && c.count > 0;
+                                 }),
                      qPrintable(QString::number(int(script))));
         }
     }

@@ -12,7 +12,19 @@
 // for and present, else English, else any), then Unicode-platform names, then Macintosh Roman English.
 // A name the file lacks, or that its broken table cannot give, is empty.
 struct FontDetails {
-    enum class Script { latin, greek, cyrillic, armenian, hebrew, arabic, devanagari, thai, hangul, kana, kanji };
+    enum class Script {
+        latin,
+        greek,
+        cyrillic,
+        armenian,
+        hebrew,
+        arabic,
+        devanagari,
+        thai,
+        hangul,
+        kana,
+        kanji
+    };
     struct ScriptCount {
         Script script;
         qsizetype count;

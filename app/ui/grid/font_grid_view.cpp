@@ -336,6 +336,24 @@ void FontGridView::mouseReleaseEvent(QMouseEvent* event)
         QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
+void FontGridView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const int index = indexAt(event->position().toPoint());
+    if (index >= 0 && event->button() == Qt::LeftButton) {
+        const QRect cell = cellRect(index);
+        const FontPreviewCard clicked = card(index);
+        const QRect header(cell.left(), cell.top(), cell.width(), FontPreviewCard::headerHeight);
+        // The check box and the heart take a double click as two clicks, as they always did.
+        if (header.contains(event->position().toPoint()) &&
+            clicked.hitTest(event->position(), cell, *m_cache, devicePixelRatioF()).part ==
+                FontPreviewCard::Part::none) {
+            emit cardDetailsRequested(m_model->family(index));
+            return event->accept();
+        }
+    }
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
+}
+
 void FontGridView::toggleSelection(int index)
 {
     if (!hasCard(index))
@@ -465,6 +483,13 @@ void FontGridView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F10:
         if ((event->key() == Qt::Key_Menu || event->modifiers() == Qt::ShiftModifier) && hasCard(from)) {
             requestCardMenu(from);
+            return event->accept();
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (plain && hasCard(from)) {
+            emit cardDetailsRequested(m_model->family(from));
             return event->accept();
         }
         break;

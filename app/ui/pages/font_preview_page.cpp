@@ -2,6 +2,7 @@
 
 #include "card_menu.h"
 #include "core/background_image_loader.h"
+#include "font_details_opener.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_theme.h"
 #include "ui/drop/drag_drop_target.h"
@@ -73,6 +74,10 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
 
     m_cardMenu = new CardMenu(*m_state, this);
     connect(m_grid, &FontGridView::cardMenuRequested, m_cardMenu, &CardMenu::popup);
+    m_detailsOpener = new FontDetailsOpener(*m_state, this);
+    connect(m_grid, &FontGridView::cardDetailsRequested, m_detailsOpener, &FontDetailsOpener::open);
+    connect(m_cardMenu, &CardMenu::detailsRequested, m_detailsOpener, &FontDetailsOpener::open);
+    connect(m_detailsOpener, &FontDetailsOpener::showInFolderRequested, m_cardMenu, &CardMenu::showInFolder);
 
     m_state->setUp();
     render(FontPreviewPageState::Everything);
