@@ -67,14 +67,16 @@ int main(int argc, char* argv[])
     FontPreviewPage page(FontPreviewPageState::Dependencies{
         .fontSource = fonts.source(),
         .favoritesManager = &favorites,
-        .stylePreparer = [](const QString& path, QString*) { return std::optional<TextStyle>({path}); },
+        .stylePreparer = [](const QString& path,
+                            QString*) { return std::optional<TextStyle>(TextStyle{path}); },
         .defaultImageResource = ":/no-default-image.png"});
     page.resize(1280, 720);
     page.show();
     fonts.requests.back().promise->addResult(list);
     fonts.requests.back().promise->finish();
     FontPreviewPageState& state = page.state();
-    QTest::qWaitFor([&] { return state.fonts().size() == count && !state.isPreparingStyles(); }, 600000);
+    if (!QTest::qWaitFor([&] { return state.fonts().size() == count && !state.isPreparingStyles(); }, 600000))
+        return 1;
     state.changeText(0, {.text = QStringLiteral("フォントの見本")});
 
     {
@@ -82,7 +84,8 @@ int main(int argc, char* argv[])
         QElapsedTimer timer;
         timer.start();
         state.setCoversTextsOnly(true);
-        QTest::qWaitFor([&] { return !state.isReadingCoverage(); }, 600000);
+        if (!QTest::qWaitFor([&] { return !state.isReadingCoverage(); }, 600000))
+            return 1;
         std::printf("first use over %d files: %.0f ms until every character map was read (%d of %d families "
                     "cover the text), longest unanswered window %lld ms\n",
                     count, double(timer.nsecsElapsed()) / 1e6, int(state.displayedFonts().size()), count,

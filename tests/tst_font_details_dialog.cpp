@@ -23,12 +23,14 @@ const QString dejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSa
 const QString interVariable = QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter.var.ttf");
 const QString ipaGothic = QStringLiteral("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
 
-FontDetailsDialog::Values valuesOf(const QString& file, const QString& text = QStringLiteral("Hamburgefonstiv"))
+FontDetailsDialog::Values valuesOf(const QString& file,
+                                   const QString& text = QStringLiteral("Hamburgefonstiv"))
 {
     TextStyle style;
     style.filePath = file;
     return {QFileInfo(file).baseName(), FontDetails::read(file, 0, false), style,
-            PreviewTextConfig::newText(text).copyWith({.fontColor = 0xFF000000, .outlineWidth = 0.0}), QImage()};
+            PreviewTextConfig::newText(text).copyWith({.fontColor = 0xFF000000, .outlineWidth = 0.0}),
+            QImage()};
 }
 
 qint64 ink(const QImage& image, const QRect& area)
@@ -68,18 +70,26 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("family") << dejaVu << "family" << "DejaVu Sans";
-        QTest::newRow("style") << dejaVu << "style" << "Book";
-        QTest::newRow("no designer") << dejaVu << "designer" << "—";
-        QTest::newRow("no axes") << dejaVu << "axes" << "—";
+        QTest::newRow("family") << dejaVu << "family"
+                                << "DejaVu Sans";
+        QTest::newRow("style") << dejaVu << "style"
+                               << "Book";
+        QTest::newRow("no designer") << dejaVu << "designer"
+                                     << "—";
+        QTest::newRow("no axes") << dejaVu << "axes"
+                                 << "—";
         QTest::newRow("licence link") << dejaVu << "licenceUrl"
                                       << "<a href=\"http://dejavu.sourceforge.net/wiki/index.php/License\">"
                                          "http://dejavu.sourceforge.net/wiki/index.php/License</a>";
-        QTest::newRow("format") << dejaVu << "format" << "TrueType";
-        QTest::newRow("units per em") << dejaVu << "unitsPerEm" << "2,048";
+        QTest::newRow("format") << dejaVu << "format"
+                                << "TrueType";
+        QTest::newRow("units per em") << dejaVu << "unitsPerEm"
+                                      << "2,048";
         QTest::newRow("file") << dejaVu << "file" << dejaVu;
-        QTest::newRow("variable format") << interVariable << "format" << "TrueType, variable";
-        QTest::newRow("designer") << interVariable << "designer" << "Rasmus Andersson";
+        QTest::newRow("variable format") << interVariable << "format"
+                                         << "TrueType, variable";
+        QTest::newRow("designer") << interVariable << "designer"
+                                  << "Rasmus Andersson";
         QTest::newRow("kana and kanji") << ipaGothic << "scripts"
                                         << "Latin: 210\nGreek: 53\nCyrillic: 66\nKana: 263\nKanji: 10,137";
     }
@@ -100,6 +110,8 @@ private slots:
         QVERIFY(dialog.fieldText("axes").contains("Weight (wght): 100 – 900, default 400"));
         QVERIFY(dialog.fieldText("instances").contains("Bold (700, 0)"));
         QVERIFY(dialog.fieldText("features").contains("ss01"));
+        QVERIFY(dialog.fieldText("licence").startsWith(
+            "This Font Software is licensed under the SIL Open Font License"));
     }
 
     void unreadableFontShowsDashes()
@@ -147,7 +159,8 @@ private slots:
         const auto [first, last] = grid.visibleRange();
         QCOMPARE(first, 0);
         QVERIFY(last - first <= qsizetype(grid.columns()) * 8);
-        QCOMPARE(grid.characters().at(grid.indexAt(grid.cellRect(0).center())), char32_t(details.characters.at(0)));
+        QCOMPARE(grid.characters().at(grid.indexAt(grid.cellRect(0).center())),
+                 char32_t(details.characters.at(0)));
 
         grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
         const qsizetype lastIndex = details.characters.size() - 1;
@@ -161,10 +174,10 @@ private slots:
 
     void opensFromTheCard()
     {
-        auto page = std::make_unique<FontPreviewPage>(FontPreviewPageState::Dependencies{
-            .fontSource = m_fonts.source(),
-            .favoritesManager = m_favorites.get(),
-            .defaultImageResource = ":/no-default-image.png"});
+        auto page = std::make_unique<FontPreviewPage>(
+            FontPreviewPageState::Dependencies{.fontSource = m_fonts.source(),
+                                               .favoritesManager = m_favorites.get(),
+                                               .defaultImageResource = ":/no-default-image.png"});
         page->resize(1280, 720);
         page->show();
         FontList list;

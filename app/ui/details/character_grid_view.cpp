@@ -54,7 +54,8 @@ QRect CharacterGridView::cellRect(qsizetype index) const
 {
     const int column = int(index % columns());
     const qint64 row = index / columns();
-    return QRect(column * cellWidth, int(row * cellHeight - verticalScrollBar()->value()), cellWidth, cellHeight);
+    return QRect(column * cellWidth, int(row * cellHeight - verticalScrollBar()->value()), cellWidth,
+                 cellHeight);
 }
 
 qsizetype CharacterGridView::indexAt(QPoint point) const
@@ -95,9 +96,9 @@ void CharacterGridView::paintEvent(QPaintEvent* event)
         painter.drawRect(cell.adjusted(0, 0, -1, -1));
         const char32_t character = m_characters.at(index);
         const QRect glyphBox(cell.left() + 2, cell.top() + 4, cell.width() - 4, cellHeight - 22);
-        const auto layer = m_glyphs->layer({m_style, QString::fromUcs4(&character, 1), double(glyphSize), 400,
-                                            0xFF000000, 0, 0xFF000000, QSizeF(glyphBox.size()), Qt::AlignHCenter,
-                                            ratio});
+        const auto layer =
+            m_glyphs->layer({m_style, QString::fromUcs4(&character, 1), double(glyphSize), 400, 0xFF000000, 0,
+                             0xFF000000, QSizeF(glyphBox.size()), Qt::AlignHCenter, ratio});
         if (!layer->image.isNull()) {
             const QPointF at(glyphBox.left() + (glyphBox.width() - layer->blockSize.width()) / 2,
                              glyphBox.top() + (glyphBox.height() - layer->blockSize.height()) / 2);
@@ -122,7 +123,8 @@ bool CharacterGridView::viewportEvent(QEvent* event)
         const qsizetype index = indexAt(help->pos());
         if (index >= 0) {
             const char32_t character = m_characters.at(index);
-            QToolTip::showText(help->globalPos(), QString::fromUcs4(&character, 1) + QLatin1Char(' ') + codePoint(character),
+            QToolTip::showText(help->globalPos(),
+                               QString::fromUcs4(&character, 1) + QLatin1Char(' ') + codePoint(character),
                                viewport());
         } else {
             QToolTip::hideText();

@@ -5,9 +5,11 @@
 #include "waterfall_view.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -66,10 +68,11 @@ FontDetailsDialog::FontDetailsDialog(QWidget* parent)
     resize(760, 620);
     auto* layout = new QVBoxLayout(this);
 
-    auto* informationScroll = new QScrollArea;
-    informationScroll->setWidgetResizable(true);
-    informationScroll->setWidget(m_information);
-    m_tabs->addTab(informationScroll, l10n.informationTab());
+    m_informationScroll = new QScrollArea;
+    m_informationScroll->setWidgetResizable(true);
+    m_informationScroll->setWidget(m_information);
+    m_informationScroll->viewport()->installEventFilter(this);
+    m_tabs->addTab(m_informationScroll, l10n.informationTab());
     auto* waterfallScroll = new QScrollArea;
     waterfallScroll->setWidgetResizable(true);
     waterfallScroll->setWidget(m_waterfall);
@@ -81,7 +84,8 @@ FontDetailsDialog::FontDetailsDialog(QWidget* parent)
     QPushButton* show = buttons->addButton(l10n.showInFolder(), QDialogButtonBox::ActionRole);
     show->setObjectName(QStringLiteral("showInFolder"));
     show->setAutoDefault(false);
-    connect(show, &QPushButton::clicked, this, [this] { emit showInFolderRequested(m_values.details.filePath); });
+    connect(show, &QPushButton::clicked, this,
+            [this] { emit showInFolderRequested(m_values.details.filePath); });
     QPushButton* close = buttons->addButton(l10n.closePanel(), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("closeDetails"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -95,6 +99,22 @@ void FontDetailsDialog::setValues(Values values)
     fillInformation();
     m_waterfall->setValues({m_values.style, m_values.sampleText, m_values.background});
     m_characters->setValues(m_values.style, m_values.details.characters);
+}
+
+bool FontDetailsDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == m_informationScroll->viewport())
+        fitInformation();
+    return QDialog::eventFilter(watched, event);
+}
+
+// A scroll area gives its page the page's plain size hint, so wrapped values would be cut to one line:
+// the page is made as tall as its wrapped rows need at the width it is shown at.
+void FontDetailsDialog::fitInformation()
+{
+    if (m_form)
+        m_information->setMinimumHeight(
+            m_form->totalHeightForWidth(m_informationScroll->viewport()->width()));
 }
 
 QString FontDetailsDialog::valueOrDash(const QString& value)
@@ -117,7 +137,10 @@ QString FontDetailsDialog::formatText(const FontDetails& details)
 
 QString FontDetailsDialog::fieldText(const QString& key) const
 {
-    auto* label = m_information->findChild<QLabel*>(QStringLiteral("value_") + key);
+    const QString name = QStringLiteral("value_") + key;
+    if (auto* text = m_information->findChild<QPlainTextEdit*>(name))
+        return text->toPlainText();
+    auto* label = m_information->findChild<QLabel*>(name);
     return label ? label->text() : QString();
 }
 
@@ -127,24 +150,35 @@ void FontDetailsDialog::fillInformation()
     delete m_form;
     qDeleteAll(m_information->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
     m_form = new QFormLayout(m_information);
-    m_form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_form->setLabelAlignment(Qt::AlignRight | Qt::AlignTop);
 
     const FontDetails& d = m_values.details;
     const auto add = [&](const QString& key, const QString& label, const QString& value) {
+        auto* name = new QLabel(label, m_information);
+        // A licence runs to pages: it scrolls in a box of its own.
+        if (key == QLatin1String("licence") && !value.trimmed().isEmpty()) {
+            auto* text = new QPlainTextEdit(value, m_information);
+            text->setObjectName(QStringLiteral("value_") + key);
+            text->setReadOnly(true);
+            text->setMaximumHeight(120);
+            name->setBuddy(text);
+            m_form->addRow(name, text);
+            return;
+        }
         auto* field = new QLabel(m_information);
         field->setObjectName(QStringLiteral("value_") + key);
-        field->setWordWrap(true);
         field->setTextInteractionFlags(Qt::TextBrowserInteraction);
         if (isWebAddress(value.trimmed())) {
+            // One unbreakable word: wrapping would cut it after "http://".
             field->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(value.trimmed().toHtmlEscaped()));
             field->setTextFormat(Qt::RichText);
             field->setOpenExternalLinks(true);
         } else {
+            field->setWordWrap(true);
             field->setTextFormat(Qt::PlainText);
             field->setText(valueOrDash(value));
         }
-        auto* name = new QLabel(label, m_information);
         name->setBuddy(field);
         m_form->addRow(name, field);
     };
@@ -163,14 +197,16 @@ void FontDetailsDialog::fillInformation()
     add(QStringLiteral("licence"), l10n.licenseLabel(), d.licence);
     add(QStringLiteral("licenceUrl"), l10n.licenseUrlLabel(), d.licenceUrl);
     add(QStringLiteral("file"), l10n.fileLabel(), d.filePath);
-    add(QStringLiteral("fileSize"), l10n.fileSizeLabel(), d.fileSize >= 0 ? locale.formattedDataSize(d.fileSize) : QString());
+    add(QStringLiteral("fileSize"), l10n.fileSizeLabel(),
+        d.fileSize >= 0 ? locale.formattedDataSize(d.fileSize) : QString());
     add(QStringLiteral("format"), l10n.formatLabel(), formatText(d));
     add(QStringLiteral("glyphCount"), l10n.glyphCountLabel(), count(d.glyphCount));
     add(QStringLiteral("unitsPerEm"), l10n.unitsPerEmLabel(), count(d.unitsPerEm));
 
     QStringList scripts;
     for (const FontDetails::ScriptCount& script : d.scripts)
-        scripts.append(QStringLiteral("%1: %2").arg(scriptName(script.script, l10n), locale.toString(script.count)));
+        scripts.append(
+            QStringLiteral("%1: %2").arg(scriptName(script.script, l10n), locale.toString(script.count)));
     add(QStringLiteral("scripts"), l10n.scriptsLabel(), scripts.join(QLatin1Char('\n')));
 
     QStringList axes;
@@ -183,8 +219,10 @@ void FontDetailsDialog::fillInformation()
         QStringList coordinates;
         for (double value : instance.coordinates)
             coordinates.append(number(value));
-        instances.append(QStringLiteral("%1 (%2)").arg(valueOrDash(instance.name), coordinates.join(QStringLiteral(", "))));
+        instances.append(QStringLiteral("%1 (%2)").arg(valueOrDash(instance.name),
+                                                       coordinates.join(QStringLiteral(", "))));
     }
     add(QStringLiteral("instances"), l10n.namedInstancesLabel(), instances.join(QLatin1Char('\n')));
     add(QStringLiteral("features"), l10n.featuresLabel(), d.features.join(QLatin1Char(' ')));
+    fitInformation();
 }

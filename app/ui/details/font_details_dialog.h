@@ -9,6 +9,7 @@
 
 class CharacterGridView;
 class QFormLayout;
+class QScrollArea;
 class QTabWidget;
 class WaterfallView;
 
@@ -46,11 +47,16 @@ public:
 signals:
     void showInFolderRequested(const QString& filePath);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void fillInformation();
+    void fitInformation();
 
     Values m_values;
     QTabWidget* m_tabs;
+    QScrollArea* m_informationScroll = nullptr;
     QWidget* m_information;
     QFormLayout* m_form = nullptr;
     WaterfallView* m_waterfall;

@@ -63,8 +63,8 @@ void WaterfallView::paintEvent(QPaintEvent* event)
         const QSizeF image = m_values.background.size();
         const double scale = qMax(width() / image.width(), height() / image.height());
         const QSizeF shown = QSizeF(width(), height()) / scale;
-        const QRectF source(QPointF((image.width() - shown.width()) / 2, (image.height() - shown.height()) / 2),
-                            shown);
+        const QRectF source(
+            QPointF((image.width() - shown.width()) / 2, (image.height() - shown.height()) / 2), shown);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRectF(rect()), m_values.background, source);
     }
@@ -79,20 +79,13 @@ void WaterfallView::paintEvent(QPaintEvent* event)
         painter.setPen(AppTheme::outlineVariant());
         painter.drawLine(row.bottomLeft(), row.bottomRight());
         painter.setPen(AppTheme::onSurfaceVariant());
-        painter.drawText(QRect(row.left() + 8, row.top(), labelWidth, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("%1 px").arg(sizes()[i]));
+        painter.drawText(QRect(row.left() + 8, row.top(), labelWidth, row.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("%1 px").arg(sizes()[i]));
         const PreviewTextConfig& text = m_values.text;
         const QRect box = row.adjusted(labelWidth + 16, rowPadding, -8, -rowPadding);
-        const OutlinedText::Params params{m_values.style,
-                                          text.text(),
-                                          double(sizes()[i]),
-                                          text.fontWeight(),
-                                          text.fontColor(),
-                                          text.outlineWidth(),
-                                          text.outlineColor(),
-                                          QSizeF(box.size()),
-                                          Qt::AlignLeft,
-                                          ratio};
+        const OutlinedText::Params params{
+            m_values.style,      text.text(),         double(sizes()[i]), text.fontWeight(), text.fontColor(),
+            text.outlineWidth(), text.outlineColor(), QSizeF(box.size()), Qt::AlignLeft,     ratio};
         const auto layer = m_texts->layer(params);
         if (!layer->image.isNull()) {
             painter.save();

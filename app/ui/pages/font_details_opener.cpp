@@ -22,9 +22,8 @@ void FontDetailsOpener::open(const QString& family)
     const TextStyle style = m_state.fontStyles().value(family, TextStyle{file});
     const bool japanese = AppLocalizations::current().language() == QLocale::Japanese;
     const quint64 generation = ++m_generation;
-    const QFuture<FontDetails> read = QtConcurrent::run([style, japanese] {
-        return FontDetails::read(style.filePath, style.faceIndex, japanese);
-    });
+    const QFuture<FontDetails> read = QtConcurrent::run(
+        [style, japanese] { return FontDetails::read(style.filePath, style.faceIndex, japanese); });
     whenReady(this, read, [this, family, style, generation](const QFuture<FontDetails>& done) {
         if (generation != m_generation)
             return;
