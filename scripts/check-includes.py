@@ -25,7 +25,8 @@ ALLOWED = {
     "ui/filter": VIEW_BASE,
     "ui/drop": VIEW_BASE,
     "ui/settings": VIEW_BASE + ["ui/color"],
-    "ui/pages": VIEW_BASE + ["core", "text", "ui/color", "ui/grid", "ui/filter", "ui/drop", "ui/settings"],
+    "ui/details": VIEW_BASE + ["text"],
+    "ui/pages": VIEW_BASE + ["core", "text", "ui/color", "ui/grid", "ui/filter", "ui/drop", "ui/settings", "ui/details"],
     "": None,  # my_app: the top, may include anything
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

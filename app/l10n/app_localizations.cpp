@@ -15,6 +15,11 @@ QString AppLocalizations::textLabel(int number) const
     return textLabel() + QLatin1Char(' ') + QString::number(number);
 }
 
+QString AppLocalizations::foreignCharacters(int count) const
+{
+    return count == 1 ? oneForeignCharacter() : foreignCharacters().arg(count);
+}
+
 bool AppLocalizations::isSupported(const QLocale& locale)
 {
     return locale.language() == QLocale::English || locale.language() == QLocale::Japanese;

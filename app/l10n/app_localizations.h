@@ -20,6 +20,8 @@ public:
 
     // "Text 2" / "テキスト 2": the heading of a sample text's settings, one-based.
     QString textLabel(int number) const;
+    // "3 characters from another font": how many characters of the sample texts a card's file lacks.
+    QString foreignCharacters(int count) const;
 
     // The variant for a locale whose language is English or Japanese (country and script ignored).
     static bool isSupported(const QLocale& locale);
@@ -35,6 +37,7 @@ public:
 
 class AppLocalizationsEn final : public AppLocalizations {
 public:
+    using AppLocalizations::foreignCharacters;
     using AppLocalizations::textLabel;
     QLocale::Language language() const override { return QLocale::English; }
 // clang-format off
@@ -46,6 +49,7 @@ public:
 
 class AppLocalizationsJa final : public AppLocalizations {
 public:
+    using AppLocalizations::foreignCharacters;
     using AppLocalizations::textLabel;
     QLocale::Language language() const override { return QLocale::Japanese; }
 // clang-format off

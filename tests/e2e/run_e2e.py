@@ -189,6 +189,34 @@ class Suite:
         return self.record("favorite", True, f"favorites.json holds {content}; the heart turned red "
                                              f"({after} red pixels)")
 
+    def details_window(self, timeout=5):
+        return self.session.find_window("Details — .+", timeout)
+
+    def close_details(self):
+        self.session.key("Escape")
+        return wait_until(lambda: self.session.find_window("Details — .+", 0.2) is None, 5)
+
+    def step_details(self):
+        # A double click on the second card's name, then Enter on the third card.
+        self.session.move(*self.at(self.center(name_rect(1))))
+        self.session.run("xdotool", "click", "--repeat", "2", "--delay", "60", "1")
+        window = self.details_window()
+        if window is None:
+            return self.record("details", False, "no details window after a double click on a card's header")
+        title = self.session.window_name(window)
+        if not self.close_details():
+            return self.record("details", False, f"{title!r} did not close on Escape")
+        self.click(self.center(name_rect(2)))
+        self.session.key("Return")
+        window = self.details_window()
+        if window is None:
+            return self.record("details", False, f"{title!r} opened by double click; nothing on Enter")
+        second = self.session.window_name(window)
+        closed = self.close_details()
+        return self.record("details", closed and second != title,
+                           f"double click opened {title!r}, Enter on the next card {second!r}, "
+                           f"Escape closed it: {bool(closed)}")
+
     def step_drag_text(self):
         cards = [0, 2, 4]
         before = self.shot("before")
@@ -402,6 +430,7 @@ class Suite:
                     english_title_end = self.title_ink_right(english)
                     self.english_title = english.region(self.win(self.title_prefix(english_title_end)))
                     self.step_favorite()
+                    self.step_details()
                     self.step_drag_text()
                     self.step_category_compare_search()
                     self.step_copy_notation()

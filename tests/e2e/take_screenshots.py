@@ -74,6 +74,20 @@ class Screenshots:
         time.sleep(0.3)
         self.save("main-en.png")
 
+        # The details of the Japanese font's card, opened by a double click on its header.
+        x, y = cell_origin(5)
+        self.session.move(*self.app.at(round(x + 60), round(y + 13)))
+        self.session.run("xdotool", "click", "--repeat", "2", "--delay", "60", "1")
+        details = self.session.find_window("Details — .+", 10)
+        if details is None:
+            raise RuntimeError("the details window did not appear")
+        time.sleep(0.8)
+        path = os.path.join(self.args.output, "font-details.png")
+        self.session.shot().save(path, crop=self.session.window_geometry(details))
+        print(f"wrote {path}", flush=True)
+        self.session.key("Escape")
+        time.sleep(0.4)
+
         source = subprocess.Popen([self.args.drag_source, backdrop, "1380", "860"],
                                   env=self.session.environment(), stdout=subprocess.DEVNULL)
         try:

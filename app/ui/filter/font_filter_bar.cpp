@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -121,6 +122,14 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
 
     layout->addStretch(1);
     layout->addSpacing(24);
+    m_coversTextsSwitch = new QCheckBox(l10n.coversMyTexts(), this);
+    m_coversTextsSwitch->setObjectName(QStringLiteral("coversTextsSwitch"));
+    connect(m_coversTextsSwitch, &QCheckBox::clicked, this, [this](bool on) {
+        emit coversTextsToggled(on);
+        applyValues();
+    });
+    layout->addWidget(m_coversTextsSwitch);
+    layout->addSpacing(16);
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(QStringLiteral("searchField"));
     m_searchField->setPlaceholderText(l10n.searchFonts());
@@ -193,6 +202,7 @@ void FontFilterBar::applyValues()
     const bool hasSelection = m_values.selectedCount > 0;
     m_clearSelectionGap->setVisible(hasSelection);
     m_clearSelectionButton->setVisible(hasSelection);
+    m_coversTextsSwitch->setChecked(m_values.coversTextsOnly);
 
     // While the user types, the text is theirs: an echo of an older value must not move the cursor back.
     if (m_searchField->text() != m_values.searchText && !m_searchField->hasFocus()) {

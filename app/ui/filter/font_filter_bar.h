@@ -9,6 +9,7 @@
 #include <optional>
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QToolButton;
@@ -25,6 +26,7 @@ public:
         int selectedCount = 0;
         bool isCompareMode = false;
         QString searchText;
+        bool coversTextsOnly = false;
 
         bool operator==(const Values&) const = default;
     };
@@ -43,6 +45,8 @@ signals:
     void compareToggled();
     void clearSelectionRequested();
     void searchTextChanged(const QString& text);
+    // The "Covers my texts" switch: list only the families that can write every sample text.
+    void coversTextsToggled(bool on);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,4 +61,5 @@ private:
     QWidget* m_clearSelectionGap = nullptr;
     QToolButton* m_clearSelectionButton = nullptr;
     QLineEdit* m_searchField = nullptr;
+    QCheckBox* m_coversTextsSwitch = nullptr;
 };

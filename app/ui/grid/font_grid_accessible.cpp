@@ -62,6 +62,8 @@ public:
 
     QString text(QAccessible::Text type) const override
     {
+        if (type == QAccessible::Description && m_part == Part::none && index() >= 0)
+            return m_view->card(index()).foreignCharactersText();
         if (type != QAccessible::Name || !isValid())
             return {};
         const AppLocalizations& l10n = AppLocalizations::current();

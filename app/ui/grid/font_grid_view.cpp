@@ -8,10 +8,12 @@
 
 #include <QAccessible>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -203,7 +205,8 @@ FontPreviewCard FontGridView::card(int index) const
     // A family whose face is still being prepared shows its header and picture without texts.
     return FontPreviewCard({m_model->family(index), m_model->style(index).value_or(TextStyle()),
                             m_values.previewTexts, m_values.background, m_values.cardWidth,
-                            m_model->isFavorite(index), m_model->isSelected(index)});
+                            m_model->isFavorite(index), m_model->isSelected(index),
+                            m_model->foreignCharacters(index)});
 }
 
 void FontGridView::reportVisibleFamilies()
@@ -257,6 +260,21 @@ void FontGridView::paintFocusRing(QPainter& painter) const
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(ring, FontPreviewCard::cornerRadius + 3, FontPreviewCard::cornerRadius + 3);
     painter.restore();
+}
+
+bool FontGridView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int index = indexAt(help->pos());
+        const FontPreviewCard shown = index >= 0 ? card(index) : FontPreviewCard({});
+        if (index >= 0 && shown.foreignMarkRect(cellRect(index)).contains(help->pos()))
+            QToolTip::showText(help->globalPos(), shown.foreignCharactersText(), viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void FontGridView::resizeEvent(QResizeEvent* event)
@@ -316,6 +334,24 @@ void FontGridView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!m_drag.release())
         QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void FontGridView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const int index = indexAt(event->position().toPoint());
+    if (index >= 0 && event->button() == Qt::LeftButton) {
+        const QRect cell = cellRect(index);
+        const FontPreviewCard clicked = card(index);
+        const QRect header(cell.left(), cell.top(), cell.width(), FontPreviewCard::headerHeight);
+        // The check box and the heart take a double click as two clicks, as they always did.
+        if (header.contains(event->position().toPoint()) &&
+            clicked.hitTest(event->position(), cell, *m_cache, devicePixelRatioF()).part ==
+                FontPreviewCard::Part::none) {
+            emit cardDetailsRequested(m_model->family(index));
+            return event->accept();
+        }
+    }
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
 }
 
 void FontGridView::toggleSelection(int index)
@@ -447,6 +483,13 @@ void FontGridView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F10:
         if ((event->key() == Qt::Key_Menu || event->modifiers() == Qt::ShiftModifier) && hasCard(from)) {
             requestCardMenu(from);
+            return event->accept();
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (plain && hasCard(from)) {
+            emit cardDetailsRequested(m_model->family(from));
             return event->accept();
         }
         break;

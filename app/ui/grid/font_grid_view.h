@@ -21,7 +21,8 @@ class FontListModel;
 // Keyboard: one card is current. The arrow keys move it (up and down by a row), Home and End to the
 // first and last card, Page Up and Page Down by a screenful; Space ticks it, as clicking its check box
 // does, and F toggles its favourite. The Menu key and Shift+F10 ask for the current card's menu, as a
-// right click does for the card under the pointer. While the grid has focus the current card wears a
+// right click does for the card under the pointer. Enter asks for its details, as a double click on a
+// card's header does. While the grid has focus the current card wears a
 // focus ring.
 // Screen readers see the visible cards through FontGridAccessible.
 class FontGridView final : public QAbstractScrollArea {
@@ -95,14 +96,18 @@ signals:
     // The user asked for the menu of the card of family at globalPos (right click, Menu key, Shift+F10
     // or a screen reader's action).
     void cardMenuRequested(const QString& family, QPoint globalPos);
+    // The user asked for the details of the card of family (double click on its header, Enter).
+    void cardDetailsRequested(const QString& family);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

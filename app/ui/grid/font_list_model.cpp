@@ -25,6 +25,8 @@ QVariant FontListModel::data(const QModelIndex& index, int role) const
         return m_selected.contains(family);
     case HasCardRole:
         return hasCard(index.row());
+    case ForeignCharactersRole:
+        return m_foreignCharacters.value(family);
     case StyleRole: {
         const auto style = m_styles.constFind(family);
         return style == m_styles.cend() ? QVariant() : QVariant::fromValue(*style);
@@ -36,11 +38,8 @@ QVariant FontListModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> FontListModel::roleNames() const
 {
-    return {{FamilyRole, "family"},
-            {FavoriteRole, "favorite"},
-            {SelectedRole, "selected"},
-            {StyleRole, "style"},
-            {HasCardRole, "hasCard"}};
+    return {{FamilyRole, "family"}, {FavoriteRole, "favorite"}, {SelectedRole, "selected"},
+            {StyleRole, "style"},   {HasCardRole, "hasCard"},   {ForeignCharactersRole, "foreignCharacters"}};
 }
 
 void FontListModel::setList(const QStringList& families, const QSet<QString>& selected, bool isCompareMode)
@@ -95,6 +94,23 @@ void FontListModel::setStyles(const QHash<QString, TextStyle>& styles)
     }
     if (last >= 0)
         emit dataChanged(index(first), index(last), {StyleRole});
+}
+
+void FontListModel::setForeignCharacters(const QHash<QString, QString>& characters)
+{
+    if (characters.isSharedWith(m_foreignCharacters))
+        return;
+    const QHash<QString, QString> before = std::exchange(m_foreignCharacters, characters);
+    int first = int(m_families.size());
+    int last = -1;
+    for (int row = 0; row < m_families.size(); ++row) {
+        if (before.value(m_families[row]) != m_foreignCharacters.value(m_families[row])) {
+            first = std::min(first, row);
+            last = row;
+        }
+    }
+    if (last >= 0)
+        emit dataChanged(index(first), index(last), {ForeignCharactersRole});
 }
 
 void FontListModel::setFavorites(const QSet<QString>& favorites)

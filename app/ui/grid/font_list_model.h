@@ -23,6 +23,8 @@ public:
         // A TextStyle; an invalid variant while the family's style is still being prepared.
         StyleRole,
         HasCardRole,
+        // The characters of the sample texts the family's file lacks (drawn from another font); a string.
+        ForeignCharactersRole,
     };
 
     explicit FontListModel(QObject* parent = nullptr);
@@ -38,6 +40,8 @@ public:
     void setStyles(const QHash<QString, TextStyle>& styles);
     void setFavorites(const QSet<QString>& favorites);
     void setSelected(const QSet<QString>& selected);
+    // Rows whose lacking characters changed report ForeignCharactersRole; families not in it lack none.
+    void setForeignCharacters(const QHash<QString, QString>& characters);
 
     const QStringList& families() const { return m_families; }
     const QString& family(int row) const { return m_families[row]; }
@@ -50,6 +54,7 @@ public:
     bool isFavorite(const QString& family) const { return m_favorites.contains(family); }
     bool isSelected(const QString& family) const { return m_selected.contains(family); }
     bool isCompareMode() const { return m_isCompareMode; }
+    QString foreignCharacters(int row) const { return m_foreignCharacters.value(m_families[row]); }
     bool hasCard(int row) const
     {
         return row >= 0 && row < m_families.size() && (!m_isCompareMode || isSelected(row));
@@ -64,6 +69,7 @@ private:
     QHash<QString, TextStyle> m_styles;
     QSet<QString> m_favorites;
     QSet<QString> m_selected;
+    QHash<QString, QString> m_foreignCharacters;
     bool m_isCompareMode = false;
 };
 

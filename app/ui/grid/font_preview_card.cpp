@@ -1,6 +1,7 @@
 #include "font_preview_card.h"
 
 #include "card_render_cache.h"
+#include "l10n/app_localizations.h"
 #include "ui/app_theme.h"
 
 #include <QApplication>
@@ -33,7 +34,69 @@ QRect FontPreviewCard::favoriteRect(const QRect& cell) const
 QRect FontPreviewCard::nameRect(const QRect& cell) const
 {
     const int left = checkBoxRect(cell).right() + 1 + nameGap;
-    return QRect(left, cell.top(), qMax(0, favoriteRect(cell).left() - left), headerHeight);
+    const QRect mark = foreignMarkRect(cell);
+    const int right = mark.isEmpty() ? favoriteRect(cell).left() : mark.left() - nameGap;
+    return QRect(left, cell.top(), qMax(0, right - left), headerHeight);
+}
+
+namespace {
+QFont foreignMarkFont()
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(11);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+constexpr int foreignMarkIcon = 10;
+constexpr int foreignMarkPadding = 6;
+} // namespace
+
+QRect FontPreviewCard::foreignMarkRect(const QRect& cell) const
+{
+    if (m_props.foreignCharacters.isEmpty())
+        return {};
+    const QString count = QString::number(m_props.foreignCharacters.toUcs4().size());
+    const int width = foreignMarkPadding * 2 + foreignMarkIcon + 3 +
+                      QFontMetrics(foreignMarkFont()).horizontalAdvance(count);
+    const int height = 18;
+    // The name keeps at least as much room as the mark takes.
+    if (width * 2 > favoriteRect(cell).left() - checkBoxRect(cell).right())
+        return {};
+    return QRect(favoriteRect(cell).left() - width, cell.top() + (headerHeight - height) / 2, width, height);
+}
+
+QString FontPreviewCard::foreignCharactersText() const
+{
+    const QList<uint> characters = m_props.foreignCharacters.toUcs4();
+    if (characters.isEmpty())
+        return {};
+    return AppLocalizations::current().foreignCharacters(int(characters.size())) + QStringLiteral(": ") +
+           m_props.foreignCharacters;
+}
+
+// A small rounded mark with a dashed box, the usual sign of a missing glyph, and the number of characters.
+void FontPreviewCard::paintForeignMark(QPainter& painter, const QRect& cell) const
+{
+    const QRect mark = foreignMarkRect(cell);
+    if (mark.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(AppTheme::surfaceContainerHigh());
+    painter.drawRoundedRect(QRectF(mark), mark.height() / 2.0, mark.height() / 2.0);
+    QPen dashed(AppTheme::onSurfaceVariant(), 1, Qt::DashLine);
+    painter.setPen(dashed);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF icon(mark.left() + foreignMarkPadding + 0.5, mark.center().y() - foreignMarkIcon / 2.0 + 1,
+                      foreignMarkIcon - 1, foreignMarkIcon - 1);
+    painter.drawRect(icon);
+    painter.setPen(AppTheme::onSurfaceVariant());
+    painter.setFont(foreignMarkFont());
+    painter.drawText(
+        QRect(int(icon.right()) + 3, mark.top(), mark.right() - int(icon.right()) - 3, mark.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, QString::number(m_props.foreignCharacters.toUcs4().size()));
+    painter.restore();
 }
 
 QRect FontPreviewCard::pictureRect(const QRect& cell) const
@@ -201,6 +264,8 @@ void FontPreviewCard::paintHeader(QPainter& painter, const QRect& cell, CardRend
             return image;
         }));
     }
+
+    paintForeignMark(painter, cell);
 
     const QRect favorite = favoriteRect(cell);
     const bool filled = m_props.isFavorite;

@@ -32,6 +32,9 @@ public:
         double cardWidth = 400;
         bool isFavorite = false;
         bool isSelected = false;
+        // The characters of the sample texts the family's file lacks; the card draws them from another
+        // font and says so with a mark in its header.
+        QString foreignCharacters;
     };
 
     enum class Part { none, checkBox, favoriteButton, text };
@@ -62,6 +65,11 @@ public:
     QRect checkBoxRect(const QRect& cell) const;
     QRect nameRect(const QRect& cell) const;
     QRect favoriteRect(const QRect& cell) const;
+    // The mark for characters drawn from another font, left of the heart; empty when there are none.
+    QRect foreignMarkRect(const QRect& cell) const;
+    // "3 characters from another font: あいう", for the mark's tooltip and the card's description; empty
+    // when the file has every character.
+    QString foreignCharactersText() const;
     QRect pictureRect(const QRect& cell) const;
     // Where the text's block lies in the cell's coordinates.
     QRectF textRect(int index, const QRect& cell, CardRenderCache& cache, qreal devicePixelRatio = 1) const;
@@ -79,6 +87,7 @@ private:
     QRectF placeBlock(int index, const QRect& picture, QSizeF block) const;
     void paintHeader(QPainter& painter, const QRect& cell, CardRenderCache& cache,
                      qreal devicePixelRatio) const;
+    void paintForeignMark(QPainter& painter, const QRect& cell) const;
     void paintPicture(QPainter& painter, const QRect& cell, CardRenderCache& cache,
                       qreal devicePixelRatio) const;
     QImage renderPictureBase(QSize size, qreal devicePixelRatio) const;

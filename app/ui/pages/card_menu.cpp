@@ -13,8 +13,7 @@
 
 CardMenu::CardMenu(FontPreviewPageState& state, QWidget* parent)
     : QObject(parent), m_state(state), m_parent(parent)
-{
-}
+{}
 
 void CardMenu::popup(const QString& family, QPoint globalPos)
 {
@@ -34,6 +33,9 @@ QMenu* CardMenu::build(const QString& family)
     menu->addAction(l10n.copyFontName(), this, [this, family] { copyFontName(family); });
     QAction* show = menu->addAction(l10n.showInFolder(), this, [this, family] { showInFolder(family); });
     show->setEnabled(!m_state.fontFile(family).isEmpty());
+    QAction* details =
+        menu->addAction(l10n.detailsMenu(), this, [this, family] { emit detailsRequested(family); });
+    details->setEnabled(!m_state.fontFile(family).isEmpty());
     return menu;
 }
 

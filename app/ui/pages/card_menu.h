@@ -24,6 +24,9 @@ public:
     void copyFontName(const QString& family) const;
     void showInFolder(const QString& family) const;
 
+signals:
+    void detailsRequested(const QString& family);
+
 private:
     QMenu* build(const QString& family);
 

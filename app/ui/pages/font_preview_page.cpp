@@ -2,6 +2,7 @@
 
 #include "card_menu.h"
 #include "core/background_image_loader.h"
+#include "font_details_opener.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_theme.h"
 #include "ui/drop/drag_drop_target.h"
@@ -73,6 +74,10 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
 
     m_cardMenu = new CardMenu(*m_state, this);
     connect(m_grid, &FontGridView::cardMenuRequested, m_cardMenu, &CardMenu::popup);
+    m_detailsOpener = new FontDetailsOpener(*m_state, this);
+    connect(m_grid, &FontGridView::cardDetailsRequested, m_detailsOpener, &FontDetailsOpener::open);
+    connect(m_cardMenu, &CardMenu::detailsRequested, m_detailsOpener, &FontDetailsOpener::open);
+    connect(m_detailsOpener, &FontDetailsOpener::showInFolderRequested, m_cardMenu, &CardMenu::showInFolder);
 
     m_state->setUp();
     render(FontPreviewPageState::Everything);
@@ -143,6 +148,8 @@ QWidget* FontPreviewPage::buildBody()
     connect(m_filterBar, &FontFilterBar::clearSelectionRequested, m_state,
             &FontPreviewPageState::clearSelection);
     connect(m_filterBar, &FontFilterBar::searchTextChanged, m_state, &FontPreviewPageState::setSearchText);
+    connect(m_filterBar, &FontFilterBar::coversTextsToggled, m_state,
+            &FontPreviewPageState::setCoversTextsOnly);
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -211,8 +218,10 @@ QWidget* FontPreviewPage::buildBody()
 void FontPreviewPage::render(FontPreviewPageState::Aspects aspects)
 {
     using S = FontPreviewPageState;
-    if (aspects & (S::Fonts | S::Filters)) {
-        const bool loading = m_state->isLoading();
+    if (aspects & (S::Fonts | S::Filters | S::Coverage)) {
+        // The switch's first use reads every file's character map: busy until the first cards qualify.
+        const bool loading =
+            m_state->isLoading() || (m_state->isReadingCoverage() && m_state->displayedFonts().isEmpty());
         m_content->setCurrentIndex(loading ? 0 : m_state->displayedFonts().isEmpty() ? 1 : 2);
     }
     if (aspects & S::Panel)
@@ -256,6 +265,8 @@ void FontPreviewPage::updateFontList(FontPreviewPageState::Aspects aspects)
     }
     if (aspects & S::Fonts)
         m_fontList->setStyles(m_state->fontStyles());
+    if (aspects & S::Coverage)
+        m_fontList->setForeignCharacters(m_state->foreignCharacters());
     if (aspects & (S::Fonts | S::Filters | S::Selection)) {
         const QStringList& selected = m_state->selectedFonts();
         m_fontList->setList(m_state->displayedFonts(), QSet<QString>(selected.begin(), selected.end()),
@@ -285,7 +296,7 @@ void FontPreviewPage::updateFilterBar()
 {
     m_filterBar->setValues({m_state->sortType(), m_state->selectedCategory(),
                             int(m_state->selectedFonts().size()), m_state->isCompareMode(),
-                            m_state->searchText()});
+                            m_state->searchText(), m_state->coversTextsOnly()});
 }
 
 double FontPreviewPage::settingsPanelFactor() const

@@ -11,6 +11,7 @@ class BusyIndicator;
 class CardMenu;
 class CardSizeBar;
 class DragDropTarget;
+class FontDetailsOpener;
 class FontFilterBar;
 class FontGridView;
 class FontListModel;
@@ -43,6 +44,7 @@ public:
     FontFilterBar* filterBar() const { return m_filterBar; }
     DragDropTarget* dropTarget() const { return m_dropTarget; }
     CardMenu* cardMenu() const { return m_cardMenu; }
+    FontDetailsOpener* detailsOpener() const { return m_detailsOpener; }
     BackgroundImageLoader* imageLoader() const { return m_state->imageLoader(); }
     QPropertyAnimation* settingsPanelAnimation() const { return m_panelAnimation; }
 
@@ -90,4 +92,5 @@ private:
     MessageBar* m_messageBar = nullptr;
     FontChangeWatcher* m_fontWatcher = nullptr;
     CardMenu* m_cardMenu = nullptr;
+    FontDetailsOpener* m_detailsOpener = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "core/favorites_manager.h"
 #include "core/file_open_dialog.h"
 #include "core/platform_services.h"
+#include "core/text_coverage.h"
 #include "l10n/app_localizations.h"
 #include "text/font_face_loader.h"
 
@@ -46,6 +47,14 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
     m_saveTimer->setSingleShot(true);
     m_saveTimer->setInterval(saveDelayMs);
     connect(m_saveTimer, &QTimer::timeout, this, &FontPreviewPageState::saveWorkspace);
+
+    m_coverage = new TextCoverage(this);
+    connect(m_coverage, &TextCoverage::mapsRead, this, [this] {
+        refreshCoverage();
+        if (m_coversTextsOnly)
+            refreshDisplayedFonts();
+        update(m_coversTextsOnly ? Aspects(Coverage | Fonts) : Aspects(Coverage));
+    });
 }
 
 FontPreviewPageState::~FontPreviewPageState()
@@ -99,6 +108,18 @@ double FontPreviewPageState::cellAspectRatio(double cardWidth, std::optional<QSi
 
 void FontPreviewPageState::update(Aspects aspects)
 {
+    // Every change of the sample texts passes here: the marks and the switch follow each keystroke.
+    if ((aspects & Texts) && m_coverage->setTexts([this] {
+            QStringList texts;
+            for (const PreviewTextConfig& text : std::as_const(m_previewTexts))
+                texts.append(text.text());
+            return texts;
+        }())) {
+        refreshCoverage();
+        if (m_coversTextsOnly)
+            refreshDisplayedFonts();
+        aspects |= m_coversTextsOnly ? Aspects(Coverage | Fonts) : Aspects(Coverage);
+    }
     if (m_deps.workspaceStore && (aspects & (Texts | Image | CardSizeAspect | Filters | Panel)))
         m_saveTimer->start();
     emit changed(aspects);
@@ -262,6 +283,7 @@ QStringList FontPreviewPageState::failedFontFiles() const
 
 void FontPreviewPageState::reloadFonts()
 {
+    m_coverage->clear();
     m_failedFonts.clear();
     m_failedFiles.clear();
     initializeFonts();
@@ -304,8 +326,11 @@ void FontPreviewPageState::applyLoadedList(FontList fonts)
     m_fonts = std::move(list);
     m_isLoading = false;
     updateFontStyles();
+    if (m_coversTextsOnly)
+        requestCoverage(m_fonts, false);
+    refreshCoverage();
     refreshDisplayedFonts();
-    update(Fonts);
+    update(Fonts | Coverage);
 }
 
 void FontPreviewPageState::updateFontStyles()
@@ -326,6 +351,7 @@ void FontPreviewPageState::updateFontStyles()
 void FontPreviewPageState::prioritizeStyles(const QStringList& families)
 {
     m_styleQueue->prioritize(families);
+    requestCoverage(families, true);
 }
 
 void FontPreviewPageState::applyPreparedStyles(const QList<StylePreparationQueue::Result>& results)
@@ -352,8 +378,21 @@ void FontPreviewPageState::refreshDisplayedFonts()
 {
     if (m_nameFilter.names() != m_fonts)
         m_nameFilter = FontNameFilter(m_fonts);
+    const auto dropUncovered = [this] {
+        if (!m_coversTextsOnly || m_coverage->neededCharacters().isEmpty())
+            return;
+        // A family whose map is not read yet stays out until it is known to cover the texts.
+        m_displayedFonts.removeIf([this](const QString& family) {
+            if (m_isCompareMode && m_selectedFonts.contains(family))
+                return false;
+            const std::optional<QString> missing = m_coverage->missingCharacters(
+                {m_fontFiles.value(family), m_fontStyles.value(family).faceIndex});
+            return !missing || !missing->isEmpty();
+        });
+    };
     if (FontNameFilter::searchKey(m_searchText).isEmpty()) {
         m_displayedFonts = m_fonts;
+        dropUncovered();
         return;
     }
     const QList<int> matches = m_nameFilter.matchingIndexes(m_searchText);
@@ -365,6 +404,45 @@ void FontPreviewPageState::refreshDisplayedFonts()
         // In compare mode the selection always shows, whatever is typed.
         if (matched || (m_isCompareMode && m_selectedFonts.contains(m_fonts[i])))
             m_displayedFonts.append(m_fonts[i]);
+    }
+    dropUncovered();
+}
+
+void FontPreviewPageState::setCoversTextsOnly(bool on)
+{
+    if (on == m_coversTextsOnly)
+        return;
+    m_coversTextsOnly = on;
+    if (on)
+        requestCoverage(m_fonts, false);
+    refreshDisplayedFonts();
+    update(Filters | Fonts);
+}
+
+bool FontPreviewPageState::isReadingCoverage() const
+{
+    return m_coversTextsOnly && m_coverage->isReading();
+}
+
+void FontPreviewPageState::requestCoverage(const QStringList& families, bool urgent)
+{
+    QList<TextCoverage::Face> faces;
+    faces.reserve(families.size());
+    for (const QString& family : families)
+        faces.append({m_fontFiles.value(family), m_fontStyles.value(family).faceIndex});
+    m_coverage->request(faces, urgent);
+}
+
+void FontPreviewPageState::refreshCoverage()
+{
+    m_foreignCharacters.clear();
+    if (m_coverage->neededCharacters().isEmpty())
+        return;
+    for (const QString& family : std::as_const(m_fonts)) {
+        const std::optional<QString> missing =
+            m_coverage->missingCharacters({m_fontFiles.value(family), m_fontStyles.value(family).faceIndex});
+        if (missing && !missing->isEmpty())
+            m_foreignCharacters.insert(family, *missing);
     }
 }
 

@@ -24,6 +24,7 @@
 
 class BackgroundImageLoader;
 class FavoritesManager;
+class TextCoverage;
 class QTimer;
 class QWidget;
 
@@ -60,6 +61,7 @@ public:
         Filters = 1 << 6, // sort, category, search
         Panel = 1 << 7,   // settings panel open or closed
         Dragging = 1 << 8,
+        Coverage = 1 << 9, // which characters of the sample texts each family's file lacks
         Everything = 0xFFFF,
     };
     Q_DECLARE_FLAGS(Aspects, Aspect)
@@ -103,6 +105,13 @@ public:
     bool isCompareMode() const { return m_isCompareMode; }
     bool isDragging() const { return m_isDragging; }
     const QString& searchText() const { return m_searchText; }
+    // Only the families whose files hold every character of the sample texts are listed.
+    bool coversTextsOnly() const { return m_coversTextsOnly; }
+    // The characters of the sample texts a family's file lacks, which its card draws from another font;
+    // only families whose file is known to lack some are in it.
+    const QHash<QString, QString>& foreignCharacters() const { return m_foreignCharacters; }
+    // True while the character maps the switch needs are still being read.
+    bool isReadingCoverage() const;
     bool isFavorite(const QString& family) const;
     // The favourite families, in the order they were marked.
     QStringList favorites() const;
@@ -125,6 +134,7 @@ public:
     void toggleCompareMode();
     void clearSelection();
     void setSearchText(const QString& text);
+    void setCoversTextsOnly(bool on);
     // Replaces the text at index with a copy carrying these changes.
     void changeText(int index, const PreviewTextConfig::Changes& changes);
     void addPreviewText();
@@ -166,6 +176,9 @@ private:
     void saveWorkspace();
     // The image loader is done with the current image: its size, or the news that it cannot be shown.
     void applyImageOutcome();
+    // The characters each listed family lacks, after the texts changed or character maps were read.
+    void refreshCoverage();
+    void requestCoverage(const QStringList& families, bool urgent);
 
     Dependencies m_deps;
     QStringList m_fonts;
@@ -200,6 +213,9 @@ private:
     // The file image the last start restored, until it is known to be readable.
     BackgroundImage m_restoredImage;
     bool m_saveFailureShown = false;
+    TextCoverage* m_coverage;
+    bool m_coversTextsOnly = false;
+    QHash<QString, QString> m_foreignCharacters;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(FontPreviewPageState::Aspects)

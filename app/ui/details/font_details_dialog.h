@@ -1,0 +1,64 @@
+#pragma once
+
+#include "models/preview_text_config.h"
+#include "text/font_details.h"
+#include "text/text_style.h"
+
+#include <QDialog>
+#include <QImage>
+
+class CharacterGridView;
+class QFormLayout;
+class QScrollArea;
+class QTabWidget;
+class WaterfallView;
+
+// The details of one card's font: what the file says about itself, a waterfall of the first sample text,
+// and every character the font maps. It shows the values it is given; "Show in Folder" is reported.
+class FontDetailsDialog final : public QDialog {
+    Q_OBJECT
+public:
+    struct Values {
+        // The family as the card lists it.
+        QString family;
+        FontDetails details;
+        TextStyle style;
+        // The first sample text of the workspace.
+        PreviewTextConfig sampleText = PreviewTextConfig::newText(QString());
+        QImage background;
+    };
+
+    explicit FontDetailsDialog(QWidget* parent = nullptr);
+
+    void setValues(Values values);
+    const Values& values() const { return m_values; }
+
+    // The text shown for a field of the information page, by its label's key ("family", "licence", ...).
+    QString fieldText(const QString& key) const;
+    QTabWidget* tabs() const { return m_tabs; }
+    WaterfallView* waterfall() const { return m_waterfall; }
+    CharacterGridView* characterGrid() const { return m_characters; }
+
+    // What a field of the details shows: "—" for nothing.
+    static QString valueOrDash(const QString& value);
+    // "TrueType, variable, face 2 of 4".
+    static QString formatText(const FontDetails& details);
+
+signals:
+    void showInFolderRequested(const QString& filePath);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fillInformation();
+    void fitInformation();
+
+    Values m_values;
+    QTabWidget* m_tabs;
+    QScrollArea* m_informationScroll = nullptr;
+    QWidget* m_information;
+    QFormLayout* m_form = nullptr;
+    WaterfallView* m_waterfall;
+    CharacterGridView* m_characters;
+};

@@ -1,0 +1,52 @@
+#include "font_details_opener.h"
+
+#include "base/logging.h"
+#include "base/when_ready.h"
+#include "core/background_image_loader.h"
+#include "font_preview_page_state.h"
+#include "l10n/app_localizations.h"
+#include "text/font_details.h"
+#include "ui/details/font_details_dialog.h"
+
+#include <QtConcurrent>
+
+FontDetailsOpener::FontDetailsOpener(FontPreviewPageState& state, QWidget* parent)
+    : QObject(parent), m_state(state), m_parent(parent)
+{}
+
+void FontDetailsOpener::open(const QString& family)
+{
+    const QString file = m_state.fontFile(family);
+    if (file.isEmpty())
+        return;
+    const TextStyle style = m_state.fontStyles().value(family, TextStyle{file});
+    const bool japanese = AppLocalizations::current().language() == QLocale::Japanese;
+    const quint64 generation = ++m_generation;
+    const QFuture<FontDetails> read = QtConcurrent::run(
+        [style, japanese] { return FontDetails::read(style.filePath, style.faceIndex, japanese); });
+    whenReady(this, read, [this, family, style, generation](const QFuture<FontDetails>& done) {
+        if (generation != m_generation)
+            return;
+        FontDetails details = done.result();
+        if (!details.isReadable) {
+            qCWarning(lcFonts).noquote() << "Could not read the details of" << details.filePath;
+            emit m_state.message(AppLocalizations::current().fontDetailsUnreadable());
+        }
+        if (!m_dialog) {
+            m_dialog = new FontDetailsDialog(m_parent);
+            m_dialog->setAttribute(Qt::WA_DeleteOnClose);
+            connect(m_dialog, &FontDetailsDialog::showInFolderRequested, this,
+                    [this] { emit showInFolderRequested(m_dialog->values().family); });
+        }
+        FontDetailsDialog::Values values{family, std::move(details), style,
+                                         PreviewTextConfig::newText(QString()),
+                                         m_state.imageLoader()->decodedImage()};
+        if (!m_state.previewTexts().isEmpty())
+            values.sampleText = m_state.previewTexts().first();
+        m_dialog->setValues(std::move(values));
+        m_dialog->show();
+        m_dialog->raise();
+        m_dialog->activateWindow();
+        emit opened(family);
+    });
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ui/details/font_details_dialog.h"
+
+#include <QObject>
+#include <QPointer>
+
+class FontPreviewPageState;
+class QWidget;
+
+// Opens the details of one card's font: reads them from its file off the UI thread, then shows them in
+// one details window, which the next family's details replace. A read that finishes after another was
+// asked for is dropped.
+class FontDetailsOpener final : public QObject {
+    Q_OBJECT
+public:
+    FontDetailsOpener(FontPreviewPageState& state, QWidget* parent);
+
+    void open(const QString& family);
+    // The details window now open, or null.
+    FontDetailsDialog* dialog() const { return m_dialog; }
+
+signals:
+    void showInFolderRequested(const QString& family);
+    // The details are on screen (tests).
+    void opened(const QString& family);
+
+private:
+    FontPreviewPageState& m_state;
+    QWidget* m_parent;
+    QPointer<FontDetailsDialog> m_dialog;
+    quint64 m_generation = 0;
+};

@@ -1,0 +1,227 @@
+#include "core/favorites_manager.h"
+#include "fake_documents_folder.h"
+#include "fake_font_source.h"
+#include "test_main.h"
+#include "ui/details/character_grid_view.h"
+#include "ui/details/font_details_dialog.h"
+#include "ui/details/waterfall_view.h"
+#include "ui/grid/font_grid_view.h"
+#include "ui/grid/font_list_model.h"
+#include "ui/pages/card_menu.h"
+#include "ui/pages/font_details_opener.h"
+#include "ui/pages/font_preview_page.h"
+
+#include <QMenu>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+// From Debian's fonts-dejavu-core, fonts-inter-variable and fonts-ipafont-gothic.
+const QString dejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+const QString interVariable = QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter.var.ttf");
+const QString ipaGothic = QStringLiteral("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
+
+FontDetailsDialog::Values valuesOf(const QString& file,
+                                   const QString& text = QStringLiteral("Hamburgefonstiv"))
+{
+    TextStyle style;
+    style.filePath = file;
+    return {QFileInfo(file).baseName(), FontDetails::read(file, 0, false), style,
+            PreviewTextConfig::newText(text).copyWith({.fontColor = 0xFF000000, .outlineWidth = 0.0}),
+            QImage()};
+}
+
+qint64 ink(const QImage& image, const QRect& area)
+{
+    qint64 sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            sum += 255 - qGray(image.pixel(x, y));
+    }
+    return sum;
+}
+} // namespace
+
+// The details of one font: the information page, the waterfall, the grid of its characters, and the ways
+// the workspace opens them.
+class TestFontDetailsDialog : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_documents;
+    std::unique_ptr<FakeDocumentsFolder> m_folder;
+    std::unique_ptr<FavoritesManager> m_favorites;
+    FakeFontSource m_fonts;
+
+private slots:
+    void initTestCase()
+    {
+        for (const QString& file : {dejaVu, interVariable, ipaGothic}) {
+            if (!QFile::exists(file))
+                QSKIP(qPrintable(file + " is not installed"));
+        }
+        m_folder = std::make_unique<FakeDocumentsFolder>(m_documents.path());
+        m_favorites = std::make_unique<FavoritesManager>(m_folder.get());
+    }
+
+    void informationOfRealFonts_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("family") << dejaVu << "family"
+                                << "DejaVu Sans";
+        QTest::newRow("style") << dejaVu << "style"
+                               << "Book";
+        QTest::newRow("no designer") << dejaVu << "designer"
+                                     << "—";
+        QTest::newRow("no axes") << dejaVu << "axes"
+                                 << "—";
+        QTest::newRow("licence link") << dejaVu << "licenceUrl"
+                                      << "<a href=\"http://dejavu.sourceforge.net/wiki/index.php/License\">"
+                                         "http://dejavu.sourceforge.net/wiki/index.php/License</a>";
+        QTest::newRow("format") << dejaVu << "format"
+                                << "TrueType";
+        QTest::newRow("units per em") << dejaVu << "unitsPerEm"
+                                      << "2,048";
+        QTest::newRow("file") << dejaVu << "file" << dejaVu;
+        QTest::newRow("variable format") << interVariable << "format"
+                                         << "TrueType, variable";
+        QTest::newRow("designer") << interVariable << "designer"
+                                  << "Rasmus Andersson";
+        QTest::newRow("kana and kanji") << ipaGothic << "scripts"
+                                        << "Latin: 210\nGreek: 53\nCyrillic: 66\nKana: 263\nKanji: 10,137";
+    }
+    void informationOfRealFonts()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, key);
+        QFETCH(QString, shown);
+        FontDetailsDialog dialog;
+        dialog.setValues(valuesOf(file));
+        QCOMPARE(dialog.fieldText(key), shown);
+    }
+
+    void axesAndInstancesShown()
+    {
+        FontDetailsDialog dialog;
+        dialog.setValues(valuesOf(interVariable));
+        QVERIFY(dialog.fieldText("axes").contains("Weight (wght): 100 – 900, default 400"));
+        QVERIFY(dialog.fieldText("instances").contains("Bold (700, 0)"));
+        QVERIFY(dialog.fieldText("features").contains("ss01"));
+        QVERIFY(dialog.fieldText("licence").startsWith(
+            "This Font Software is licensed under the SIL Open Font License"));
+    }
+
+    void unreadableFontShowsDashes()
+    {
+        FontDetailsDialog dialog;
+        dialog.setValues(valuesOf(QFINDTESTDATA("tst_font_details_dialog.cpp")));
+        QCOMPARE(dialog.fieldText("family"), QStringLiteral("—"));
+        QCOMPARE(dialog.fieldText("licence"), QStringLiteral("—"));
+        QCOMPARE(dialog.fieldText("format"), QStringLiteral("This file cannot be read as a font"));
+        QVERIFY(dialog.fieldText("fileSize") != QStringLiteral("—"));
+        QCOMPARE(dialog.characterGrid()->characters().size(), 0);
+        dialog.resize(600, 500);
+        dialog.tabs()->setCurrentWidget(dialog.characterGrid());
+        dialog.grab(); // paints nothing and survives
+    }
+
+    void waterfallDrawsEverySize()
+    {
+        WaterfallView view;
+        const FontDetailsDialog::Values values = valuesOf(dejaVu);
+        view.setValues({values.style, values.sampleText, QImage()});
+        view.resize(1400, view.sizeHint().height());
+        const QImage image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        qint64 previous = 0;
+        for (int i = 0; i < WaterfallView::sizes().size(); ++i) {
+            // Right of the size labels.
+            const QRect text = view.rowRect(i).adjusted(80, 1, 0, -2);
+            const qint64 rowInk = ink(image, text);
+            QVERIFY2(rowInk > previous, qPrintable(QStringLiteral("%1 px").arg(WaterfallView::sizes()[i])));
+            previous = rowInk;
+        }
+    }
+
+    void characterGridScrollsToTheLastCharacter()
+    {
+        CharacterGridView grid;
+        const FontDetails details = FontDetails::read(ipaGothic, 0, false);
+        TextStyle style;
+        style.filePath = ipaGothic;
+        grid.setValues(style, details.characters);
+        grid.resize(660, 480);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        // Only the visible rows are painted: a screenful of cells out of eleven thousand.
+        const auto [first, last] = grid.visibleRange();
+        QCOMPARE(first, 0);
+        QVERIFY(last - first <= qsizetype(grid.columns()) * 8);
+        QCOMPARE(grid.characters().at(grid.indexAt(grid.cellRect(0).center())),
+                 char32_t(details.characters.at(0)));
+
+        grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+        const qsizetype lastIndex = details.characters.size() - 1;
+        QVERIFY(grid.viewport()->rect().contains(grid.cellRect(lastIndex)));
+        QCOMPARE(grid.indexAt(grid.cellRect(lastIndex).center()), lastIndex);
+        const QImage shown = grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The glyph of the last character is drawn in its cell.
+        const QRect cell = grid.cellRect(lastIndex);
+        QVERIFY(ink(shown, QRect(cell.left() + 4, cell.top() + 6, cell.width() - 8, 40)) > 0);
+    }
+
+    void opensFromTheCard()
+    {
+        auto page = std::make_unique<FontPreviewPage>(
+            FontPreviewPageState::Dependencies{.fontSource = m_fonts.source(),
+                                               .favoritesManager = m_favorites.get(),
+                                               .defaultImageResource = ":/no-default-image.png"});
+        page->resize(1280, 720);
+        page->show();
+        FontList list;
+        list.families = {"DejaVu Sans", "IPAGothic"};
+        list.files = {{"DejaVu Sans", dejaVu}, {"IPAGothic", ipaGothic}};
+        m_fonts.requests.back().promise->addResult(list);
+        m_fonts.requests.back().promise->finish();
+        FontGridView* grid = page->grid();
+        QTRY_VERIFY(grid->model()->hasStyle("IPAGothic") && grid->model()->hasStyle("DejaVu Sans"));
+        QSignalSpy opened(page->detailsOpener(), &FontDetailsOpener::opened);
+
+        // A double click on the header's name.
+        const QRect name = grid->card(1).nameRect(grid->cellRect(1));
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, name.center());
+        QTRY_COMPARE(opened.size(), 1);
+        QCOMPARE(opened.last().first().toString(), QStringLiteral("IPAGothic"));
+        FontDetailsDialog* dialog = page->detailsOpener()->dialog();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->fieldText("family"), QStringLiteral("IPAGothic"));
+        QCOMPARE(dialog->values().sampleText, page->state().previewTexts().first());
+
+        // Enter on the focused card replaces it with that family's details.
+        grid->setFocus();
+        grid->setCurrentIndex(0);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QTRY_COMPARE(opened.size(), 2);
+        QCOMPARE(page->detailsOpener()->dialog(), dialog);
+        QCOMPARE(dialog->fieldText("family"), QStringLiteral("DejaVu Sans"));
+
+        // The card's menu.
+        page->cardMenu()->popup("IPAGothic", grid->mapToGlobal(QPoint(10, 10)));
+        QMenu* menu = page->cardMenu()->openMenu();
+        QVERIFY(menu);
+        QAction* details = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("Details…"))
+                details = action;
+        }
+        QVERIFY(details && details->isEnabled());
+        details->trigger();
+        QTRY_COMPARE(opened.size(), 3);
+        QCOMPARE(dialog->fieldText("family"), QStringLiteral("IPAGothic"));
+    }
+};
+
+GLYPHORA_TEST_MAIN(TestFontDetailsDialog)
+#include "tst_font_details_dialog.moc"

@@ -1,0 +1,174 @@
+#include "core/favorites_manager.h"
+#include "fake_documents_folder.h"
+#include "fake_font_source.h"
+#include "test_main.h"
+#include "text/character_map.h"
+#include "ui/grid/font_grid_view.h"
+#include "ui/grid/font_list_model.h"
+#include "ui/pages/font_preview_page.h"
+
+#include <QAccessible>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QString latinFont = QStringLiteral("/usr/share/fonts/opentype/inter/Inter-Regular.otf");
+const QString japaneseFont = QStringLiteral("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
+const QString japaneseTitle = QStringLiteral("日本語の タイトル");
+
+using Ranges = QList<CharacterMap::Range>;
+} // namespace
+
+Q_DECLARE_METATYPE(CharacterMap::Range)
+
+// Which fonts can write the sample texts: the character maps, the card's mark for characters drawn from
+// another font, and the "Covers my texts" switch.
+class TestTextCoverage : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_documents;
+    std::unique_ptr<FakeDocumentsFolder> m_folder;
+    std::unique_ptr<FavoritesManager> m_favorites;
+    FakeFontSource m_fonts;
+
+    // The screen over a Latin-only family and a Japanese one, drawn from their real files.
+    std::unique_ptr<FontPreviewPage> showTwoFonts()
+    {
+        auto page = std::make_unique<FontPreviewPage>(
+            FontPreviewPageState::Dependencies{.fontSource = m_fonts.source(),
+                                               .favoritesManager = m_favorites.get(),
+                                               .defaultImageResource = ":/no-default-image.png"});
+        page->resize(1280, 720);
+        page->show();
+        FontList list;
+        list.families = {"Inter", "IPAGothic"};
+        list.files = {{"Inter", latinFont}, {"IPAGothic", japaneseFont}};
+        m_fonts.requests.back().promise->addResult(list);
+        m_fonts.requests.back().promise->finish();
+        [&] { QTRY_COMPARE(page->fontList()->rowCount(), 2); }();
+        return page;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!QFile::exists(latinFont) || !QFile::exists(japaneseFont))
+            QSKIP("fonts-inter and fonts-ipafont-gothic are needed");
+        m_folder = std::make_unique<FakeDocumentsFolder>(m_documents.path());
+        m_favorites = std::make_unique<FavoritesManager>(m_folder.get());
+    }
+
+    void ranges_data()
+    {
+        QTest::addColumn<Ranges>("given");
+        QTest::addColumn<Ranges>("merged");
+        QTest::newRow("unsorted") << Ranges{{'x', 'z'}, {'a', 'c'}} << Ranges{{'a', 'c'}, {'x', 'z'}};
+        QTest::newRow("touching") << Ranges{{'a', 'c'}, {'d', 'f'}} << Ranges{{'a', 'f'}};
+        QTest::newRow("overlapping") << Ranges{{'a', 'k'}, {'c', 'e'}, {'j', 'm'}} << Ranges{{'a', 'm'}};
+        QTest::newRow("reversed dropped") << Ranges{{'z', 'a'}, {'b', 'b'}} << Ranges{{'b', 'b'}};
+        QTest::newRow("empty") << Ranges{} << Ranges{};
+    }
+    void ranges()
+    {
+        QFETCH(Ranges, given);
+        QFETCH(Ranges, merged);
+        const CharacterMap map(given);
+        QCOMPARE(map.ranges(), merged);
+        qsizetype size = 0;
+        for (const CharacterMap::Range& range : merged) {
+            QVERIFY(map.contains(range.first) && map.contains(range.last));
+            QVERIFY(!map.contains(range.first - 1) && !map.contains(range.last + 1));
+            QCOMPARE(map.at(size), range.first);
+            size += range.last - range.first + 1;
+            QCOMPARE(map.at(size - 1), range.last);
+        }
+        QCOMPARE(map.size(), size);
+        QCOMPARE(map.countIn(0, 0x10FFFF), size);
+    }
+
+    void drawnCharacters()
+    {
+        const QList<char32_t> drawn =
+            CharacterMap::drawnCharacters(QStringLiteral("a\tb a\n\u3000b\u00A0c\U0001F600c"));
+        QCOMPARE(drawn, (QList<char32_t>{'a', 'b', 'c', 0x1F600}));
+    }
+
+    void mapsOfRealFiles()
+    {
+        const CharacterMap latin = CharacterMap::read(latinFont);
+        const CharacterMap japanese = CharacterMap::read(japaneseFont);
+        QVERIFY(latin.contains('A') && !latin.contains(U'日') && !latin.contains(U'の'));
+        QVERIFY(japanese.contains('A') && japanese.contains(U'日') && japanese.contains(U'の'));
+        QVERIFY(japanese.countIn(0x4E00, 0x9FFF) > 5000);
+        QVERIFY(CharacterMap::read("/no/such/font.ttf").isEmpty());
+        QVERIFY(CharacterMap::read(QFINDTESTDATA("tst_text_coverage.cpp")).isEmpty());
+    }
+
+    void markSaysHowManyCharactersComeFromAnotherFont_data()
+    {
+        QTest::addColumn<QString>("foreign");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << QString() << QString();
+        QTest::newRow("one") << QStringLiteral("日") << QStringLiteral("1 character from another font: 日");
+        QTest::newRow("three, one outside the BMP")
+            << QStringLiteral("日本\U00020B9F")
+            << QStringLiteral("3 characters from another font: 日本\U00020B9F");
+    }
+    void markSaysHowManyCharactersComeFromAnotherFont()
+    {
+        QFETCH(QString, foreign);
+        QFETCH(QString, text);
+        FontPreviewCard::Props props;
+        props.fontFamily = "Inter";
+        props.textStyle = TextStyle();
+        props.foreignCharacters = foreign;
+        const FontPreviewCard card(props);
+        const QRect cell(0, 0, 400, 300);
+        QCOMPARE(card.foreignCharactersText(), text);
+        QCOMPARE(card.foreignMarkRect(cell).isEmpty(), foreign.isEmpty());
+        if (!foreign.isEmpty()) {
+            // Between the name and the heart, in the header.
+            QVERIFY(card.nameRect(cell).right() < card.foreignMarkRect(cell).left());
+            QVERIFY(card.foreignMarkRect(cell).right() < card.favoriteRect(cell).left());
+        }
+    }
+
+    void japaneseTextOverLatinFontIsMarkedAndHidden()
+    {
+        const auto page = showTwoFonts();
+        FontPreviewPageState& state = page->state();
+        state.changeText(0, {.text = japaneseTitle});
+        FontListModel* list = page->fontList();
+        QTRY_COMPARE(list->foreignCharacters(list->rowOf("Inter")), QStringLiteral("日本語のタイトル"));
+        QCOMPARE(list->foreignCharacters(list->rowOf("IPAGothic")), QString());
+
+        // The card says so, in its header and to a screen reader.
+        const int inter = list->rowOf("Inter");
+        const FontPreviewCard card = page->grid()->card(inter);
+        QVERIFY(!card.foreignMarkRect(page->grid()->cellRect(inter)).isEmpty());
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(page->grid());
+        QAccessibleInterface* item = grid ? grid->child(inter) : nullptr;
+        QVERIFY(item);
+        QVERIFY(
+            item->text(QAccessible::Description).contains(QStringLiteral("8 characters from another font")));
+        QVERIFY(grid->child(list->rowOf("IPAGothic"))->text(QAccessible::Description).isEmpty());
+
+        state.setCoversTextsOnly(true);
+        QTRY_COMPARE(state.displayedFonts(), QStringList{"IPAGothic"});
+        QCOMPARE(list->families(), QStringList{"IPAGothic"});
+
+        // The switch follows every edit: Latin text brings the Latin font back, and a space changes nothing.
+        state.changeText(0, {.text = QStringLiteral("Title")});
+        QCOMPARE(state.displayedFonts(), (QStringList{"Inter", "IPAGothic"}));
+        QVERIFY(state.foreignCharacters().isEmpty());
+        state.changeText(0, {.text = QStringLiteral("Title の")});
+        QCOMPARE(state.displayedFonts(), QStringList{"IPAGothic"});
+        QCOMPARE(state.foreignCharacters().value("Inter"), QStringLiteral("の"));
+
+        state.setCoversTextsOnly(false);
+        QCOMPARE(state.displayedFonts(), (QStringList{"Inter", "IPAGothic"}));
+    }
+};
+
+GLYPHORA_TEST_MAIN(TestTextCoverage)
+#include "tst_text_coverage.moc"
