@@ -25,7 +25,9 @@ ALLOWED = {
     "ui/filter": VIEW_BASE,
     "ui/drop": VIEW_BASE,
     "ui/settings": VIEW_BASE + ["ui/color"],
-    "ui/pages": VIEW_BASE + ["core", "text", "ui/color", "ui/grid", "ui/filter", "ui/drop", "ui/settings"],
+    "ui/export": VIEW_BASE,
+    "ui/pages": VIEW_BASE + ["core", "text", "ui/color", "ui/grid", "ui/filter", "ui/drop", "ui/settings",
+                 "ui/export"],
     "": None,  # my_app: the top, may include anything
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

@@ -42,6 +42,8 @@ signals:
     void categoryChanged(FontCategory category);
     void compareToggled();
     void clearSelectionRequested();
+    // Export the ticked cards' pictures.
+    void exportSelectedRequested();
     void searchTextChanged(const QString& text);
 
 protected:
@@ -56,5 +58,6 @@ private:
     QToolButton* m_compareButton = nullptr;
     QWidget* m_clearSelectionGap = nullptr;
     QToolButton* m_clearSelectionButton = nullptr;
+    QToolButton* m_exportSelectedButton = nullptr;
     QLineEdit* m_searchField = nullptr;
 };

@@ -8,6 +8,7 @@
 
 class BackgroundImageLoader;
 class BusyIndicator;
+class CardExporter;
 class CardMenu;
 class CardSizeBar;
 class DragDropTarget;
@@ -43,6 +44,7 @@ public:
     FontFilterBar* filterBar() const { return m_filterBar; }
     DragDropTarget* dropTarget() const { return m_dropTarget; }
     CardMenu* cardMenu() const { return m_cardMenu; }
+    CardExporter* cardExporter() const { return m_cardExporter; }
     BackgroundImageLoader* imageLoader() const { return m_state->imageLoader(); }
     QPropertyAnimation* settingsPanelAnimation() const { return m_panelAnimation; }
 
@@ -90,4 +92,5 @@ private:
     MessageBar* m_messageBar = nullptr;
     FontChangeWatcher* m_fontWatcher = nullptr;
     CardMenu* m_cardMenu = nullptr;
+    CardExporter* m_cardExporter = nullptr;
 };
