@@ -5,7 +5,8 @@
 #include <QGridLayout>
 #include <QLabel>
 
-void QtFileSaveDialog::saveFile(QWidget* parent, const Request& request, std::function<void(const Result&)> done)
+void QtFileSaveDialog::saveFile(QWidget* parent, const Request& request,
+                                std::function<void(const Result&)> done)
 {
     auto* dialog = new QFileDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -31,7 +31,8 @@ public:
 
     virtual ~FileSaveDialog() = default;
     // done runs on the UI thread.
-    virtual void saveFile(QWidget* parent, const Request& request, std::function<void(const Result&)> done) = 0;
+    virtual void saveFile(QWidget* parent, const Request& request,
+                          std::function<void(const Result&)> done) = 0;
     virtual void pickFolder(QWidget* parent, const QString& startFolder,
                             std::function<void(const Result&)> done) = 0;
 };

@@ -16,7 +16,8 @@ ExportSelectedDialog::ExportSelectedDialog(int familyCount, const ExportOptions&
     setObjectName(QStringLiteral("exportSelectedDialog"));
     setWindowTitle(l10n.exportSelected());
     m_layout->setObjectName(QStringLiteral("exportLayout"));
-    m_layout->addItems({l10n.exportOneFilePerFont(), l10n.exportContactSheetPdf(), l10n.exportContactSheetPng()});
+    m_layout->addItems(
+        {l10n.exportOneFilePerFont(), l10n.exportContactSheetPdf(), l10n.exportContactSheetPng()});
     m_format->setObjectName(QStringLiteral("exportFormat"));
     m_format->addItems({QStringLiteral("PNG"), QStringLiteral("JPEG")});
     m_size->setObjectName(QStringLiteral("exportSize"));

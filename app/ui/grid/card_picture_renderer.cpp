@@ -13,8 +13,8 @@ namespace {
 QRect logicalPicture(const FontPreviewCard& card)
 {
     const int width = qMax(1, int(std::lround(card.props().cardWidth)));
-    return card.pictureRect(QRect(0, 0, width, 0)).translated(0, -(FontPreviewCard::headerHeight +
-                                                                  FontPreviewCard::pictureGap));
+    return card.pictureRect(QRect(0, 0, width, 0))
+        .translated(0, -(FontPreviewCard::headerHeight + FontPreviewCard::pictureGap));
 }
 
 } // namespace

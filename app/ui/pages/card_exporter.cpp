@@ -18,9 +18,9 @@
 #include <QProgressDialog>
 #include <QStandardPaths>
 
-CardExporter::CardExporter(const FontPreviewPageState& state, QObject* parent) : QObject(parent), m_state(state)
-{
-}
+CardExporter::CardExporter(const FontPreviewPageState& state, QObject* parent)
+    : QObject(parent), m_state(state)
+{}
 
 CardExporter::~CardExporter() = default;
 
@@ -81,15 +81,22 @@ void CardExporter::exportImage(const QString& family, QWidget* dialogParent)
     const QSize imageSize = pictureSize(card(family), ExportOptions::Size::image);
     const QSize cardSize = pictureSize(card(family), ExportOptions::Size::card);
     request.choiceLabel = l10n.exportSize();
-    request.choices = {QStringLiteral("%1 (%2 × %3)").arg(l10n.exportSizeImage()).arg(imageSize.width()).arg(imageSize.height()),
-                       QStringLiteral("%1 (%2 × %3)").arg(l10n.exportSizeCard()).arg(cardSize.width()).arg(cardSize.height())};
+    request.choices = {QStringLiteral("%1 (%2 × %3)")
+                           .arg(l10n.exportSizeImage())
+                           .arg(imageSize.width())
+                           .arg(imageSize.height()),
+                       QStringLiteral("%1 (%2 × %3)")
+                           .arg(l10n.exportSizeCard())
+                           .arg(cardSize.width())
+                           .arg(cardSize.height())};
     QPointer<CardExporter> self(this);
     PlatformServices::instance().fileSaveDialog().saveFile(
         dialogParent, request, [self, family](const FileSaveDialog::Result& result) {
             if (!self || result.outcome != FileSaveDialog::Result::Outcome::picked)
                 return;
-            const auto format = result.nameFilter.startsWith(QLatin1String("JPEG")) ? ExportOptions::Format::jpeg
-                                                                                   : ExportOptions::Format::png;
+            const auto format = result.nameFilter.startsWith(QLatin1String("JPEG"))
+                                    ? ExportOptions::Format::jpeg
+                                    : ExportOptions::Format::png;
             self->writeImage(family, PictureWriter::withSuffix(result.path, format),
                              result.choice == 1 ? ExportOptions::Size::card : ExportOptions::Size::image);
         });
@@ -114,7 +121,8 @@ void CardExporter::copyImage(const QString& family)
         QGuiApplication::clipboard()->setImage(image);
 }
 
-QFuture<BatchExport::Result> CardExporter::startBatch(const QStringList& families, const ExportOptions& options,
+QFuture<BatchExport::Result> CardExporter::startBatch(const QStringList& families,
+                                                      const ExportOptions& options,
                                                       const QString& destination)
 {
     BatchExport::Job job;
@@ -172,7 +180,8 @@ void CardExporter::askDestination(const QStringList& families, const ExportOptio
     }
     const bool pdf = options.layout == ExportOptions::Layout::contactSheetPdf;
     FileSaveDialog::Request request;
-    request.suggestedPath = QDir(startFolder()).filePath(pdf ? QStringLiteral("Fonts.pdf") : QStringLiteral("Fonts.png"));
+    request.suggestedPath =
+        QDir(startFolder()).filePath(pdf ? QStringLiteral("Fonts.pdf") : QStringLiteral("Fonts.png"));
     request.nameFilters = {pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("PNG (*.png)")};
     dialog.saveFile(dialogParent, request, done);
 }

@@ -19,8 +19,7 @@ constexpr qint64 maxPngBytes = qint64(1) << 30;
 
 ContactSheet::ContactSheet(QList<FontPreviewCard::Props> cards, QFont nameFont)
     : m_cards(std::move(cards)), m_nameFont(std::move(nameFont))
-{
-}
+{}
 
 int ContactSheet::pictureHeight(int index, int width) const
 {

@@ -27,7 +27,8 @@ QString PictureWriter::suffix(ExportOptions::Format format)
 QString PictureWriter::withSuffix(const QString& path, ExportOptions::Format format)
 {
     const QString current = QFileInfo(path).suffix().toLower();
-    if (current == QLatin1String("png") || current == QLatin1String("jpg") || current == QLatin1String("jpeg"))
+    if (current == QLatin1String("png") || current == QLatin1String("jpg") ||
+        current == QLatin1String("jpeg"))
         return path;
     return path + QLatin1Char('.') + suffix(format);
 }
