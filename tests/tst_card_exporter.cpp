@@ -93,7 +93,8 @@ private:
         m_page = TestPage::show(m_fonts, nullptr);
         m_fonts.finishLast(families);
         FontPreviewPageState& state = m_page->state();
-        if (!QTest::qWaitFor([&] { return !state.isLoading() && state.fontStyles().size() == families.size(); }))
+        if (!QTest::qWaitFor(
+                [&] { return !state.isLoading() && state.fontStyles().size() == families.size(); }))
             qWarning("The families' styles were not prepared in time");
         if (imageSize.isValid()) {
             QImage white(imageSize, QImage::Format_RGB32);
@@ -105,8 +106,11 @@ private:
                 qWarning("The background image was not decoded in time");
         }
         state.resetPreviewTexts();
-        state.changeText(0, {.text = QStringLiteral("Hamburg"), .position = QPointF(0.3, 0.7),
-                             .fontSizeRatio = 0.08, .fontColor = 0xFF000000, .outlineWidth = 0});
+        state.changeText(0, {.text = QStringLiteral("Hamburg"),
+                             .position = QPointF(0.3, 0.7),
+                             .fontSizeRatio = 0.08,
+                             .fontColor = 0xFF000000,
+                             .outlineWidth = 0});
         return *m_page;
     }
 
@@ -207,7 +211,8 @@ private slots:
         QTest::newRow("image size, PNG") << "Family 01.png" << 0 << QSize(1920, 1080) << QByteArray("png");
         QTest::newRow("image size, JPEG") << "Family 01.jpg" << 0 << QSize(1920, 1080) << QByteArray("jpeg");
         QTest::newRow("card width") << "Family 01.png" << 1 << QSize() << QByteArray("png");
-        QTest::newRow("no suffix, JPEG filter") << "Family 01" << 0 << QSize(1920, 1080) << QByteArray("jpeg");
+        QTest::newRow("no suffix, JPEG filter")
+            << "Family 01" << 0 << QSize(1920, 1080) << QByteArray("jpeg");
     }
     void exportImageWritesTheChosenSizeAndFormat()
     {
@@ -273,7 +278,8 @@ private slots:
             texts.append(action->text());
         const QStringList order{"Export Image…", "Copy Image", "Copy Font Name", "Show in Folder"};
         for (int i = 1; i < order.size(); ++i)
-            QVERIFY2(texts.indexOf(order[i - 1]) >= 0 && texts.indexOf(order[i - 1]) < texts.indexOf(order[i]),
+            QVERIFY2(texts.indexOf(order[i - 1]) >= 0 &&
+                         texts.indexOf(order[i - 1]) < texts.indexOf(order[i]),
                      qPrintable(texts.join(", ")));
     }
 
@@ -306,8 +312,10 @@ private slots:
         QCOMPARE(page.messageBar()->text(), QStringLiteral("The image could not be saved"));
         QVERIFY(!QFileInfo::exists(path));
         if (readOnlyFolder) {
-            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                     QStringList());
+            QFile::setPermissions(folder,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         }
     }
 
@@ -333,7 +341,8 @@ private slots:
         button->click();
         auto* dialog = page.findChild<ExportSelectedDialog*>();
         QVERIFY(dialog);
-        dialog->setOptions({ExportOptions::Layout::files, ExportOptions::Format::png, ExportOptions::Size::image});
+        dialog->setOptions(
+            {ExportOptions::Layout::files, ExportOptions::Format::png, ExportOptions::Size::image});
         dialog->accept();
         QTRY_COMPARE(finished.size(), 1);
 
@@ -349,12 +358,18 @@ private slots:
     {
         QTest::addColumn<QString>("family");
         QTest::addColumn<QString>("file");
-        QTest::newRow("plain") << "Noto Sans JP" << "Noto Sans JP";
-        QTest::newRow("separators") << "A/B\\C" << "A_B_C";
-        QTest::newRow("reserved") << "What? <Yes>: *|\"" << "What_ _Yes__ ___";
-        QTest::newRow("trailing dots") << "Family..." << "Family";
-        QTest::newRow("only dots") << ".." << "_";
-        QTest::newRow("device name") << "con" << "con_";
+        QTest::newRow("plain") << "Noto Sans JP"
+                               << "Noto Sans JP";
+        QTest::newRow("separators") << "A/B\\C"
+                                    << "A_B_C";
+        QTest::newRow("reserved") << "What? <Yes>: *|\""
+                                  << "What_ _Yes__ ___";
+        QTest::newRow("trailing dots") << "Family..."
+                                       << "Family";
+        QTest::newRow("only dots") << ".."
+                                   << "_";
+        QTest::newRow("device name") << "con"
+                                     << "con_";
         QTest::newRow("control") << QString("A\nB") << "A_B";
     }
     void safeFileName()

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -13,7 +14,10 @@ void QtFileSaveDialog::saveFile(QWidget* parent, const Request& request,
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilters(request.nameFilters);
-    dialog->selectFile(request.suggestedPath);
+    // The folder first: given a whole path, Qt's dialog keeps listing the current directory.
+    const QFileInfo suggested(request.suggestedPath);
+    dialog->setDirectory(suggested.absolutePath());
+    dialog->selectFile(suggested.fileName());
     QComboBox* choice = nullptr;
     if (!request.choices.isEmpty()) {
         dialog->setOption(QFileDialog::DontUseNativeDialog);

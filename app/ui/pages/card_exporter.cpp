@@ -67,7 +67,7 @@ QString CardExporter::startFolder() const
         return pictures;
     QString error;
     const QString documents = PlatformServices::instance().documentsFolder().path(&error);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 void CardExporter::exportImage(const QString& family, QWidget* dialogParent)
