@@ -97,10 +97,9 @@ int main(int argc, char* argv[])
     }
 
     const QImage background = makeBackground();
-    QList<PreviewTextConfig> texts =
-        PreviewTextConfig::initialTexts("Hello, World!",
-                                        "This is a sample.\nYou can change the image and text in the "
-                                        "settings.\nThis text can be dragged to move.");
+    QList<PreviewTextConfig> texts = PreviewTextConfig::initialTexts(
+        "Hello, World!", "This is a sample.\nYou can change the image and text in the "
+                         "settings.\nThis text can be dragged to move.");
     texts << PreviewTextConfig("New Text", {0.5, 0.5}, 0.05, 400, 0xFF000000, 0xFF000000, 0);
     QList<FontPreviewCard::Props> cards;
     for (int i = 0; i < batchSize; ++i) {
@@ -127,8 +126,8 @@ int main(int argc, char* argv[])
         timer.restart();
         PictureWriter::write(picture, QDir(folder.path()).filePath("one.jpg"), &error);
         const double jpeg = msSince(timer);
-        std::printf("one card, %s: draw %.1f ms, save PNG %.1f ms (%lld KB), save JPEG %.1f ms (%lld KB)\n", pass,
-                    draw, png, QFileInfo(QDir(folder.path()).filePath("one.png")).size() / 1024, jpeg,
+        std::printf("one card, %s: draw %.1f ms, save PNG %.1f ms (%lld KB), save JPEG %.1f ms (%lld KB)\n",
+                    pass, draw, png, QFileInfo(QDir(folder.path()).filePath("one.png")).size() / 1024, jpeg,
                     QFileInfo(QDir(folder.path()).filePath("one.jpg")).size() / 1024);
     }
 
@@ -139,13 +138,19 @@ int main(int argc, char* argv[])
     QDir(folder.path()).mkpath("jpeg");
     const QFont nameFont = QApplication::font();
     int written = 0;
-    double ms = runBatch({cards, {ExportOptions::Layout::files, ExportOptions::Format::png},
-                          pngFolder, QSize(1920, 1080), nameFont},
+    double ms = runBatch({cards,
+                          {ExportOptions::Layout::files, ExportOptions::Format::png},
+                          pngFolder,
+                          QSize(1920, 1080),
+                          nameFont},
                          &written);
     std::printf("%d cards as PNG files: %.0f ms (%.1f ms a card), %lld MB\n", written, ms, ms / batchSize,
                 folderBytes(pngFolder) >> 20);
-    ms = runBatch({cards, {ExportOptions::Layout::files, ExportOptions::Format::jpeg}, jpegFolder,
-                   QSize(1920, 1080), nameFont},
+    ms = runBatch({cards,
+                   {ExportOptions::Layout::files, ExportOptions::Format::jpeg},
+                   jpegFolder,
+                   QSize(1920, 1080),
+                   nameFont},
                   &written);
     std::printf("%d cards as JPEG files: %.0f ms (%.1f ms a card), %lld MB\n", written, ms, ms / batchSize,
                 folderBytes(jpegFolder) >> 20);
