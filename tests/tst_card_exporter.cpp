@@ -231,12 +231,14 @@ private slots:
 
         QAction* entry = menuEntry("Family 01", "Export Image…");
         QVERIFY(entry && entry->isEnabled());
+        QSignalSpy written(page.cardExporter(), &CardExporter::imageWritten);
         entry->trigger();
+        QTRY_COMPARE(written.size(), 1);
 
         QCOMPARE(m_dialog->requests.size(), 1);
         QCOMPARE(QFileInfo(m_dialog->requests[0].suggestedPath).fileName(), QStringLiteral("Family 01.png"));
-        const QString written = QFileInfo(path).suffix().isEmpty() ? path + ".jpg" : path;
-        QImageReader reader(written);
+        QCOMPARE(written[0][0].toString(), QFileInfo(path).suffix().isEmpty() ? path + ".jpg" : path);
+        QImageReader reader(written[0][0].toString());
         QCOMPARE(reader.format(), format);
         const QImage image = reader.read();
         QCOMPARE(image.size(), size);
@@ -254,6 +256,7 @@ private slots:
         menuEntry("Family 02", "Export Image…")->trigger();
         QCOMPARE(QFileInfo(m_dialog->requests[1].suggestedPath).absoluteFilePath(),
                  QDir(folder.path()).filePath("Family 02.png"));
+        QTRY_COMPARE(written.size(), 2);
     }
 
     void copyImagePutsThePictureOnTheClipboard()

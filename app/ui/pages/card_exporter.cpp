@@ -17,6 +17,7 @@
 #include <QFutureWatcher>
 #include <QProgressDialog>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
 
 CardExporter::CardExporter(const FontPreviewPageState& state, QObject* parent)
     : QObject(parent), m_state(state)
@@ -97,8 +98,9 @@ void CardExporter::exportImage(const QString& family, QWidget* dialogParent)
             const auto format = result.nameFilter.startsWith(QLatin1String("JPEG"))
                                     ? ExportOptions::Format::jpeg
                                     : ExportOptions::Format::png;
-            self->writeImage(family, PictureWriter::withSuffix(result.path, format),
-                             result.choice == 1 ? ExportOptions::Size::card : ExportOptions::Size::image);
+            self->startWriteImage(family, PictureWriter::withSuffix(result.path, format),
+                                  result.choice == 1 ? ExportOptions::Size::card
+                                                     : ExportOptions::Size::image);
         });
 }
 
@@ -112,6 +114,32 @@ bool CardExporter::writeImage(const QString& family, const QString& path, Export
     }
     m_lastFolder = QFileInfo(path).absolutePath();
     return true;
+}
+
+// Drawing at a large image's size and compressing it take a good part of a second: a worker does both, with
+// a renderer of its own, so the window keeps answering.
+void CardExporter::startWriteImage(const QString& family, const QString& path, ExportOptions::Size size)
+{
+    const FontPreviewCard exported = card(family);
+    const QSize pixels = pictureSize(exported, size);
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path] {
+        watcher->deleteLater();
+        const QString error = watcher->result();
+        if (!error.isEmpty()) {
+            qCWarning(lcWorkspace).noquote() << "Could not export" << path << ":" << error;
+            emit message(AppLocalizations::current().imageNotExported());
+            return;
+        }
+        m_lastFolder = QFileInfo(path).absolutePath();
+        emit imageWritten(path);
+    });
+    watcher->setFuture(QtConcurrent::run([props = exported.props(), pixels, path] {
+        CardPictureRenderer renderer;
+        QString error;
+        PictureWriter::write(renderer.render(FontPreviewCard(props), pixels), path, &error);
+        return error;
+    }));
 }
 
 void CardExporter::copyImage(const QString& family)

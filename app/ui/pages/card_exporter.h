@@ -51,9 +51,12 @@ public:
 signals:
     void message(const QString& text);
     void batchFinished(const BatchExport::Result& result);
+    // A picture asked for through the save dialog is in its file.
+    void imageWritten(const QString& path);
 
 private:
     QImage picture(const QString& family, ExportOptions::Size size);
+    void startWriteImage(const QString& family, const QString& path, ExportOptions::Size size);
     void askDestination(const QStringList& families, const ExportOptions& options, QWidget* dialogParent);
     void watchBatch(QFuture<BatchExport::Result> future, int count, QWidget* dialogParent);
 
