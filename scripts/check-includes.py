@@ -26,7 +26,9 @@ ALLOWED = {
     "ui/drop": VIEW_BASE,
     "ui/settings": VIEW_BASE + ["ui/color"],
     "ui/details": VIEW_BASE + ["text"],
-    "ui/pages": VIEW_BASE + ["core", "text", "ui/color", "ui/grid", "ui/filter", "ui/drop", "ui/settings", "ui/details"],
+    "ui/export": VIEW_BASE,
+    "ui/pages": VIEW_BASE + ["core", "text", "ui/color", "ui/grid", "ui/filter", "ui/drop", "ui/settings",
+                 "ui/details", "ui/export"],
     "": None,  # my_app: the top, may include anything
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

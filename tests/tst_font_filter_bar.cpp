@@ -128,6 +128,14 @@ private slots:
             QTest::mouseClick(parts.clearSelection, Qt::LeftButton);
             QCOMPARE(clearRequested.count(), 1);
         }
+        // Exporting the ticked cards is offered exactly while there are some.
+        auto* exportSelected = bar.findChild<QToolButton*>("exportSelectedButton");
+        QCOMPARE(exportSelected->isVisibleTo(&bar), clearShown);
+        QSignalSpy exportRequested(&bar, &FontFilterBar::exportSelectedRequested);
+        if (clearShown) {
+            QTest::mouseClick(exportSelected, Qt::LeftButton);
+            QCOMPARE(exportRequested.count(), 1);
+        }
         QCOMPARE(parts.compare->icon().pixmap(18, QIcon::Normal).isNull(), false);
     }
 

@@ -3,6 +3,7 @@
 #include "base/logging.h"
 #include "documents_folder.h"
 #include "file_open_dialog.h"
+#include "file_save_dialog.h"
 
 #include <exception>
 
@@ -46,6 +47,18 @@ FileOpenDialog& PlatformServices::fileOpenDialog()
     return *m_fileOpenDialog;
 }
 
+FileSaveDialog& PlatformServices::fileSaveDialog()
+{
+    if (!m_fileSaveDialog)
+        m_fileSaveDialog = std::make_unique<QtFileSaveDialog>();
+    return *m_fileSaveDialog;
+}
+
+void PlatformServices::setFileSaveDialog(std::unique_ptr<FileSaveDialog> dialog)
+{
+    m_fileSaveDialog = std::move(dialog);
+}
+
 void PlatformServices::setDocumentsFolder(std::unique_ptr<DocumentsFolder> folder)
 {
     m_documentsFolder = std::move(folder);
@@ -60,6 +73,8 @@ void PlatformServices::registerPlatformServices()
 {
     guardedRegistration("FileOpenDialog",
                         [] { instance().setFileOpenDialog(std::make_unique<QtFileOpenDialog>()); });
+    guardedRegistration("FileSaveDialog",
+                        [] { instance().setFileSaveDialog(std::make_unique<QtFileSaveDialog>()); });
     guardedRegistration("DocumentsFolder",
                         [] { instance().setDocumentsFolder(std::make_unique<StandardDocumentsFolder>()); });
 }

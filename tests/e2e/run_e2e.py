@@ -24,7 +24,7 @@ import subprocess
 import sys
 import time
 
-from xsession import App, XSession, close_to, missing_tools, region_difference, wait_until
+from xsession import App, Shot, XSession, close_to, missing_tools, region_difference, wait_until
 
 PRIMARY = (0x00, 0x61, 0xA4)
 FAVORITE_RED = (0xF4, 0x43, 0x36)
@@ -48,6 +48,8 @@ SEARCH_FIELD = (1160, 77)
 PANEL_CLOSE = (1089, 124)
 SETTINGS_TAB = (1257, 160)
 TEXT_COLOR_NOTATION = (1130, 605)
+FIRST_TEXT_FIELD = (1060, 425)  # the settings panel's field of Text 1
+CENTER_FIRST_TEXT = (1080, 533)  # its Center This Text button
 EMPTY_GRID_POINT = (450, 640)  # below the cards, inside the drop zone
 TITLE_BAR = (0, 0, 700, 56)
 
@@ -353,6 +355,66 @@ class Suite:
             source.kill()
             source.wait()
 
+    def step_export_image(self):
+        """A card's menu, Export Image…, Qt's own save dialog, and the file read back."""
+        target = os.path.join(self.session.root, "exported card.png")
+        x, y, w, h = picture_rect(0, DROP_IMAGE_CELL_HEIGHT)
+        self.session.click(*self.at((x + w // 2, y + h // 2)), button=3)
+        time.sleep(0.5)
+        self.shot("menu")
+        self.session.key("Down")  # the first entry, Export Image…
+        self.session.key("Return")
+        time.sleep(1.0)
+        self.shot("dialog")
+        # The file name field has the focus and the suggested name: replaced by a whole path.
+        self.session.key("ctrl+a")
+        self.session.type_text(target)
+        self.session.key("Return")
+        written = wait_until(lambda: os.path.exists(target), 10)
+        self.shot("after")
+        if not written:
+            return self.record("export-image", False, f"no file at {target} after the save dialog")
+        with open(target, "rb") as file:
+            header = file.read(24)
+        size = (int.from_bytes(header[16:20], "big"), int.from_bytes(header[20:24], "big"))
+        picture = Shot(subprocess.run(["convert", target, "ppm:-"], check=True, capture_output=True).stdout)
+        red = picture.count((0, 0, picture.width, picture.height), is_red)
+        ground = picture.pixel(20, picture.height - 24)
+        is_png = header.startswith(b"\x89PNG")
+        passed = is_png and size == DROP_IMAGE_SIZE and red > 500 and close_to(ground, DROP_COLOUR, 12)
+        return self.record("export-image", passed,
+                           f"{os.path.basename(target)}: PNG {is_png}, "
+                           f"{size[0]} x {size[1]} (the dropped image is {DROP_IMAGE_SIZE[0]} x "
+                           f"{DROP_IMAGE_SIZE[1]}), {red} red outline pixels, ground {ground}")
+
+    def step_change_text(self):
+        """Changes the first text's wording and centres it; returns card 0's picture as it then shows."""
+        before = self.shot("before")
+        self.click(FIRST_TEXT_FIELD)
+        self.session.key("ctrl+a")
+        self.session.type_text("Kept Title")
+        self.click(CENTER_FIRST_TEXT)
+        rect = self.win(picture_rect(0, DROP_IMAGE_CELL_HEIGHT))
+        changed = wait_until(lambda: region_difference(before, self.session.shot(), rect) > 3, 3)
+        time.sleep(0.5)
+        after = self.shot("after")
+        self.record("change-text", bool(changed),
+                    f"card 0's picture changed by {region_difference(before, after, rect):.1f} after typing "
+                    f"'Kept Title' and centring the text")
+        return after.region(rect)
+
+    def step_text_after_restart(self, started, picture):
+        if not started:
+            return self.record("text-restart", False, "the second start showed no cards")
+        rect = self.win(picture_rect(0, DROP_IMAGE_CELL_HEIGHT))
+        same = wait_until(lambda: region_difference_bytes(self.session.shot().region(rect), picture) < 1, 5)
+        difference = region_difference_bytes(self.shot("restart").region(rect), picture)
+        workspace = os.path.join(self.session.home, ".config", "glyphora_app", "workspace.json")
+        saved = os.path.exists(workspace) and "Kept Title" in open(workspace, encoding="utf-8").read()
+        return self.record("text-restart", bool(same) and saved,
+                           f"card 0's picture after the restart differs by {difference:.1f} from before the "
+                           f"close; workspace.json holds the text: {saved}")
+
     def picture_point(self, index):
         # Low in the left part of the picture, clear of the texts moved to the top.
         x, y, w, h = picture_rect(index, DROP_IMAGE_CELL_HEIGHT)
@@ -435,11 +497,17 @@ class Suite:
                     self.step_category_compare_search()
                     self.step_copy_notation()
                     self.step_drop_image()
+                    self.step_export_image()
+                    changed_picture = self.step_change_text()
                 else:
                     english_title_end = 0
+                    changed_picture = None
                 self.step_close("english")
 
-                self.step_favorite_after_restart(self.start_app("en"))
+                restarted = self.start_app("en")
+                self.step_favorite_after_restart(restarted)
+                if changed_picture is not None:
+                    self.step_text_after_restart(restarted, changed_picture)
                 self.step_close("restart")
 
                 self.step_japanese(self.start_app("ja"), english_title_end)

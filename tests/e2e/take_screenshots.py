@@ -17,6 +17,7 @@ CLOSE_PANEL = {"en": (1089, 124), "ja": (1042, 124)}
 SETTINGS_TAB = (1257, 160)
 TEXT_COLOR_SWATCH = (952, 611)
 COMPARE_BUTTON = (432, 77)
+EXPORT_SELECTED = (805, 77)  # shown while cards are ticked
 PICKER_HUE_GOLD = (1041, 629)  # on the hue slider of the picker that opens from the swatch
 PICKER_PALE = (1100, 318)  # in its saturation-value square
 OUT_OF_THE_WAY = (1590, 990)
@@ -112,6 +113,19 @@ class Screenshots:
         time.sleep(0.4)
         self.save("compare.png")
         self.click(COMPARE_BUTTON)
+        time.sleep(0.3)
+
+        # A card's menu, opened with the right button over its picture.
+        x, y = cell_origin(4)
+        self.session.click(*self.app.at(round(x + CELL_WIDTH / 2), round(y + 100)), button=3)
+        time.sleep(0.5)
+        self.capture("card-menu.png")
+        self.session.key("Escape")
+        time.sleep(0.3)
+        self.click(EXPORT_SELECTED)
+        time.sleep(0.8)
+        self.capture("export-selected.png")
+        self.session.key("Escape")
         time.sleep(0.3)
 
         self.click(SETTINGS_TAB)

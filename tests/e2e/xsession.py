@@ -211,9 +211,9 @@ class XSession:
         self.run("xdotool", "mousemove", str(x), str(y))
         time.sleep(STEP_PAUSE)
 
-    def click(self, x, y):
+    def click(self, x, y, button=1):
         self.move(x, y)
-        self.run("xdotool", "click", "1")
+        self.run("xdotool", "click", str(button))
         time.sleep(STEP_PAUSE)
 
     def press(self):

@@ -119,6 +119,12 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
     m_clearSelectionButton->setIcon(themedIcon(QStringLiteral("clear_all")));
     connect(m_clearSelectionButton, &QToolButton::clicked, this, &FontFilterBar::clearSelectionRequested);
     layout->addWidget(m_clearSelectionButton);
+    m_exportSelectedButton = textButton(this);
+    m_exportSelectedButton->setObjectName(QStringLiteral("exportSelectedButton"));
+    m_exportSelectedButton->setText(l10n.exportSelected());
+    m_exportSelectedButton->setIcon(themedIcon(QStringLiteral("image")));
+    connect(m_exportSelectedButton, &QToolButton::clicked, this, &FontFilterBar::exportSelectedRequested);
+    layout->addWidget(m_exportSelectedButton);
 
     layout->addStretch(1);
     layout->addSpacing(24);
@@ -203,6 +209,7 @@ void FontFilterBar::applyValues()
     m_clearSelectionGap->setVisible(hasSelection);
     m_clearSelectionButton->setVisible(hasSelection);
     m_coversTextsSwitch->setChecked(m_values.coversTextsOnly);
+    m_exportSelectedButton->setVisible(hasSelection);
 
     // While the user types, the text is theirs: an echo of an older value must not move the cursor back.
     if (m_searchField->text() != m_values.searchText && !m_searchField->hasFocus()) {

@@ -44,6 +44,8 @@ signals:
     void categoryChanged(FontCategory category);
     void compareToggled();
     void clearSelectionRequested();
+    // Export the ticked cards' pictures.
+    void exportSelectedRequested();
     void searchTextChanged(const QString& text);
     // The "Covers my texts" switch: list only the families that can write every sample text.
     void coversTextsToggled(bool on);
@@ -60,6 +62,7 @@ private:
     QToolButton* m_compareButton = nullptr;
     QWidget* m_clearSelectionGap = nullptr;
     QToolButton* m_clearSelectionButton = nullptr;
+    QToolButton* m_exportSelectedButton = nullptr;
     QLineEdit* m_searchField = nullptr;
     QCheckBox* m_coversTextsSwitch = nullptr;
 };

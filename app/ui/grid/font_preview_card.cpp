@@ -338,6 +338,37 @@ void FontPreviewCard::paintPicture(QPainter& painter, const QRect& cell, CardRen
             painter.drawImage(QRectF(picture), m_props.background);
     }
 
+    paintTexts(painter, picture, cache, devicePixelRatio, true);
+}
+
+void FontPreviewCard::paintPlainPicture(QPainter& painter, const QRect& picture, CardRenderCache& cache,
+                                        qreal devicePixelRatio) const
+{
+    if (isEmpty() || picture.isEmpty())
+        return;
+    painter.save();
+    painter.fillRect(picture, Qt::white);
+    if (!m_props.background.isNull()) {
+        // Scaled once to the device pixels, as the card's own picture is, so both show the same pixels.
+        const QSize deviceSize = (QSizeF(picture.size()) * devicePixelRatio).toSize();
+        const QString key = QStringLiteral("plain-background/%1/%2x%3")
+                                .arg(m_props.background.cacheKey())
+                                .arg(deviceSize.width())
+                                .arg(deviceSize.height());
+        const QImage scaled =
+            m_props.background.size() == deviceSize ? m_props.background : cache.image(key, [&] {
+                return m_props.background.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            });
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(picture), scaled);
+    }
+    paintTexts(painter, picture, cache, devicePixelRatio, false);
+    painter.restore();
+}
+
+void FontPreviewCard::paintTexts(QPainter& painter, const QRect& picture, CardRenderCache& cache,
+                                 qreal devicePixelRatio, bool roundedCorners) const
+{
     // Texts are clipped to the rounded area; the rounded clip is slow, so only texts reaching into a
     // corner get it.
     painter.setClipRect(picture, Qt::IntersectClip);
@@ -359,7 +390,8 @@ void FontPreviewCard::paintPicture(QPainter& painter, const QRect& cell, CardRen
                 devicePixelRatio +
             layer->offset;
         const QRectF target(at, layer->image.deviceIndependentSize());
-        const bool inCorner = std::any_of(corners.begin(), corners.end(),
+        const bool inCorner =
+            roundedCorners && std::any_of(corners.begin(), corners.end(),
                                           [&](const QRectF& c) { return c.intersects(target); });
         if (inCorner) {
             painter.save();

@@ -77,6 +77,11 @@ public:
     OutlinedText::Params textParams(int index, QSizeF pictureSize, qreal devicePixelRatio = 1) const;
 
     void paint(QPainter& painter, const QRect& cell, CardRenderCache& cache) const;
+    // The picture area alone, as an exported picture shows it: the background filling the rectangle and
+    // every sample text drawn as paint() draws it, without the card's rounded frame. The texts are rendered
+    // at the device pixel ratio, so a large ratio gives sharp outlines rather than enlarged pixels.
+    void paintPlainPicture(QPainter& painter, const QRect& picture, CardRenderCache& cache,
+                           qreal devicePixelRatio) const;
     // The part under the point; where texts overlap the later one is on top and wins.
     Hit hitTest(QPointF point, const QRect& cell, CardRenderCache& cache, qreal devicePixelRatio = 1) const;
 
@@ -91,6 +96,8 @@ private:
     void paintPicture(QPainter& painter, const QRect& cell, CardRenderCache& cache,
                       qreal devicePixelRatio) const;
     QImage renderPictureBase(QSize size, qreal devicePixelRatio) const;
+    void paintTexts(QPainter& painter, const QRect& picture, CardRenderCache& cache, qreal devicePixelRatio,
+                    bool roundedCorners) const;
 
     Props m_props;
 };

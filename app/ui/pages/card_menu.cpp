@@ -1,18 +1,17 @@
 #include "card_menu.h"
 
 #include "base/logging.h"
+#include "card_exporter.h"
+#include "core/file_revealer.h"
 #include "font_preview_page_state.h"
 #include "l10n/app_localizations.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QUrl>
 
-CardMenu::CardMenu(FontPreviewPageState& state, QWidget* parent)
-    : QObject(parent), m_state(state), m_parent(parent)
+CardMenu::CardMenu(FontPreviewPageState& state, CardExporter& exporter, QWidget* parent)
+    : QObject(parent), m_state(state), m_exporter(exporter), m_parent(parent)
 {}
 
 void CardMenu::popup(const QString& family, QPoint globalPos)
@@ -30,6 +29,11 @@ QMenu* CardMenu::build(const QString& family)
     auto* menu = new QMenu(m_parent);
     menu->setObjectName(QStringLiteral("cardMenu"));
     menu->setAccessibleName(family);
+    const bool drawn = m_exporter.canExport(family);
+    menu->addAction(l10n.exportImage(), this, [this, family] { m_exporter.exportImage(family, m_parent); })
+        ->setEnabled(drawn);
+    menu->addAction(l10n.copyImage(), this, [this, family] { m_exporter.copyImage(family); })
+        ->setEnabled(drawn);
     menu->addAction(l10n.copyFontName(), this, [this, family] { copyFontName(family); });
     QAction* show = menu->addAction(l10n.showInFolder(), this, [this, family] { showInFolder(family); });
     show->setEnabled(!m_state.fontFile(family).isEmpty());
@@ -49,7 +53,6 @@ void CardMenu::showInFolder(const QString& family) const
     const QString file = m_state.fontFile(family);
     if (file.isEmpty())
         return;
-    const QString folder = QFileInfo(file).absolutePath();
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
-        qCWarning(lcWorkspace).noquote() << "Could not open the folder" << folder;
+    if (!FileRevealer::reveal(file))
+        qCWarning(lcWorkspace).noquote() << "Could not show the file" << file;
 }

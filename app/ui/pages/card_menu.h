@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QPointer>
 
+class CardExporter;
 class FontPreviewPageState;
 class QWidget;
 
@@ -13,7 +14,7 @@ class QWidget;
 class CardMenu final : public QObject {
     Q_OBJECT
 public:
-    CardMenu(FontPreviewPageState& state, QWidget* parent);
+    CardMenu(FontPreviewPageState& state, CardExporter& exporter, QWidget* parent);
 
     // Opens the menu of family at globalPos; returns at once, the menu stays open on its own.
     void popup(const QString& family, QPoint globalPos);
@@ -31,6 +32,7 @@ private:
     QMenu* build(const QString& family);
 
     FontPreviewPageState& m_state;
+    CardExporter& m_exporter;
     QWidget* m_parent;
     QPointer<QMenu> m_menu;
 };

@@ -1,5 +1,6 @@
 #include "font_preview_page.h"
 
+#include "card_exporter.h"
 #include "card_menu.h"
 #include "core/background_image_loader.h"
 #include "font_details_opener.h"
@@ -72,7 +73,11 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, m_filterBar, &FontFilterBar::focusSearch);
 
-    m_cardMenu = new CardMenu(*m_state, this);
+    m_cardExporter = new CardExporter(*m_state, this);
+    connect(m_cardExporter, &CardExporter::message, m_messageBar, &MessageBar::showMessage);
+    connect(m_filterBar, &FontFilterBar::exportSelectedRequested, m_cardExporter,
+            [this] { m_cardExporter->exportSelected(m_state->selectedFonts(), this); });
+    m_cardMenu = new CardMenu(*m_state, *m_cardExporter, this);
     connect(m_grid, &FontGridView::cardMenuRequested, m_cardMenu, &CardMenu::popup);
     m_detailsOpener = new FontDetailsOpener(*m_state, this);
     connect(m_grid, &FontGridView::cardDetailsRequested, m_detailsOpener, &FontDetailsOpener::open);

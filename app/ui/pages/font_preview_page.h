@@ -8,6 +8,7 @@
 
 class BackgroundImageLoader;
 class BusyIndicator;
+class CardExporter;
 class CardMenu;
 class CardSizeBar;
 class DragDropTarget;
@@ -45,6 +46,7 @@ public:
     DragDropTarget* dropTarget() const { return m_dropTarget; }
     CardMenu* cardMenu() const { return m_cardMenu; }
     FontDetailsOpener* detailsOpener() const { return m_detailsOpener; }
+    CardExporter* cardExporter() const { return m_cardExporter; }
     BackgroundImageLoader* imageLoader() const { return m_state->imageLoader(); }
     QPropertyAnimation* settingsPanelAnimation() const { return m_panelAnimation; }
 
@@ -93,4 +95,5 @@ private:
     FontChangeWatcher* m_fontWatcher = nullptr;
     CardMenu* m_cardMenu = nullptr;
     FontDetailsOpener* m_detailsOpener = nullptr;
+    CardExporter* m_cardExporter = nullptr;
 };

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "batch_export.h"
+#include "models/export_options.h"
+#include "ui/grid/card_picture_renderer.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QStringList>
+
+class FontPreviewCard;
+class FontPreviewPageState;
+class QWidget;
+
+// Saves and copies the pictures of cards: one card's picture through a save dialog or onto the clipboard,
+// and the ticked cards as files or a contact sheet in the background. The pictures are composed as the
+// grid composes them, from the workspace's texts, background and card size. Failures go to message().
+class CardExporter final : public QObject {
+    Q_OBJECT
+public:
+    explicit CardExporter(const FontPreviewPageState& state, QObject* parent = nullptr);
+    ~CardExporter() override;
+
+    // The family's card with the workspace's values; empty while its style is not prepared.
+    FontPreviewCard card(const QString& family) const;
+    // The picture's pixel size: the background image's own size, or the card's width (also when there is
+    // no background image to take a size from).
+    QSize pictureSize(const FontPreviewCard& card, ExportOptions::Size size) const;
+    bool canExport(const QString& family) const;
+
+    // Asks where to save and at which size, then saves the picture.
+    void exportImage(const QString& family, QWidget* dialogParent);
+    // Saves the picture at that path, in the format its suffix names. False after a failure, which the
+    // message bar shows; nothing is left at the path then.
+    bool writeImage(const QString& family, const QString& path, ExportOptions::Size size);
+    // Puts the picture at the background image's own size on the clipboard.
+    void copyImage(const QString& family);
+
+    // Asks how and where, then exports the families with a progress dialog that can cancel.
+    void exportSelected(const QStringList& families, QWidget* dialogParent);
+    // Exports the families in the background into destination: a folder for files, which are named after
+    // the families and never replace a file that is there, or the contact sheet's file.
+    QFuture<BatchExport::Result> startBatch(const QStringList& families, const ExportOptions& options,
+                                            const QString& destination);
+
+    // Where the save dialogs open: the last folder exported into, else the pictures or documents folder.
+    QString startFolder() const;
+
+signals:
+    void message(const QString& text);
+    void batchFinished(const BatchExport::Result& result);
+    // A picture asked for through the save dialog is in its file.
+    void imageWritten(const QString& path);
+
+private:
+    QImage picture(const QString& family, ExportOptions::Size size);
+    void startWriteImage(const QString& family, const QString& path, ExportOptions::Size size);
+    void askDestination(const QStringList& families, const ExportOptions& options, QWidget* dialogParent);
+    void watchBatch(QFuture<BatchExport::Result> future, int count, QWidget* dialogParent);
+
+    const FontPreviewPageState& m_state;
+    CardPictureRenderer m_renderer;
+    QString m_lastFolder;
+    ExportOptions m_lastOptions;
+};
