@@ -66,7 +66,7 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(applicationIcon());
     PlatformServices::registerPlatformServices();
     MyApp myApp(*application);
-    // The application does not read its arguments; they are handed over all the same.
+    // Font files and folders given as arguments are opened as cards.
 #ifdef Q_OS_WIN
     // The system's own split of the command line, converted strictly.
     myApp.setArguments(CommandLineArgumentsUtf8());

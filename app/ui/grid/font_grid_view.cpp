@@ -203,7 +203,8 @@ FontPreviewCard FontGridView::card(int index) const
     // A family whose face is still being prepared shows its header and picture without texts.
     return FontPreviewCard({m_model->family(index), m_model->style(index).value_or(TextStyle()),
                             m_values.previewTexts, m_values.background, m_values.cardWidth,
-                            m_model->isFavorite(index), m_model->isSelected(index)});
+                            m_model->isFavorite(index), m_model->isSelected(index),
+                            m_model->isNotInstalled(index)});
 }
 
 void FontGridView::reportVisibleFamilies()

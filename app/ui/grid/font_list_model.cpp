@@ -25,6 +25,8 @@ QVariant FontListModel::data(const QModelIndex& index, int role) const
         return m_selected.contains(family);
     case HasCardRole:
         return hasCard(index.row());
+    case NotInstalledRole:
+        return m_notInstalled.contains(family);
     case StyleRole: {
         const auto style = m_styles.constFind(family);
         return style == m_styles.cend() ? QVariant() : QVariant::fromValue(*style);
@@ -36,11 +38,8 @@ QVariant FontListModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> FontListModel::roleNames() const
 {
-    return {{FamilyRole, "family"},
-            {FavoriteRole, "favorite"},
-            {SelectedRole, "selected"},
-            {StyleRole, "style"},
-            {HasCardRole, "hasCard"}};
+    return {{FamilyRole, "family"}, {FavoriteRole, "favorite"}, {SelectedRole, "selected"},
+            {StyleRole, "style"},   {HasCardRole, "hasCard"},   {NotInstalledRole, "notInstalled"}};
 }
 
 void FontListModel::setList(const QStringList& families, const QSet<QString>& selected, bool isCompareMode)
@@ -103,6 +102,14 @@ void FontListModel::setFavorites(const QSet<QString>& favorites)
         return;
     const QSet<QString> before = std::exchange(m_favorites, favorites);
     reportDifference(before, m_favorites, {FavoriteRole});
+}
+
+void FontListModel::setNotInstalled(const QSet<QString>& families)
+{
+    if (families == m_notInstalled)
+        return;
+    const QSet<QString> before = std::exchange(m_notInstalled, families);
+    reportDifference(before, m_notInstalled, {NotInstalledRole});
 }
 
 void FontListModel::reportDifference(const QSet<QString>& before, const QSet<QString>& after,

@@ -23,6 +23,8 @@ public:
         // A TextStyle; an invalid variant while the family's style is still being prepared.
         StyleRole,
         HasCardRole,
+        // Whether the family is a font file opened without installing it.
+        NotInstalledRole,
     };
 
     explicit FontListModel(QObject* parent = nullptr);
@@ -38,6 +40,7 @@ public:
     void setStyles(const QHash<QString, TextStyle>& styles);
     void setFavorites(const QSet<QString>& favorites);
     void setSelected(const QSet<QString>& selected);
+    void setNotInstalled(const QSet<QString>& families);
 
     const QStringList& families() const { return m_families; }
     const QString& family(int row) const { return m_families[row]; }
@@ -49,6 +52,7 @@ public:
     bool isSelected(int row) const { return m_selected.contains(m_families[row]); }
     bool isFavorite(const QString& family) const { return m_favorites.contains(family); }
     bool isSelected(const QString& family) const { return m_selected.contains(family); }
+    bool isNotInstalled(int row) const { return m_notInstalled.contains(m_families[row]); }
     bool isCompareMode() const { return m_isCompareMode; }
     bool hasCard(int row) const
     {
@@ -64,6 +68,7 @@ private:
     QHash<QString, TextStyle> m_styles;
     QSet<QString> m_favorites;
     QSet<QString> m_selected;
+    QSet<QString> m_notInstalled;
     bool m_isCompareMode = false;
 };
 

@@ -1,6 +1,7 @@
 #include "font_preview_card.h"
 
 #include "card_render_cache.h"
+#include "l10n/app_localizations.h"
 #include "ui/app_theme.h"
 
 #include <QApplication>
@@ -30,10 +31,34 @@ QRect FontPreviewCard::favoriteRect(const QRect& cell) const
     return QRect(cell.left() + cell.width() - headerHeight, cell.top(), headerHeight, headerHeight);
 }
 
+namespace {
+
+QFont notInstalledFont()
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(11);
+    return font;
+}
+
+} // namespace
+
+QRect FontPreviewCard::notInstalledRect(const QRect& cell) const
+{
+    if (!m_props.isNotInstalled)
+        return {};
+    const int width =
+        QFontMetrics(notInstalledFont()).horizontalAdvance(AppLocalizations::current().notInstalled()) + 12;
+    const QRect favorite = favoriteRect(cell);
+    const int left = qMax(checkBoxRect(cell).right() + 1, favorite.left() - nameGap - width);
+    return QRect(left, cell.top() + 4, favorite.left() - nameGap - left, headerHeight - 8);
+}
+
 QRect FontPreviewCard::nameRect(const QRect& cell) const
 {
     const int left = checkBoxRect(cell).right() + 1 + nameGap;
-    return QRect(left, cell.top(), qMax(0, favoriteRect(cell).left() - left), headerHeight);
+    const int right =
+        m_props.isNotInstalled ? notInstalledRect(cell).left() - nameGap : favoriteRect(cell).left();
+    return QRect(left, cell.top(), qMax(0, right - left), headerHeight);
 }
 
 QRect FontPreviewCard::pictureRect(const QRect& cell) const
@@ -200,6 +225,24 @@ void FontPreviewCard::paintHeader(QPainter& painter, const QRect& cell, CardRend
                        QFontMetrics(font).elidedText(m_props.fontFamily, Qt::ElideRight, name.width()));
             return image;
         }));
+    }
+
+    const QRect label = notInstalledRect(cell);
+    if (label.width() > 0) {
+        painter.drawImage(
+            label.topLeft(),
+            cache.image(QStringLiteral("notInstalled/%1@%2").arg(label.width()).arg(ratio), [&] {
+                QImage image = transparentImage(label.size(), devicePixelRatio);
+                QPainter p(&image);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(QPen(AppTheme::primary(), 1));
+                p.drawRoundedRect(QRectF(0.5, 0.5, label.width() - 1, label.height() - 1), 4, 4);
+                p.setFont(notInstalledFont());
+                p.setPen(AppTheme::primary());
+                p.drawText(QRect(QPoint(0, 0), label.size()), Qt::AlignCenter | Qt::TextSingleLine,
+                           AppLocalizations::current().notInstalled());
+                return image;
+            }));
     }
 
     const QRect favorite = favoriteRect(cell);

@@ -32,6 +32,8 @@ public:
         double cardWidth = 400;
         bool isFavorite = false;
         bool isSelected = false;
+        // A font file opened without installing it: its header says so.
+        bool isNotInstalled = false;
     };
 
     enum class Part { none, checkBox, favoriteButton, text };
@@ -62,6 +64,8 @@ public:
     QRect checkBoxRect(const QRect& cell) const;
     QRect nameRect(const QRect& cell) const;
     QRect favoriteRect(const QRect& cell) const;
+    // The "not installed" label between the name and the heart; empty for an installed family.
+    QRect notInstalledRect(const QRect& cell) const;
     QRect pictureRect(const QRect& cell) const;
     // Where the text's block lies in the cell's coordinates.
     QRectF textRect(int index, const QRect& cell, CardRenderCache& cache, qreal devicePixelRatio = 1) const;

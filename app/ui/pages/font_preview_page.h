@@ -43,6 +43,8 @@ public:
     FontFilterBar* filterBar() const { return m_filterBar; }
     DragDropTarget* dropTarget() const { return m_dropTarget; }
     CardMenu* cardMenu() const { return m_cardMenu; }
+    QToolButton* openFontsButton() const { return m_openFonts; }
+    QToolButton* closeOpenedFontsButton() const { return m_closeOpened; }
     BackgroundImageLoader* imageLoader() const { return m_state->imageLoader(); }
     QPropertyAnimation* settingsPanelAnimation() const { return m_panelAnimation; }
 
@@ -90,4 +92,6 @@ private:
     MessageBar* m_messageBar = nullptr;
     FontChangeWatcher* m_fontWatcher = nullptr;
     CardMenu* m_cardMenu = nullptr;
+    QToolButton* m_openFonts = nullptr;
+    QToolButton* m_closeOpened = nullptr;
 };
