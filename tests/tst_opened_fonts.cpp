@@ -135,10 +135,18 @@ private slots:
         QTest::addColumn<QString>("family");
         QTest::addColumn<QString>("style");
         QTest::addColumn<QString>("name");
-        QTest::newRow("regular style left out") << "msgothic.ttc" << "MS PGothic" << "Regular"
+        QTest::newRow("regular style left out") << "msgothic.ttc"
+                                                << "MS PGothic"
+                                                << "Regular"
                                                 << "msgothic (MS PGothic)";
-        QTest::newRow("other style kept") << "Pack.OTC" << "Noto Sans" << "Bold" << "Pack (Noto Sans Bold)";
-        QTest::newRow("no names: the file's") << "x.ttc" << "" << "" << "x";
+        QTest::newRow("other style kept") << "Pack.OTC"
+                                          << "Noto Sans"
+                                          << "Bold"
+                                          << "Pack (Noto Sans Bold)";
+        QTest::newRow("no names: the file's") << "x.ttc"
+                                              << ""
+                                              << ""
+                                              << "x";
     }
     void faceName()
     {
@@ -283,7 +291,8 @@ private slots:
         fake->folder = path("Picked/Folder");
         state.pickFontFolder(nullptr);
         QVERIFY(QTest::qWaitFor([&] { return state.isOpened("Two"); }));
-        QCOMPARE(state.openedFonts().files(), (QStringList{path("Picked/One.ttf"), path("Picked/Folder/Two.ttf")}));
+        QCOMPARE(state.openedFonts().files(),
+                 (QStringList{path("Picked/One.ttf"), path("Picked/Folder/Two.ttf")}));
         PlatformServices::instance().setFileOpenDialog(std::make_unique<QtFileOpenDialog>());
     }
 
@@ -301,7 +310,8 @@ private slots:
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mimeData, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(grid, &enter);
         QVERIFY(enter.isAccepted());
-        QCOMPARE(page->dropTarget()->findChild<QLabel*>("dropText")->text(), QStringLiteral("Drop fonts to preview them"));
+        QCOMPARE(page->dropTarget()->findChild<QLabel*>("dropText")->text(),
+                 QStringLiteral("Drop fonts to preview them"));
         QDropEvent drop(QPointF(12, 12), Qt::CopyAction, &mimeData, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(grid, &drop);
         QVERIFY(drop.isAccepted());

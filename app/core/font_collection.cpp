@@ -58,7 +58,8 @@ QList<FontFileCard> FontCollection::cards(const QString& path)
     for (const FontFileFaces::Face& face : FontFileFaces::read(path)) {
         QString name = faceName(fileName, face.family, face.style);
         // Two faces declaring the same names still get a card each.
-        if (std::any_of(cards.begin(), cards.end(), [&](const FontFileCard& card) { return card.name == name; }))
+        if (std::any_of(cards.begin(), cards.end(),
+                        [&](const FontFileCard& card) { return card.name == name; }))
             name += QStringLiteral(" #%1").arg(face.index);
         cards.append({name, path, face.index});
     }

@@ -49,9 +49,8 @@ OpenedFonts::Gathered OpenedFonts::gather(const QStringList& paths)
             }
             // The order the file system gives differs between machines; the cards are sorted anyway, but
             // the workspace keeps the files in a stable order.
-            std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
-                return a.filePath() < b.filePath();
-            });
+            std::sort(files.begin(), files.end(),
+                      [](const QFileInfo& a, const QFileInfo& b) { return a.filePath() < b.filePath(); });
             for (const QFileInfo& file : std::as_const(files))
                 gatherFile(file, gathered, seen);
         } else if (info.isFile()) {
@@ -68,14 +67,15 @@ void OpenedFonts::open(const QStringList& paths)
     if (paths.isEmpty())
         return;
     const quint64 generation = m_generation;
-    whenReady(this, QtConcurrent::run(&OpenedFonts::gather, paths), [this, generation](QFuture<Gathered> done) {
-        if (generation != m_generation)
-            return;
-        const Gathered gathered = done.result();
-        const qsizetype before = m_cards.size();
-        add(gathered);
-        emit opened(gathered.notFonts + int(gathered.missing.size()), int(m_cards.size() - before));
-    });
+    whenReady(this, QtConcurrent::run(&OpenedFonts::gather, paths),
+              [this, generation](QFuture<Gathered> done) {
+                  if (generation != m_generation)
+                      return;
+                  const Gathered gathered = done.result();
+                  const qsizetype before = m_cards.size();
+                  add(gathered);
+                  emit opened(gathered.notFonts + int(gathered.missing.size()), int(m_cards.size() - before));
+              });
 }
 
 void OpenedFonts::restore(const QStringList& files)
@@ -83,15 +83,16 @@ void OpenedFonts::restore(const QStringList& files)
     if (files.isEmpty())
         return;
     const quint64 generation = m_generation;
-    whenReady(this, QtConcurrent::run(&OpenedFonts::gather, files), [this, generation](QFuture<Gathered> done) {
-        if (generation != m_generation)
-            return;
-        const Gathered gathered = done.result();
-        if (!gathered.missing.isEmpty())
-            qCInfo(lcFonts).noquote() << "Opened font files gone since the last run:"
-                                      << gathered.missing.join(QStringLiteral(", "));
-        add(gathered);
-    });
+    whenReady(this, QtConcurrent::run(&OpenedFonts::gather, files),
+              [this, generation](QFuture<Gathered> done) {
+                  if (generation != m_generation)
+                      return;
+                  const Gathered gathered = done.result();
+                  if (!gathered.missing.isEmpty())
+                      qCInfo(lcFonts).noquote() << "Opened font files gone since the last run:"
+                                                << gathered.missing.join(QStringLiteral(", "));
+                  add(gathered);
+              });
 }
 
 void OpenedFonts::close()

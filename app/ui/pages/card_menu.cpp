@@ -34,6 +34,10 @@ QMenu* CardMenu::build(const QString& family)
     menu->addAction(l10n.copyFontName(), this, [this, family] { copyFontName(family); });
     QAction* show = menu->addAction(l10n.showInFolder(), this, [this, family] { showInFolder(family); });
     show->setEnabled(!m_state.fontFile(family).isEmpty());
+    if (m_state.isOpened(family)) {
+        menu->addAction(l10n.installForThisUser(), this,
+                        [this, family] { emit installRequested(installTargets(family)); });
+    }
     return menu;
 }
 
@@ -50,4 +54,13 @@ void CardMenu::showInFolder(const QString& family) const
     const QString folder = QFileInfo(file).absolutePath();
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
         qCWarning(lcWorkspace).noquote() << "Could not open the folder" << folder;
+}
+
+QStringList CardMenu::installTargets(const QString& family) const
+{
+    if (!m_state.isSelected(family))
+        return {family};
+    QStringList families = m_state.selectedFonts();
+    families.removeIf([this](const QString& selected) { return !m_state.isOpened(selected); });
+    return families;
 }

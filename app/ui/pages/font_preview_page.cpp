@@ -3,6 +3,7 @@
 #include "card_menu.h"
 #include "core/background_image_loader.h"
 #include "core/opened_fonts.h"
+#include "font_install_action.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_theme.h"
 #include "ui/drop/drag_drop_target.h"
@@ -75,6 +76,9 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
 
     m_cardMenu = new CardMenu(*m_state, this);
     connect(m_grid, &FontGridView::cardMenuRequested, m_cardMenu, &CardMenu::popup);
+    m_installAction = new FontInstallAction(*m_state, this);
+    connect(m_cardMenu, &CardMenu::installRequested, m_installAction, &FontInstallAction::install);
+    connect(m_installAction, &FontInstallAction::message, m_messageBar, &MessageBar::showMessage);
 
     m_state->setUp();
     render(FontPreviewPageState::Everything);

@@ -11,6 +11,7 @@ class BusyIndicator;
 class CardMenu;
 class CardSizeBar;
 class DragDropTarget;
+class FontInstallAction;
 class FontFilterBar;
 class FontGridView;
 class FontListModel;
@@ -43,6 +44,7 @@ public:
     FontFilterBar* filterBar() const { return m_filterBar; }
     DragDropTarget* dropTarget() const { return m_dropTarget; }
     CardMenu* cardMenu() const { return m_cardMenu; }
+    FontInstallAction* installAction() const { return m_installAction; }
     QToolButton* openFontsButton() const { return m_openFonts; }
     QToolButton* closeOpenedFontsButton() const { return m_closeOpened; }
     BackgroundImageLoader* imageLoader() const { return m_state->imageLoader(); }
@@ -92,6 +94,7 @@ private:
     MessageBar* m_messageBar = nullptr;
     FontChangeWatcher* m_fontWatcher = nullptr;
     CardMenu* m_cardMenu = nullptr;
+    FontInstallAction* m_installAction = nullptr;
     QToolButton* m_openFonts = nullptr;
     QToolButton* m_closeOpened = nullptr;
 };
