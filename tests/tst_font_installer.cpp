@@ -67,8 +67,9 @@ private slots:
         // A target that cannot be replaced (a folder of that name) fails and leaves no temporary file.
         QVERIFY(QDir().mkpath(m_dir.filePath("blocked/DejaVuSans.ttf/inside")));
         QVERIFY(!FontInstaller::copyInto(dejaVu, m_dir.filePath("blocked")).isEmpty());
-        QCOMPARE(QDir(m_dir.filePath("blocked")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 QStringList{"DejaVuSans.ttf"});
+        QCOMPARE(
+            QDir(m_dir.filePath("blocked")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"DejaVuSans.ttf"});
         QVERIFY(!FontInstaller::copyInto(m_dir.filePath("missing.ttf"), folder).isEmpty());
     }
 
@@ -101,7 +102,8 @@ private slots:
         QVERIFY(finished.wait());
         QCOMPARE(contents(userFolder + "/Opened Sans.ttf"), contents(dejaVu));
         // The watcher brings the installed family; the opened card stays apart.
-        QVERIFY(QTest::qWaitFor([&] { return state.fonts().contains("Opened Sans") && state.fonts().size() == 2; }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return state.fonts().contains("Opened Sans") && state.fonts().size() == 2; }));
         QCOMPARE(state.fonts().first(), QStringLiteral("Opened Sans (%1)").arg(QDir(m_dir.path()).dirName()));
         QVERIFY(!state.isOpened("Opened Sans"));
 

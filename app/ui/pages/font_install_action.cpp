@@ -74,7 +74,8 @@ void FontInstallAction::run(const QStringList& files)
     whenReady(this, QtConcurrent::run(installAll), [this](const QFuture<QStringList>& done) {
         const QStringList failed = done.result();
         if (!failed.isEmpty())
-            emit message(AppLocalizations::current().fontNotInstalled().arg(failed.join(QStringLiteral(", "))));
+            emit message(
+                AppLocalizations::current().fontNotInstalled().arg(failed.join(QStringLiteral(", "))));
         emit finished();
     });
 }
