@@ -13,9 +13,11 @@
 #include "ui/grid/font_list_model.h"
 #include "ui/pages/font_preview_page.h"
 #include "ui/pages/font_preview_page_state.h"
+#include "ui/settings/settings_panel.h"
 #include "ui/widgets/message_bar.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -337,6 +339,24 @@ private slots:
         page->closeOpenedFontsButton()->click();
         QCOMPARE(model->rowCount(), 1);
         QVERIFY(!page->closeOpenedFontsButton()->isVisibleTo(page.get()));
+    }
+
+    void collectionsSwitchInTheSettingsPanel()
+    {
+        FakeFontSource installed;
+        auto page = TestPage::show(installed, m_favorites.get());
+        installed.finishLast({"Installed Serif"});
+        auto* box = page->settingsPanel()->findChild<QCheckBox*>("includeFontCollections");
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("Include font collections"));
+        QVERIFY(!box->isChecked());
+        const std::size_t loads = installed.requests.size();
+        box->click();
+        QVERIFY(page->state().includesFontCollections());
+        // The list is read again, with the collections' faces.
+        QCOMPARE(installed.requests.size(), loads + 1);
+        page->state().setIncludeFontCollections(false);
+        QVERIFY(!box->isChecked());
     }
 };
 

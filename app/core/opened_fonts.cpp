@@ -108,19 +108,25 @@ void OpenedFonts::close()
 
 void OpenedFonts::add(const Gathered& gathered)
 {
+    // A pack of thousands opened twice must not cost a comparison of every pair.
+    QSet<QPair<QString, int>> known;
+    known.reserve(m_cards.size());
+    for (const FontFileCard& card : std::as_const(m_cards))
+        known.insert({card.path, card.faceIndex});
     bool added = false;
     for (const FontFileCard& card : gathered.cards) {
-        const bool known = std::any_of(m_cards.begin(), m_cards.end(), [&](const FontFileCard& opened) {
-            return opened.path == card.path && opened.faceIndex == card.faceIndex;
-        });
-        if (!known) {
-            m_cards.append(card);
-            added = true;
-        }
+        if (known.contains({card.path, card.faceIndex}))
+            continue;
+        known.insert({card.path, card.faceIndex});
+        m_cards.append(card);
+        added = true;
     }
+    QSet<QString> files(m_files.begin(), m_files.end());
     for (const QString& file : gathered.files) {
-        if (!m_files.contains(file))
+        if (!files.contains(file)) {
+            files.insert(file);
             m_files.append(file);
+        }
     }
     if (added)
         emit changed();
