@@ -46,11 +46,13 @@ private slots:
         app.start(QStringLiteral(GLYPHORA_APP_PATH), {font, home.filePath("notes.txt")});
         QVERIFY(app.waitForStarted());
         const auto saved = [&] {
-            QDirIterator it(home.path(), {"workspace.json"}, QDir::Files, QDirIterator::Subdirectories);
-            if (!it.hasNext())
-                return QByteArray();
-            QFile file(it.next());
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            QDirIterator it(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile file(it.next());
+                if (it.fileName() == "workspace.json" && file.open(QIODevice::ReadOnly))
+                    return file.readAll();
+            }
+            return QByteArray();
         };
         const bool opened = QTest::qWaitFor([&] { return saved().contains("DejaVuSans.ttf"); }, 60000);
         app.terminate();
