@@ -2,8 +2,8 @@
 // screenful of cards is drawn in their own faces. Both lists are hard links of a few real font files, so the
 // files cost no disk space and every one of them opens. Prints one line per measure; the opened list should
 // reach its first screen about as fast as the installed one.
-#include "core/favorites_manager.h"
 #include "core/documents_folder.h"
+#include "core/favorites_manager.h"
 #include "core/font_collection.h"
 #include "core/font_manager.h"
 #include "core/opened_fonts.h"
@@ -41,8 +41,10 @@ bool linkFonts(const QString& folder, const QString& prefix, const QStringList& 
 {
     QDir().mkpath(folder);
     for (int i = 0; i < count; ++i) {
-        const QString target = QStringLiteral("%1/%2 %3.ttf").arg(folder, prefix).arg(i, 4, 10, QLatin1Char('0'));
-        if (::link(QFile::encodeName(fonts[i % fonts.size()]).constData(), QFile::encodeName(target).constData()) != 0)
+        const QString target =
+            QStringLiteral("%1/%2 %3.ttf").arg(folder, prefix).arg(i, 4, 10, QLatin1Char('0'));
+        if (::link(QFile::encodeName(fonts[i % fonts.size()]).constData(),
+                   QFile::encodeName(target).constData()) != 0)
             return false;
     }
     return true;
@@ -61,18 +63,6 @@ bool firstScreenReady(FontPreviewPage& page)
     return true;
 }
 
-// Milliseconds from start() until the first screen is drawn in the cards' own faces.
-template <typename Start>
-double firstScreenMs(FontPreviewPage& page, Start start)
-{
-    QElapsedTimer timer;
-    timer.start();
-    start();
-    if (!QTest::qWaitFor([&] { return firstScreenReady(page); }, 60000))
-        return -1;
-    return timer.nsecsElapsed() / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -83,34 +73,22 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString dejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
-    const QStringList fonts{dejaVu + "DejaVuSans.ttf", dejaVu + "DejaVuSerif.ttf", dejaVu + "DejaVuSansMono.ttf",
-                            dejaVu + "DejaVuSans-Bold.ttf"};
+    const QStringList fonts{dejaVu + "DejaVuSans.ttf", dejaVu + "DejaVuSerif.ttf",
+                            dejaVu + "DejaVuSansMono.ttf", dejaVu + "DejaVuSans-Bold.ttf"};
     QTemporaryDir dir;
     if (!linkFonts(dir.filePath("installed"), "Installed", fonts, fileCount) ||
-        !linkFonts(dir.filePath("pack/a/b"), "Opened", fonts, fileCount) || !QDir().mkpath(dir.filePath("empty"))) {
+        !linkFonts(dir.filePath("pack/a/b"), "Opened", fonts, fileCount) ||
+        !QDir().mkpath(dir.filePath("empty"))) {
         std::printf("could not make the font folders (fonts-dejavu-core installed?)\n");
         return 1;
     }
     BenchDocumentsFolder documents(dir.path());
     FavoritesManager favorites(&documents);
 
+    // From the page's construction to its first screen: the installed fonts listed, or, over an empty
+    // installed folder, the pack opened at once (as arguments are).
     const auto measure = [&](const QString& installedFolder, const QStringList& opened) {
         FontManager installed({installedFolder});
-        FontPreviewPage page(FontPreviewPageState::Dependencies{
-            .fontSource = [&](std::optional<FontCategory> category) { return installed.getFonts(category); },
-            .favoritesManager = &favorites,
-            .defaultImageResource = ":/no-image.png"});
-        page.resize(1280, 720);
-        page.show();
-        QTest::qWaitFor([&] { return !page.state().isLoading(); });
-        const double ms = opened.isEmpty() ? -1 : firstScreenMs(page, [&] { page.state().openFonts(opened); });
-        return ms;
-    };
-
-    // The installed list: from the page's first load to its first screen.
-    double installedMs = 0;
-    {
-        FontManager installed({dir.filePath("installed")});
         QElapsedTimer timer;
         timer.start();
         FontPreviewPage page(FontPreviewPageState::Dependencies{
@@ -119,8 +97,11 @@ int main(int argc, char* argv[])
             .defaultImageResource = ":/no-image.png"});
         page.resize(1280, 720);
         page.show();
-        installedMs = QTest::qWaitFor([&] { return firstScreenReady(page); }, 60000) ? timer.nsecsElapsed() / 1e6 : -1;
-    }
+        page.state().openFonts(opened);
+        return QTest::qWaitFor([&] { return firstScreenReady(page); }, 60000) ? timer.nsecsElapsed() / 1e6
+                                                                              : -1.0;
+    };
+    const double installedMs = measure(dir.filePath("installed"), {});
     const double openedMs = measure(dir.filePath("empty"), {dir.filePath("pack")});
 
     QElapsedTimer gatherTimer;
@@ -138,12 +119,15 @@ int main(int argc, char* argv[])
     FontCollection::addFaces(withFaces, std::nullopt);
     const double facesMs = scanTimer.nsecsElapsed() / 1e6;
 
-    std::printf("installed fonts of this machine: %lld families in %.1f ms; %lld collections add %lld faces in "
-                "%.1f ms more\n",
-                qlonglong(plain.families.size()), scanMs, qlonglong(plain.collections.size()),
-                qlonglong(withFaces.families.size() - plain.families.size()), facesMs);
+    std::printf(
+        "installed fonts of this machine: %lld families in %.1f ms; %lld collections add %lld faces in "
+        "%.1f ms more\n",
+        qlonglong(plain.families.size()), scanMs, qlonglong(plain.collections.size()),
+        qlonglong(withFaces.families.size() - plain.families.size()), facesMs);
     std::printf("first screen, %d installed fonts: %.1f ms\n", fileCount, installedMs);
-    std::printf("first screen, %d opened font files (folder with subfolders): %.1f ms\n", fileCount, openedMs);
-    std::printf("reading the opened folder alone (%lld files): %.1f ms\n", qlonglong(gathered.files.size()), gatherMs);
+    std::printf("first screen, %d opened font files (folder with subfolders): %.1f ms\n", fileCount,
+                openedMs);
+    std::printf("reading the opened folder alone (%lld files): %.1f ms\n", qlonglong(gathered.files.size()),
+                gatherMs);
     return 0;
 }

@@ -109,7 +109,17 @@ void FontListModel::setNotInstalled(const QSet<QString>& families)
     if (families == m_notInstalled)
         return;
     const QSet<QString> before = std::exchange(m_notInstalled, families);
-    reportDifference(before, m_notInstalled, {NotInstalledRole});
+    // A pack of thousands opened or closed changes as many rows: one span reports them.
+    int first = int(m_families.size());
+    int last = -1;
+    for (int row = 0; row < m_families.size(); ++row) {
+        if (before.contains(m_families[row]) != m_notInstalled.contains(m_families[row])) {
+            first = std::min(first, row);
+            last = row;
+        }
+    }
+    if (last >= 0)
+        emit dataChanged(index(first), index(last), {NotInstalledRole});
 }
 
 void FontListModel::reportDifference(const QSet<QString>& before, const QSet<QString>& after,
