@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders the screenshots in docs/screenshots/ under a private Xvfb display with a fixed set of fonts and a
 # fixed backdrop: the English and Japanese main screens, compare mode, the settings panel with the colour
-# picker open and the drop overlay. Look at every picture before committing it.
+# picker open, the drop overlay and font files opened from a pack. Look at every picture before committing it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh scripts/packages-e2e.txt
