@@ -44,5 +44,17 @@ std::unique_ptr<QWidget> MyApp::createHomeScreen() const
     auto page = std::make_unique<FontPreviewPage>(FontPreviewPageState::Dependencies{
         .workspaceStore = std::make_shared<WorkspaceStore>(WorkspaceStore::defaultPath())});
     page->reloadOnFontChanges(FontManager::platformFontFolders());
+    page->state().openFonts(pathArguments());
     return page;
+}
+
+QStringList MyApp::pathArguments() const
+{
+    QStringList paths;
+    for (const std::string& argument : m_arguments) {
+        const QString path = QString::fromStdString(argument);
+        if (!path.isEmpty() && !path.startsWith(QLatin1Char('-')))
+            paths.append(path);
+    }
+    return paths;
 }

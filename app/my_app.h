@@ -23,13 +23,15 @@ public:
     QLocale::Language language() const { return m_language; }
     QString title() const;
 
-    // The command-line arguments, UTF-8, without the program path. Kept for the application; nothing
-    // reads them yet.
+    // The command-line arguments, UTF-8, without the program path: font files and folders to open, each
+    // shown as a card that is not installed. Options (starting with "-") are left alone.
     void setArguments(std::vector<std::string> arguments) { m_arguments = std::move(arguments); }
     const std::vector<std::string>& arguments() const { return m_arguments; }
 
     // The workspace screen, the one and only screen.
     std::unique_ptr<QWidget> createHomeScreen() const;
+    // The arguments that name files or folders.
+    QStringList pathArguments() const;
 
 private:
     QLocale::Language m_language;

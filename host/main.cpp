@@ -1,3 +1,4 @@
+#include "core/font_installer.h"
 #include "core/platform_services.h"
 #include "host_arguments.h"
 #include "my_app.h"
@@ -5,6 +6,7 @@
 #include "window_presenter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QIcon>
 #include <QTimer>
@@ -16,6 +18,7 @@
 #include "command_line.h"
 #include "process_setup.h"
 #include "title_bar_theme_follower.h"
+#include "user_font_install.h"
 #endif
 
 namespace {
@@ -65,8 +68,16 @@ int main(int argc, char* argv[])
     }
     QApplication::setWindowIcon(applicationIcon());
     PlatformServices::registerPlatformServices();
+#ifdef Q_OS_WIN
+    FontInstaller::setPlatformInstall([](const QString& file, QString* error) {
+        std::wstring why;
+        const bool installed = InstallFontForUser(QDir::toNativeSeparators(file).toStdWString(), &why);
+        *error = QString::fromStdWString(why);
+        return installed;
+    });
+#endif
     MyApp myApp(*application);
-    // The application does not read its arguments; they are handed over all the same.
+    // Font files and folders given as arguments are opened as cards.
 #ifdef Q_OS_WIN
     // The system's own split of the command line, converted strictly.
     myApp.setArguments(CommandLineArgumentsUtf8());

@@ -74,44 +74,58 @@ private slots:
     {
         QTest::addColumn<QStringList>("paths");
         QTest::addColumn<QString>("accepted");
+        // What is handed on as fonts to open when the first file is no image.
+        QTest::addColumn<QStringList>("fonts");
 
         QTest::newRow("upper-case JPG keeps its letters")
-            << QStringList{"/home/u/Pictures/Holiday.JPG"} << "/home/u/Pictures/Holiday.JPG";
-        QTest::newRow("jpeg") << QStringList{"/tmp/a.jpeg"} << "/tmp/a.jpeg";
-        QTest::newRow("png, then a text file") << QStringList{"/tmp/a.png", "/tmp/b.txt"} << "/tmp/a.png";
+            << QStringList{"/home/u/Pictures/Holiday.JPG"} << "/home/u/Pictures/Holiday.JPG" << QStringList();
+        QTest::newRow("jpeg") << QStringList{"/tmp/a.jpeg"} << "/tmp/a.jpeg" << QStringList();
+        QTest::newRow("png, then a font")
+            << QStringList{"/tmp/a.png", "/tmp/b.ttf"} << "/tmp/a.png" << QStringList();
         QTest::newRow("Japanese folder with spaces")
-            << QStringList{"/tmp/写真 フォルダ/空.Png"} << "/tmp/写真 フォルダ/空.Png";
-        QTest::newRow("gif") << QStringList{"/tmp/a.gif"} << "";
-        QTest::newRow("bmp") << QStringList{"/tmp/a.bmp"} << "";
-        QTest::newRow("webp") << QStringList{"/tmp/a.webp"} << "";
-        QTest::newRow("tiff") << QStringList{"/tmp/a.tiff"} << "";
-        QTest::newRow("text file, then a png") << QStringList{"/tmp/b.txt", "/tmp/a.png"} << "";
-        QTest::newRow("png with a further extension") << QStringList{"/tmp/x.png.txt"} << "";
-        QTest::newRow("no extension, png in the folder") << QStringList{"/tmp/png/jpg"} << "";
+            << QStringList{"/tmp/写真 フォルダ/空.Png"} << "/tmp/写真 フォルダ/空.Png" << QStringList();
+        QTest::newRow("gif") << QStringList{"/tmp/a.gif"} << "" << QStringList{"/tmp/a.gif"};
+        QTest::newRow("webp") << QStringList{"/tmp/a.webp"} << "" << QStringList{"/tmp/a.webp"};
+        QTest::newRow("font, then a png")
+            << QStringList{"/tmp/b.otf", "/tmp/a.png"} << "" << QStringList{"/tmp/b.otf", "/tmp/a.png"};
+        QTest::newRow("fonts and a folder") << QStringList{"/tmp/a.TTF", "/tmp/Pack", "/tmp/c.woff2"} << ""
+                                            << QStringList{"/tmp/a.TTF", "/tmp/Pack", "/tmp/c.woff2"};
+        QTest::newRow("png with a further extension")
+            << QStringList{"/tmp/x.png.txt"} << "" << QStringList{"/tmp/x.png.txt"};
         QTest::newRow("file address naming this machine")
-            << QStringList{"file://localhost/tmp/a.png"} << "/tmp/a.png";
-        QTest::newRow("file address with no host") << QStringList{"file:///tmp/a.png"} << "/tmp/a.png";
-        QTest::newRow("file on another machine, then a local png")
-            << QStringList{"file://server/share/a.png", "/tmp/a.png"} << "";
+            << QStringList{"file://localhost/tmp/a.png"} << "/tmp/a.png" << QStringList();
+        QTest::newRow("file address with no host")
+            << QStringList{"file:///tmp/a.png"} << "/tmp/a.png" << QStringList();
+        QTest::newRow("font on another machine, then a local font")
+            << QStringList{"file://server/share/a.ttf", "/tmp/b.ttf"} << "" << QStringList{"/tmp/b.ttf"};
     }
 
     void dropFirstFile()
     {
         QFETCH(QStringList, paths);
         QFETCH(QString, accepted);
+        QFETCH(QStringList, fonts);
         Fixture fixture;
         QSignalSpy dragging(&fixture.target, &DragDropTarget::draggingChanged);
         QSignalSpy dropped(&fixture.target, &DragDropTarget::imageDropped);
+        QSignalSpy fontsDropped(&fixture.target, &DragDropTarget::fontsDropped);
         const auto mimeData = files(paths);
 
         QVERIFY(dragEnter(&fixture.target, mimeData.get()));
         QVERIFY(fixture.target.isDragging());
         QVERIFY(fixture.overlay()->isVisibleTo(&fixture.target));
+        // The overlay invites what the first file is.
+        QCOMPARE(fixture.target.findChild<QLabel*>(QStringLiteral("dropText"))->text(),
+                 accepted.isEmpty() ? QStringLiteral("Drop fonts to preview them")
+                                    : QStringLiteral("Drop an image to upload"));
 
-        QCOMPARE(sendDrop(&fixture.target, mimeData.get()), !accepted.isEmpty());
+        QCOMPARE(sendDrop(&fixture.target, mimeData.get()), !accepted.isEmpty() || !fonts.isEmpty());
         QCOMPARE(dropped.count(), accepted.isEmpty() ? 0 : 1);
         if (!accepted.isEmpty())
             QCOMPARE(dropped[0][0].toString(), accepted);
+        QCOMPARE(fontsDropped.count(), fonts.isEmpty() ? 0 : 1);
+        if (!fonts.isEmpty())
+            QCOMPARE(fontsDropped[0][0].toStringList(), fonts);
         // Accepted or not, the drag is over.
         QVERIFY(!fixture.overlay()->isVisibleTo(&fixture.target));
         QCOMPARE(dragging.count(), 2);

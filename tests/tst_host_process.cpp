@@ -1,5 +1,6 @@
 #include "test_main.h"
 
+#include <QDirIterator>
 #include <QProcess>
 
 // Runs the real executable: how it ends is part of what it promises.
@@ -27,6 +28,37 @@ private slots:
         QVERIFY2(app.waitForFinished(120000), "the window was not closed");
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.exitCode(), 0);
+    }
+
+    // Font files and folders given as arguments are opened; the workspace keeps them, so its file shows it.
+    void fontArgumentsAreOpened()
+    {
+        const QString font = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        if (!QFile::exists(font))
+            QSKIP("fonts-dejavu-core is not installed");
+        QTemporaryDir home;
+        QProcessEnvironment env = environment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("HOME", home.path());
+        env.remove("XDG_CONFIG_HOME");
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(GLYPHORA_APP_PATH), {font, home.filePath("notes.txt")});
+        QVERIFY(app.waitForStarted());
+        const auto saved = [&] {
+            QDirIterator it(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile file(it.next());
+                if (it.fileName() == "workspace.json" && file.open(QIODevice::ReadOnly))
+                    return file.readAll();
+            }
+            return QByteArray();
+        };
+        const bool opened = QTest::qWaitFor([&] { return saved().contains("DejaVuSans.ttf"); }, 60000);
+        app.terminate();
+        app.waitForFinished(30000);
+        QVERIFY2(opened, saved().constData());
+        QVERIFY(saved().contains("\"openedFonts\""));
     }
 
     void noWindowSystemEndsWithExitCodeOneAndQtsMessage()

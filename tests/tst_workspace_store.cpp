@@ -3,6 +3,7 @@
 #include "ui/settings/text_settings_item.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -26,6 +27,9 @@ SavedWorkspace everyFieldChanged()
     workspace.sortType = FontSortType::favorites;
     workspace.category = FontCategory::sansSerif;
     workspace.settingsPanelOpen = false;
+    workspace.openedFonts = {QStringLiteral("/downloads/Pack/書体 A.otf"),
+                             QStringLiteral("/downloads/b.ttc")};
+    workspace.includeFontCollections = true;
     return workspace;
 }
 
@@ -92,6 +96,11 @@ private slots:
                  "none");
         QCOMPARE(QJsonDocument::fromJson(WorkspaceStore::encode({})).object().value("backgroundImage"),
                  "default");
+        // Opened fonts and the collections switch are written only when set: older builds read the same file.
+        const QJsonObject first = QJsonDocument::fromJson(WorkspaceStore::encode({})).object();
+        QVERIFY(!first.contains("openedFonts"));
+        QVERIFY(!first.contains("includeFontCollections"));
+        QCOMPARE(root.value("openedFonts").toArray().size(), 2);
     }
 
     // Each row: the file's bytes, and the text the store reads from them.
@@ -143,7 +152,7 @@ private slots:
         const auto workspace = WorkspaceStore::decode(
             R"({"version":1,"texts":[3,{"x":0.5},{"text":"1"},"two",{"text":"2"},{"text":"3"},{"text":"4"}],)"
             R"("backgroundImage":7,"cardSize":"huge","sortType":"popularity","category":"display",)"
-            R"("settingsPanelOpen":"no"})",
+            R"("settingsPanelOpen":"no","openedFonts":"/a.ttf","includeFontCollections":"yes"})",
             &error);
         QVERIFY2(workspace, qPrintable(error));
         QStringList wordings;

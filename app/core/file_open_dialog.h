@@ -7,7 +7,7 @@
 
 class QWidget;
 
-// Asks the user for one existing file.
+// Asks the user for existing files or a folder.
 class FileOpenDialog {
 public:
     struct Result {
@@ -17,10 +17,21 @@ public:
         QString error; // when failed
     };
 
+    struct FilesResult {
+        Result::Outcome outcome = Result::Outcome::cancelled;
+        QStringList paths; // when picked
+        QString error;     // when failed
+    };
+
     virtual ~FileOpenDialog() = default;
     // nameFilter is a Qt name filter such as "Images (*.png *.jpg)". done runs on the UI thread.
     virtual void openFile(QWidget* parent, const QString& nameFilter,
                           std::function<void(const Result&)> done) = 0;
+    // One or more files. By default the one file openFile() gives.
+    virtual void openFiles(QWidget* parent, const QString& nameFilter,
+                           std::function<void(const FilesResult&)> done);
+    // One existing folder. By default none can be picked: done reports a failure.
+    virtual void openFolder(QWidget* parent, std::function<void(const Result&)> done);
 };
 
 // QFileDialog, native where the platform has one.
@@ -28,4 +39,7 @@ class QtFileOpenDialog final : public FileOpenDialog {
 public:
     void openFile(QWidget* parent, const QString& nameFilter,
                   std::function<void(const Result&)> done) override;
+    void openFiles(QWidget* parent, const QString& nameFilter,
+                   std::function<void(const FilesResult&)> done) override;
+    void openFolder(QWidget* parent, std::function<void(const Result&)> done) override;
 };

@@ -1,6 +1,7 @@
 #include "font_manager.h"
 
 #include "base/logging.h"
+#include "font_collection.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,13 +134,16 @@ private:
     {
         const QString file = fromPath(entry.path().filename());
         const QString name = FontManager::familyName(file);
-        if (name.isEmpty())
+        const bool collection = name.isEmpty() && FontCollection::isCollection(file);
+        if (name.isEmpty() && !collection)
             return;
         if (!namesEntry(file, entry.path())) {
             qCDebug(lcFonts).noquote() << "Skipped a font file whose name Qt cannot open in" << fromPath(dir);
             return;
         }
-        if (!m_fonts->files.contains(name)) {
+        if (collection)
+            m_fonts->collections.append(fromPath(entry.path()));
+        else if (!m_fonts->files.contains(name)) {
             m_fonts->families.append(name);
             m_fonts->files.insert(name, fromPath(entry.path()));
         }
@@ -209,6 +213,7 @@ FontList FontManager::filterFonts(const FontList& fonts, std::optional<FontCateg
         return fonts;
     const QString key = FontCategories::categoryKey(*category);
     FontList filtered;
+    filtered.collections = fonts.collections;
     for (const QString& family : fonts.families) {
         if (guessFontCategory(family) == key) {
             filtered.families.append(family);

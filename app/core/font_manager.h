@@ -14,6 +14,10 @@ struct FontList {
     QStringList families;
     // Family name -> path of the first file that gave it, in scan order.
     QHash<QString, QString> files;
+    // The face of its file a family is drawn from, for the faces of collections; 0 when not listed.
+    QHash<QString, int> faces;
+    // The collection files (".ttc", ".otc") the scan came across, unopened, in scan order.
+    QStringList collections;
 };
 
 // Lists the font files in the platform's font folders. One per process; holds no state between calls.

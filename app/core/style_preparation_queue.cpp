@@ -18,14 +18,26 @@ StylePreparationQueue::FileStamp StylePreparationQueue::FileStamp::of(const QStr
 }
 
 StylePreparationQueue::StylePreparationQueue(Preparer preparer, QObject* parent)
+    : QObject(parent), m_preparer([preparer = std::move(preparer)](const QString& path, int, QString* error) {
+          return preparer(path, error);
+      })
+{}
+
+StylePreparationQueue::StylePreparationQueue(FacePreparer preparer, QObject* parent)
     : QObject(parent), m_preparer(std::move(preparer))
 {}
 
 StylePreparationQueue::~StylePreparationQueue() = default;
 
-void StylePreparationQueue::addFiles(const QHash<QString, QString>& files)
+void StylePreparationQueue::addFiles(const QHash<QString, QString>& files, const QHash<QString, int>& faces)
 {
     m_files.insert(files);
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (const int face = faces.value(it.key()))
+            m_faces.insert(it.key(), face);
+        else
+            m_faces.remove(it.key());
+    }
 }
 
 void StylePreparationQueue::setWaiting(const QStringList& families, bool quickStart)
@@ -55,24 +67,29 @@ void StylePreparationQueue::startNext()
     if (m_busy || m_waiting.isEmpty())
         return;
     const qsizetype count = std::min<qsizetype>(m_quickStart ? firstBatchSize : batchSize, m_waiting.size());
-    QList<QPair<QString, QString>> batch;
+    struct Job {
+        QString family;
+        QString path;
+        int face;
+    };
+    QList<Job> batch;
     batch.reserve(count);
     for (qsizetype i = 0; i < count; ++i) {
         const QString family = m_waiting.takeFirst();
-        batch.append({family, m_files.value(family)});
+        batch.append({family, m_files.value(family), m_faces.value(family)});
         m_inFlight.insert(family);
     }
     m_busy = true;
     const QFuture<QList<Result>> job = QtConcurrent::run([preparer = m_preparer, batch] {
         QList<Result> results;
         results.reserve(batch.size());
-        for (const auto& [family, path] : batch) {
+        for (const auto& [family, path, face] : batch) {
             // Stamped before reading, so a file that changes while it is read looks changed afterwards.
             Result result{family, std::nullopt, {}, path, FileStamp::of(path)};
             if (path.isEmpty())
                 result.error = QStringLiteral("No font file");
             else
-                result.style = preparer(path, &result.error);
+                result.style = preparer(path, face, &result.error);
             results.append(std::move(result));
         }
         return results;

@@ -20,6 +20,9 @@ public:
     // Runs off the UI thread, so it must be thread-safe. Returns no style and sets the error text when the
     // file cannot be used as a font.
     using Preparer = std::function<std::optional<TextStyle>(const QString& filePath, QString* error)>;
+    // The same for one face of the file (a collection holds several).
+    using FacePreparer =
+        std::function<std::optional<TextStyle>(const QString& filePath, int faceIndex, QString* error)>;
 
     // What a font file looked like: a file that failed is worth reading again once it looks different.
     struct FileStamp {
@@ -44,10 +47,12 @@ public:
     static constexpr int batchSize = 256;
 
     explicit StylePreparationQueue(Preparer preparer, QObject* parent = nullptr);
+    explicit StylePreparationQueue(FacePreparer preparer, QObject* parent = nullptr);
     ~StylePreparationQueue() override;
 
-    // Where families' files are; a family listed again takes its new path.
-    void addFiles(const QHash<QString, QString>& files);
+    // Where families' files are, and for the faces of collections which face; a family listed again takes
+    // its new path and face.
+    void addFiles(const QHash<QString, QString>& files, const QHash<QString, int>& faces = {});
     // Replaces the waiting families with these, in this order, and starts a batch when none is running.
     // Families of the batch being prepared are left out: they are not prepared twice. quickStart makes
     // batches small again until one brings a style.
@@ -65,8 +70,9 @@ signals:
 private:
     void startNext();
 
-    Preparer m_preparer;
+    FacePreparer m_preparer;
     QHash<QString, QString> m_files;
+    QHash<QString, int> m_faces;
     QStringList m_waiting;
     QSet<QString> m_inFlight;
     bool m_busy = false;

@@ -164,7 +164,7 @@ QByteArray WorkspaceStore::encode(const SavedWorkspace& workspace)
         image = workspace.imagePath;
         break;
     }
-    const QJsonObject root{
+    QJsonObject root{
         {QStringLiteral("version"), version},
         {QStringLiteral("texts"), texts},
         {QStringLiteral("backgroundImage"), image},
@@ -173,6 +173,11 @@ QByteArray WorkspaceStore::encode(const SavedWorkspace& workspace)
         {QStringLiteral("category"), FontCategories::categoryKey(workspace.category)},
         {QStringLiteral("settingsPanelOpen"), workspace.settingsPanelOpen},
     };
+    // Written only when set, so a workspace without them reads the same in a build that knows them not.
+    if (!workspace.openedFonts.isEmpty())
+        root.insert(QStringLiteral("openedFonts"), QJsonArray::fromStringList(workspace.openedFonts));
+    if (workspace.includeFontCollections)
+        root.insert(QStringLiteral("includeFontCollections"), true);
     QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
     // Qt's reader drops U+FEFF written as UTF-8 at the start of a string; escaped, it survives. Outside
     // strings the document has no such bytes.
@@ -220,6 +225,13 @@ std::optional<SavedWorkspace> WorkspaceStore::decode(const QByteArray& bytes, QS
                                FontCategories::categoryKey, workspace.category);
     workspace.settingsPanelOpen =
         root.value(QStringLiteral("settingsPanelOpen")).toBool(workspace.settingsPanelOpen);
+    for (const QJsonValue& value : root.value(QStringLiteral("openedFonts")).toArray()) {
+        if (value.isString() && !value.toString().isEmpty() &&
+            !workspace.openedFonts.contains(value.toString()))
+            workspace.openedFonts.append(value.toString());
+    }
+    workspace.includeFontCollections =
+        root.value(QStringLiteral("includeFontCollections")).toBool(workspace.includeFontCollections);
     return workspace;
 }
 

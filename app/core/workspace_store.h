@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 
 #include <atomic>
@@ -25,6 +26,10 @@ struct SavedWorkspace {
     FontSortType sortType = FontSortType::name;
     FontCategory category = FontCategory::all;
     bool settingsPanelOpen = true;
+    // The font files opened to preview without installing them.
+    QStringList openedFonts;
+    // Whether the faces of installed collections are listed.
+    bool includeFontCollections = false;
 
     bool operator==(const SavedWorkspace&) const = default;
 };

@@ -415,6 +415,45 @@ class Suite:
                            f"card 0's picture after the restart differs by {difference:.1f} from before the "
                            f"close; workspace.json holds the text: {saved}")
 
+    def step_drop_font(self):
+        font = os.path.join(self.session.root, "Dropped Sans.ttf")
+        shutil.copyfile("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", font)
+        source = subprocess.Popen([self.args.drag_source, font, "1360", "850"], env=self.session.environment(),
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        try:
+            if self.session.find_window("drag_source", 10) is None:
+                return self.record("drop-font", False, "the drag source's window did not appear")
+            self.session.move(1460, 910)
+            self.session.press()
+            target = self.at((EMPTY_GRID_POINT[0], EMPTY_GRID_POINT[1]))
+            steps = 12
+            for i in range(1, steps + 1):
+                self.session.move(1460 + (target[0] - 1460) * i // steps, 910 + (target[1] - 910) * i // steps)
+            time.sleep(0.5)
+            self.session.release()
+            finished = wait_for_line(source.stdout, 5)
+
+            # The "not installed" label sits in the header between the name and the heart, in the primary colour.
+            def label_ink(shot, index):
+                x, y, w, _ = cell_rect(index, DROP_IMAGE_CELL_HEIGHT)
+                return shot.count(self.win((x + w - HEADER - 110, y + 3, 106, HEADER - 6)),
+                                  lambda r, g, b: close_to((r, g, b), PRIMARY, 40))
+
+            marked = wait_until(lambda: label_ink(self.session.shot(), 0) > 20, 10)
+            after = self.shot("font-dropped")
+            first, second = label_ink(after, 0), label_ink(after, 1)
+            if "copied" not in finished or not marked or second > 5:
+                return self.record("drop-font", False, f"drag source said {finished.strip()!r}; label ink of the "
+                                                       f"first card {first}, of the second {second}")
+            return self.record("drop-font", True, f"the dropped font's card comes first marked as not installed "
+                                                  f"(label ink {first}); the installed card after it has none "
+                                                  f"({second})")
+        finally:
+            source.kill()
+            source.wait()
+            # Gone before the next start, so the restored workspace leaves it out.
+            os.remove(font)
+
     def picture_point(self, index):
         # Low in the left part of the picture, clear of the texts moved to the top.
         x, y, w, h = picture_rect(index, DROP_IMAGE_CELL_HEIGHT)
@@ -499,6 +538,7 @@ class Suite:
                     self.step_drop_image()
                     self.step_export_image()
                     changed_picture = self.step_change_text()
+                    self.step_drop_font()
                 else:
                     english_title_end = 0
                     changed_picture = None

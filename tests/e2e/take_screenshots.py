@@ -7,6 +7,7 @@ The same private X server, fixed fonts and temporary home as the end-to-end suit
 
 import argparse
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -60,8 +61,8 @@ class Screenshots:
         self.session.shot().save(path, crop=self.app.rect(0, 0, 1280, 720))
         print(f"wrote {path}", flush=True)
 
-    def start(self, language):
-        self.app = App(self.session, self.args.app, language=language)
+    def start(self, language, args=()):
+        self.app = App(self.session, self.args.app, language=language, args=args)
         if self.app.window is None:
             raise RuntimeError("the window did not appear")
         time.sleep(1.5)  # fonts prepared, panel slid in
@@ -146,6 +147,20 @@ class Screenshots:
         self.save("restored-session.png")
         self.app.close()
 
+    def opened(self):
+        # A downloaded pack given on the command line: its cards come first, marked as not installed; the
+        # one whose name an installed family has is named after its folder.
+        pack = os.path.join(self.session.root, "Downloads", "Pack")
+        os.makedirs(os.path.join(pack, "Extras"), exist_ok=True)
+        for source, name in (("/usr/share/fonts/opentype/inter/Inter-Regular.otf", "Inter.otf"),
+                             ("/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", "DejaVuSans.ttf"),
+                             ("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", "Extras/IPA Gothic.ttf")):
+            if os.path.exists(source):
+                shutil.copyfile(source, os.path.join(pack, name))
+        self.start("en", args=(pack,))
+        self.save("opened-fonts.png")
+        self.app.close()
+
     def japanese(self):
         # A first start, so the Japanese screen shows the first texts and the default image.
         os.remove(os.path.join(self.session.home, ".config", "glyphora_app", "workspace.json"))
@@ -170,6 +185,7 @@ def main():
             shots.english(backdrop)
             shots.restored()
             shots.japanese()
+            shots.opened()
         finally:
             if shots.app:
                 shots.app.kill()

@@ -5,11 +5,15 @@
 //   host_windows_test.exe print-args …  prints each argument the process got, one per line, in brackets
 //   host_windows_test.exe theme         prints what the title bar theme did: dark, light or unchanged
 //   host_windows_test.exe resources     prints the version block and the sizes in icon group 101
+//   host_windows_test.exe install-font <file>  installs the file for the user and prints what is there after
 #include "command_line.h"
 #include "dpi_scaling.h"
 #include "process_setup.h"
 #include "title_bar_theme.h"
+#include "user_font_install.h"
 #include "win32_window.h"
+
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -201,6 +205,55 @@ int printResources()
     return 0;
 }
 
+// Installs the file, then prints each fact the font scan and Windows rely on, one a line.
+int installFont(const std::string& utf8Path)
+{
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8Path.c_str(), -1, nullptr, 0);
+    std::wstring source(std::size_t(length > 0 ? length - 1 : 0), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8Path.c_str(), -1, source.data(), length);
+    std::wstring error;
+    if (!InstallFontForUser(source, &error)) {
+        std::printf("failed: %ls\n", error.c_str());
+        return 1;
+    }
+    const std::wstring name = source.substr(source.find_last_of(L"\\/") + 1);
+    const std::wstring target = UserFontsFolder() + L"\\" + name;
+    if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
+        std::printf("copied\n");
+    wchar_t value[MAX_PATH];
+    DWORD size = sizeof(value);
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts",
+                     UserFontValueName(name).c_str(), RRF_RT_REG_SZ, nullptr, value,
+                     &size) == ERROR_SUCCESS &&
+        target == value)
+        std::printf("registered\n");
+    // The scan lists the folder's direct entries by name, as FindFirstFileW does.
+    WIN32_FIND_DATAW found;
+    const HANDLE find = FindFirstFileW((UserFontsFolder() + L"\\*.ttf").c_str(), &found);
+    bool listed = false;
+    if (find != INVALID_HANDLE_VALUE) {
+        do
+            listed |= name == found.cFileName;
+        while (FindNextFileW(find, &found));
+        FindClose(find);
+    }
+    if (listed)
+        std::printf("listed\n");
+    // Nothing left under a temporary name.
+    if (GetFileAttributesW((UserFontsFolder() + L"\\~" + name + L".part").c_str()) != INVALID_FILE_ATTRIBUTES)
+        std::printf("temporary file left\n");
+    return 0;
+}
+
+void checkUserFontValueName()
+{
+    check(UserFontValueName(L"Inter.ttf") == L"Inter (TrueType)", "a .ttf file is registered as TrueType");
+    check(UserFontValueName(L"Source Han.OTF") == L"Source Han (OpenType)",
+          "a .otf file is registered as OpenType");
+    check(UserFontValueName(L"msgothic.ttc") == L"msgothic (TrueType)",
+          "a .ttc collection is registered as TrueType");
+}
+
 } // namespace
 
 int main()
@@ -215,11 +268,14 @@ int main()
         return printTheme();
     if (!arguments.empty() && arguments[0] == "resources")
         return printResources();
+    if (arguments.size() == 2 && arguments[0] == "install-font")
+        return installFont(arguments[1]);
 
     checkUtf16ToUtf8();
     checkCommandLineSplit();
     checkProcessSetup();
     checkWindow();
+    checkUserFontValueName();
     std::printf("%s\n", failures == 0 ? "all checks passed" : "some checks failed");
     return failures == 0 ? 0 : 1;
 }

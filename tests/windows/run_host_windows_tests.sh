@@ -21,7 +21,7 @@ host="$source_dir/host"
 "$windres" -I "$host/windows" -I "$source_dir/packaging/icons" "$host/windows/glyphora_app.rc" -o "$out/resources.o"
 "$cxx" -std=c++20 -DUNICODE -D_UNICODE -Wall -Wextra -Werror -O1 -static -I"$host" -I"$host/windows" \
   "$here/host_windows_test.cpp" "$host/windows/command_line.cpp" "$host/windows/process_setup.cpp" \
-  "$host/windows/title_bar_theme.cpp" "$host/windows/win32_window.cpp" "$host/dpi_scaling.cpp" \
+  "$host/windows/title_bar_theme.cpp" "$host/windows/win32_window.cpp" "$host/windows/user_font_install.cpp" "$host/dpi_scaling.cpp" \
   "$out/resources.o" -o "$out/host_windows_test.exe" \
   -luser32 -lshell32 -lole32 -ladvapi32 -ldwmapi -lgdi32 -lversion
 
@@ -75,4 +75,10 @@ expect "a theme value of the wrong type leaves the title bar alone" "unchanged" 
 expect "resources: version block and icon group 101" \
   $'version 1.0.1.13\nFileVersion 1.0.1+13\nProductVersion 1.0.1+13\nFileDescription glyphora_app\nInternalName glyphora_app\nProductName glyphora_app\nOriginalFilename glyphora_app.exe\nicons 16 32 48 64 128 256' \
   wine "$exe" resources
+# The per-user install: the file copied, the registry value written, and the folder the font scan reads
+# listing it.
+font="$out/Glyphora Test.ttf"
+cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$font" 2>/dev/null || cp "$host/main.cpp" "$font"
+expect "a font file installed for the user is copied, registered and listed" \
+  $'copied\nregistered\nlisted' wine "$exe" install-font "$(winepath -w "$font" 2>/dev/null)"
 exit $failed

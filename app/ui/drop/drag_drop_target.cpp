@@ -43,7 +43,8 @@ public:
         icon->setAlignment(Qt::AlignCenter);
         boxLayout->addWidget(icon);
 
-        auto* text = new QLabel(AppLocalizations::current().dropImageToUpload(), box);
+        m_text = new QLabel(AppLocalizations::current().dropImageToUpload(), box);
+        QLabel* text = m_text;
         text->setObjectName(QStringLiteral("dropText"));
         QFont titleLarge = text->font();
         titleLarge.setPixelSize(22);
@@ -58,12 +59,17 @@ public:
         layout->addWidget(box, 0, Qt::AlignCenter);
     }
 
+    void setText(const QString& text) { m_text->setText(text); }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.fillRect(rect(), AppTheme::withOpacity(AppTheme::primary(), 0.10));
     }
+
+private:
+    QLabel* m_text;
 };
 
 // The path of a file on this machine, or nothing. A file address may name another machine
@@ -129,6 +135,8 @@ bool DragDropTarget::eventFilter(QObject* watched, QEvent* event)
             return false;
         drag->acceptProposedAction();
         m_leaveTimer.stop();
+        if (event->type() == QEvent::DragEnter || !m_dragging)
+            m_draggingImage = isAcceptedImagePath(localPath(drag->mimeData()->urls().value(0)));
         setDragging(true);
         return true;
     }
@@ -177,14 +185,26 @@ bool DragDropTarget::carriesFiles(const QMimeData* mimeData)
 
 void DragDropTarget::handleDrop(QDropEvent* event)
 {
-    // Only the first file counts, even when a later one would be an image.
-    const QString path = localPath(event->mimeData()->urls().value(0));
-    if (path.isEmpty() || !isAcceptedImagePath(path)) {
+    // The first file decides: an image sets the background, even when later files are fonts.
+    const QList<QUrl> urls = event->mimeData()->urls();
+    const QString first = localPath(urls.value(0));
+    if (!first.isEmpty() && isAcceptedImagePath(first)) {
+        event->acceptProposedAction();
+        emit imageDropped(first);
+        return;
+    }
+    QStringList paths;
+    for (const QUrl& url : urls) {
+        const QString path = localPath(url);
+        if (!path.isEmpty())
+            paths.append(path);
+    }
+    if (paths.isEmpty()) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    emit imageDropped(path);
+    emit fontsDropped(paths);
 }
 
 void DragDropTarget::setDragging(bool dragging)
@@ -193,6 +213,9 @@ void DragDropTarget::setDragging(bool dragging)
         return;
     m_dragging = dragging;
     if (dragging) {
+        const AppLocalizations& l10n = AppLocalizations::current();
+        static_cast<DropOverlay*>(m_overlay)->setText(m_draggingImage ? l10n.dropImageToUpload()
+                                                                      : l10n.dropFontsToPreview());
         m_overlay->setGeometry(rect());
         m_overlay->raise();
     }

@@ -6,9 +6,10 @@
 class QDropEvent;
 class QMimeData;
 
-// Makes a screen part a drop zone for one image file. While files are dragged over any part of the body,
-// its own children included, an overlay invites the drop; a dropped JPEG or PNG file (by name) on this
-// machine is reported with its path. The overlay is this widget's own view state: Qt delivers the drag only
+// Makes a screen part a drop zone for one image file or for fonts. While files are dragged over any part of
+// the body, its own children included, an overlay invites the drop; when the first dropped file is a JPEG or
+// PNG file (by name) on this machine it is reported as an image, else every file and folder on this machine
+// is reported as fonts to open. The overlay is this widget's own view state: Qt delivers the drag only
 // here, so the target shows and hides it itself and reports the change for whoever mirrors it.
 class DragDropTarget final : public QWidget {
     Q_OBJECT
@@ -26,6 +27,8 @@ public:
 signals:
     void draggingChanged(bool dragging);
     void imageDropped(const QString& path);
+    // The files and folders dropped when the first is no image; they may hold anything.
+    void fontsDropped(const QStringList& paths);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,4 +44,6 @@ private:
     QWidget* m_overlay = nullptr;
     QTimer m_leaveTimer;
     bool m_dragging = false;
+    // Whether the first file dragged is an image: the overlay invites the drop of an image, else of fonts.
+    bool m_draggingImage = true;
 };

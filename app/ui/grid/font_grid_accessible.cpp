@@ -72,8 +72,12 @@ public:
             return l10n.selectForComparison();
         case Part::favoriteButton:
             return l10n.favorite();
-        default:
+        default: {
+            const int at = index();
+            if (at >= 0 && m_view->model()->isNotInstalled(at))
+                return QStringLiteral("%1, %2").arg(m_family, l10n.notInstalled());
             return m_family;
+        }
         }
     }
     void setText(QAccessible::Text, const QString&) override {}

@@ -206,7 +206,7 @@ FontPreviewCard FontGridView::card(int index) const
     return FontPreviewCard({m_model->family(index), m_model->style(index).value_or(TextStyle()),
                             m_values.previewTexts, m_values.background, m_values.cardWidth,
                             m_model->isFavorite(index), m_model->isSelected(index),
-                            m_model->foreignCharacters(index)});
+                            m_model->foreignCharacters(index), m_model->isNotInstalled(index)});
 }
 
 void FontGridView::reportVisibleFamilies()

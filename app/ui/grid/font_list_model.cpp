@@ -27,6 +27,8 @@ QVariant FontListModel::data(const QModelIndex& index, int role) const
         return hasCard(index.row());
     case ForeignCharactersRole:
         return m_foreignCharacters.value(family);
+    case NotInstalledRole:
+        return m_notInstalled.contains(family);
     case StyleRole: {
         const auto style = m_styles.constFind(family);
         return style == m_styles.cend() ? QVariant() : QVariant::fromValue(*style);
@@ -38,8 +40,13 @@ QVariant FontListModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> FontListModel::roleNames() const
 {
-    return {{FamilyRole, "family"}, {FavoriteRole, "favorite"}, {SelectedRole, "selected"},
-            {StyleRole, "style"},   {HasCardRole, "hasCard"},   {ForeignCharactersRole, "foreignCharacters"}};
+    return {{FamilyRole, "family"},
+            {FavoriteRole, "favorite"},
+            {SelectedRole, "selected"},
+            {StyleRole, "style"},
+            {HasCardRole, "hasCard"},
+            {ForeignCharactersRole, "foreignCharacters"},
+            {NotInstalledRole, "notInstalled"}};
 }
 
 void FontListModel::setList(const QStringList& families, const QSet<QString>& selected, bool isCompareMode)
@@ -119,6 +126,24 @@ void FontListModel::setFavorites(const QSet<QString>& favorites)
         return;
     const QSet<QString> before = std::exchange(m_favorites, favorites);
     reportDifference(before, m_favorites, {FavoriteRole});
+}
+
+void FontListModel::setNotInstalled(const QSet<QString>& families)
+{
+    if (families == m_notInstalled)
+        return;
+    const QSet<QString> before = std::exchange(m_notInstalled, families);
+    // A pack of thousands opened or closed changes as many rows: one span reports them.
+    int first = int(m_families.size());
+    int last = -1;
+    for (int row = 0; row < m_families.size(); ++row) {
+        if (before.contains(m_families[row]) != m_notInstalled.contains(m_families[row])) {
+            first = std::min(first, row);
+            last = row;
+        }
+    }
+    if (last >= 0)
+        emit dataChanged(index(first), index(last), {NotInstalledRole});
 }
 
 void FontListModel::reportDifference(const QSet<QString>& before, const QSet<QString>& after,

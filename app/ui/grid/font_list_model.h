@@ -25,6 +25,8 @@ public:
         HasCardRole,
         // The characters of the sample texts the family's file lacks (drawn from another font); a string.
         ForeignCharactersRole,
+        // Whether the family is a font file opened without installing it.
+        NotInstalledRole,
     };
 
     explicit FontListModel(QObject* parent = nullptr);
@@ -42,6 +44,7 @@ public:
     void setSelected(const QSet<QString>& selected);
     // Rows whose lacking characters changed report ForeignCharactersRole; families not in it lack none.
     void setForeignCharacters(const QHash<QString, QString>& characters);
+    void setNotInstalled(const QSet<QString>& families);
 
     const QStringList& families() const { return m_families; }
     const QString& family(int row) const { return m_families[row]; }
@@ -53,6 +56,7 @@ public:
     bool isSelected(int row) const { return m_selected.contains(m_families[row]); }
     bool isFavorite(const QString& family) const { return m_favorites.contains(family); }
     bool isSelected(const QString& family) const { return m_selected.contains(family); }
+    bool isNotInstalled(int row) const { return m_notInstalled.contains(m_families[row]); }
     bool isCompareMode() const { return m_isCompareMode; }
     QString foreignCharacters(int row) const { return m_foreignCharacters.value(m_families[row]); }
     bool hasCard(int row) const
@@ -70,6 +74,7 @@ private:
     QSet<QString> m_favorites;
     QSet<QString> m_selected;
     QHash<QString, QString> m_foreignCharacters;
+    QSet<QString> m_notInstalled;
     bool m_isCompareMode = false;
 };
 

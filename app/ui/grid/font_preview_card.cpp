@@ -31,11 +31,37 @@ QRect FontPreviewCard::favoriteRect(const QRect& cell) const
     return QRect(cell.left() + cell.width() - headerHeight, cell.top(), headerHeight, headerHeight);
 }
 
+namespace {
+
+QFont notInstalledFont()
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(11);
+    return font;
+}
+
+} // namespace
+
+QRect FontPreviewCard::notInstalledRect(const QRect& cell) const
+{
+    if (!m_props.isNotInstalled)
+        return {};
+    const int width =
+        QFontMetrics(notInstalledFont()).horizontalAdvance(AppLocalizations::current().notInstalled()) + 12;
+    // Left of the mark for characters from another font, or of the heart when there is none.
+    const QRect mark = foreignMarkRect(cell);
+    const int anchor = mark.isEmpty() ? favoriteRect(cell).left() : mark.left();
+    const int left = qMax(checkBoxRect(cell).right() + 1, anchor - nameGap - width);
+    return QRect(left, cell.top() + 4, qMax(0, anchor - nameGap - left), headerHeight - 8);
+}
+
 QRect FontPreviewCard::nameRect(const QRect& cell) const
 {
     const int left = checkBoxRect(cell).right() + 1 + nameGap;
     const QRect mark = foreignMarkRect(cell);
-    const int right = mark.isEmpty() ? favoriteRect(cell).left() : mark.left() - nameGap;
+    const int right = m_props.isNotInstalled ? notInstalledRect(cell).left() - nameGap
+                      : mark.isEmpty()       ? favoriteRect(cell).left()
+                                             : mark.left() - nameGap;
     return QRect(left, cell.top(), qMax(0, right - left), headerHeight);
 }
 
@@ -266,6 +292,23 @@ void FontPreviewCard::paintHeader(QPainter& painter, const QRect& cell, CardRend
     }
 
     paintForeignMark(painter, cell);
+    const QRect label = notInstalledRect(cell);
+    if (label.width() > 0) {
+        painter.drawImage(
+            label.topLeft(),
+            cache.image(QStringLiteral("notInstalled/%1@%2").arg(label.width()).arg(ratio), [&] {
+                QImage image = transparentImage(label.size(), devicePixelRatio);
+                QPainter p(&image);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(QPen(AppTheme::primary(), 1));
+                p.drawRoundedRect(QRectF(0.5, 0.5, label.width() - 1, label.height() - 1), 4, 4);
+                p.setFont(notInstalledFont());
+                p.setPen(AppTheme::primary());
+                p.drawText(QRect(QPoint(0, 0), label.size()), Qt::AlignCenter | Qt::TextSingleLine,
+                           AppLocalizations::current().notInstalled());
+                return image;
+            }));
+    }
 
     const QRect favorite = favoriteRect(cell);
     const bool filled = m_props.isFavorite;

@@ -35,6 +35,8 @@ public:
         // The characters of the sample texts the family's file lacks; the card draws them from another
         // font and says so with a mark in its header.
         QString foreignCharacters;
+        // A font file opened without installing it: its header says so.
+        bool isNotInstalled = false;
     };
 
     enum class Part { none, checkBox, favoriteButton, text };
@@ -70,6 +72,8 @@ public:
     // "3 characters from another font: あいう", for the mark's tooltip and the card's description; empty
     // when the file has every character.
     QString foreignCharactersText() const;
+    // The "not installed" label between the name and the heart; empty for an installed family.
+    QRect notInstalledRect(const QRect& cell) const;
     QRect pictureRect(const QRect& cell) const;
     // Where the text's block lies in the cell's coordinates.
     QRectF textRect(int index, const QRect& cell, CardRenderCache& cache, qreal devicePixelRatio = 1) const;

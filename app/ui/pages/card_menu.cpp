@@ -40,6 +40,10 @@ QMenu* CardMenu::build(const QString& family)
     QAction* details =
         menu->addAction(l10n.detailsMenu(), this, [this, family] { emit detailsRequested(family); });
     details->setEnabled(!m_state.fontFile(family).isEmpty());
+    if (m_state.isOpened(family)) {
+        menu->addAction(l10n.installForThisUser(), this,
+                        [this, family] { emit installRequested(installTargets(family)); });
+    }
     return menu;
 }
 
@@ -55,4 +59,13 @@ void CardMenu::showInFolder(const QString& family) const
         return;
     if (!FileRevealer::reveal(file))
         qCWarning(lcWorkspace).noquote() << "Could not show the file" << file;
+}
+
+QStringList CardMenu::installTargets(const QString& family) const
+{
+    if (!m_state.isSelected(family))
+        return {family};
+    QStringList families = m_state.selectedFonts();
+    families.removeIf([this](const QString& selected) { return !m_state.isOpened(selected); });
+    return families;
 }

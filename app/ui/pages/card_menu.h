@@ -24,6 +24,11 @@ public:
     // The entries' actions, also reachable without the menu.
     void copyFontName(const QString& family) const;
     void showInFolder(const QString& family) const;
+    // The opened cards "Install for This User" on this card installs: the ticked ones when it is ticked.
+    QStringList installTargets(const QString& family) const;
+
+signals:
+    void installRequested(const QStringList& families);
 
 signals:
     void detailsRequested(const QString& family);

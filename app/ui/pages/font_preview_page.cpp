@@ -3,7 +3,9 @@
 #include "card_exporter.h"
 #include "card_menu.h"
 #include "core/background_image_loader.h"
+#include "core/opened_fonts.h"
 #include "font_details_opener.h"
+#include "font_install_action.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_theme.h"
 #include "ui/drop/drag_drop_target.h"
@@ -19,6 +21,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -83,6 +86,9 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
     connect(m_grid, &FontGridView::cardDetailsRequested, m_detailsOpener, &FontDetailsOpener::open);
     connect(m_cardMenu, &CardMenu::detailsRequested, m_detailsOpener, &FontDetailsOpener::open);
     connect(m_detailsOpener, &FontDetailsOpener::showInFolderRequested, m_cardMenu, &CardMenu::showInFolder);
+    m_installAction = new FontInstallAction(*m_state, this);
+    connect(m_cardMenu, &CardMenu::installRequested, m_installAction, &FontInstallAction::install);
+    connect(m_installAction, &FontInstallAction::message, m_messageBar, &MessageBar::showMessage);
 
     m_state->setUp();
     render(FontPreviewPageState::Everything);
@@ -120,6 +126,34 @@ QWidget* FontPreviewPage::buildTitleBar()
     title->setFont(font);
     layout->addWidget(title);
     layout->addStretch(1);
+
+    const auto titleButton = [bar](const QString& name, const QString& icon, const QString& text) {
+        auto* button = new QToolButton(bar);
+        button->setObjectName(name);
+        button->setIcon(tintedSvgIcon(icon, AppTheme::onSurfaceVariant(), AppTheme::onSurfaceVariant()));
+        button->setIconSize(QSize(24, 24));
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setText(text);
+        button->setAccessibleName(text);
+        return button;
+    };
+    m_closeOpened = titleButton(QStringLiteral("closeOpenedFontsButton"),
+                                QStringLiteral(":/assets/icons/close.svg"), l10n.closeOpenedFonts());
+    m_closeOpened->hide();
+    connect(m_closeOpened, &QToolButton::clicked, m_state, &FontPreviewPageState::closeOpenedFonts);
+    layout->addWidget(m_closeOpened);
+    m_openFonts = titleButton(QStringLiteral("openFontsButton"), QStringLiteral(":/assets/icons/add.svg"),
+                              l10n.openFonts());
+    // A click asks for files; the arrow beside offers a folder, read with its subfolders.
+    m_openFonts->setPopupMode(QToolButton::MenuButtonPopup);
+    auto* openMenu = new QMenu(m_openFonts);
+    openMenu->addAction(l10n.openFonts(), this, [this] { m_state->pickFonts(this); });
+    openMenu->addAction(l10n.openFontFolder(), this, [this] { m_state->pickFontFolder(this); });
+    m_openFonts->setMenu(openMenu);
+    connect(m_openFonts, &QToolButton::clicked, this, [this] { m_state->pickFonts(this); });
+    layout->addWidget(m_openFonts);
+
     auto* reload = new QToolButton(bar);
     reload->setObjectName(QStringLiteral("reloadButton"));
     reload->setIcon(tintedSvgIcon(QStringLiteral(":/assets/icons/refresh.svg"), AppTheme::onSurfaceVariant(),
@@ -217,6 +251,9 @@ QWidget* FontPreviewPage::buildBody()
     m_dropTarget = new DragDropTarget(body, this);
     connect(m_dropTarget, &DragDropTarget::draggingChanged, m_state, &State::setDragging);
     connect(m_dropTarget, &DragDropTarget::imageDropped, m_state, &State::imageDropped);
+    connect(m_dropTarget, &DragDropTarget::fontsDropped, m_state, &State::fontsDropped);
+    connect(m_settingsPanel, &SettingsPanel::includeFontCollectionsChanged, m_state,
+            &State::setIncludeFontCollections);
     return m_dropTarget;
 }
 
@@ -235,8 +272,10 @@ void FontPreviewPage::render(FontPreviewPageState::Aspects aspects)
         updatePanel();
         m_cardSizeBar->setCardSize(m_state->cardSize());
     }
-    if (aspects & (S::Texts | S::Image | S::CardSizeAspect))
+    if (aspects & (S::Texts | S::Image | S::CardSizeAspect | S::Panel))
         updateSettingsPanel();
+    if (aspects & S::Fonts)
+        m_closeOpened->setVisible(!m_state->openedFonts().isEmpty());
     if (aspects & (S::Filters | S::Selection))
         updateFilterBar();
     if (aspects & (S::Texts | S::Image | S::CardSizeAspect | S::Panel))
@@ -268,8 +307,10 @@ void FontPreviewPage::updateFontList(FontPreviewPageState::Aspects aspects)
         const QStringList favorites = m_state->favorites();
         m_fontList->setFavorites(QSet<QString>(favorites.begin(), favorites.end()));
     }
-    if (aspects & S::Fonts)
+    if (aspects & S::Fonts) {
         m_fontList->setStyles(m_state->fontStyles());
+        m_fontList->setNotInstalled(m_state->openedFonts().names());
+    }
     if (aspects & S::Coverage)
         m_fontList->setForeignCharacters(m_state->foreignCharacters());
     if (aspects & (S::Fonts | S::Filters | S::Selection)) {
@@ -293,8 +334,8 @@ void FontPreviewPage::updatePanel()
 
 void FontPreviewPage::updateSettingsPanel()
 {
-    m_settingsPanel->setValues(
-        {m_state->previewTexts(), !m_state->backgroundImage().isNone(), m_state->cardSize()});
+    m_settingsPanel->setValues({m_state->previewTexts(), !m_state->backgroundImage().isNone(),
+                                m_state->cardSize(), m_state->includesFontCollections()});
 }
 
 void FontPreviewPage::updateFilterBar()

@@ -13,6 +13,7 @@ class CardMenu;
 class CardSizeBar;
 class DragDropTarget;
 class FontDetailsOpener;
+class FontInstallAction;
 class FontFilterBar;
 class FontGridView;
 class FontListModel;
@@ -47,6 +48,9 @@ public:
     CardMenu* cardMenu() const { return m_cardMenu; }
     FontDetailsOpener* detailsOpener() const { return m_detailsOpener; }
     CardExporter* cardExporter() const { return m_cardExporter; }
+    FontInstallAction* installAction() const { return m_installAction; }
+    QToolButton* openFontsButton() const { return m_openFonts; }
+    QToolButton* closeOpenedFontsButton() const { return m_closeOpened; }
     BackgroundImageLoader* imageLoader() const { return m_state->imageLoader(); }
     QPropertyAnimation* settingsPanelAnimation() const { return m_panelAnimation; }
 
@@ -96,4 +100,7 @@ private:
     CardMenu* m_cardMenu = nullptr;
     FontDetailsOpener* m_detailsOpener = nullptr;
     CardExporter* m_cardExporter = nullptr;
+    FontInstallAction* m_installAction = nullptr;
+    QToolButton* m_openFonts = nullptr;
+    QToolButton* m_closeOpened = nullptr;
 };

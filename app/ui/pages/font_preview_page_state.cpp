@@ -5,6 +5,8 @@
 #include "core/background_image_loader.h"
 #include "core/favorites_manager.h"
 #include "core/file_open_dialog.h"
+#include "core/font_collection.h"
+#include "core/opened_fonts.h"
 #include "core/platform_services.h"
 #include "core/text_coverage.h"
 #include "l10n/app_localizations.h"
@@ -30,18 +32,25 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
         };
     if (!m_deps.favoritesManager)
         m_deps.favoritesManager = &FavoritesManager::instance();
-    if (!m_deps.stylePreparer)
-        m_deps.stylePreparer = [](const QString& filePath, QString* error) {
-            FontFaceLoader::Result result = FontFaceLoader::load(filePath);
-            *error = result.error;
-            return result.style;
-        };
-    m_styleQueue = new StylePreparationQueue(m_deps.stylePreparer, this);
+    if (m_deps.stylePreparer)
+        m_styleQueue = new StylePreparationQueue(m_deps.stylePreparer, this);
+    else
+        m_styleQueue = new StylePreparationQueue(
+            StylePreparationQueue::FacePreparer([](const QString& filePath, int faceIndex, QString* error) {
+                FontFaceLoader::Result result = FontFaceLoader::load(filePath, faceIndex);
+                *error = result.error;
+                return result.style;
+            }),
+            this);
     connect(m_styleQueue, &StylePreparationQueue::prepared, this, &FontPreviewPageState::applyPreparedStyles);
 
     m_imageLoader = m_deps.imageLoader ? m_deps.imageLoader : new BackgroundImageLoader(this);
     connect(m_imageLoader, &BackgroundImageLoader::imageReady, this,
             &FontPreviewPageState::applyImageOutcome);
+
+    m_openedFonts = new OpenedFonts(this);
+    connect(m_openedFonts, &OpenedFonts::changed, this, &FontPreviewPageState::applyOpenedFonts);
+    connect(m_openedFonts, &OpenedFonts::opened, this, &FontPreviewPageState::reportOpened);
 
     m_saveTimer = new QTimer(this);
     m_saveTimer->setSingleShot(true);
@@ -148,6 +157,8 @@ SavedWorkspace FontPreviewPageState::savedWorkspace() const
     saved.sortType = m_sortType;
     saved.category = m_selectedCategory;
     saved.settingsPanelOpen = m_isSettingsPanelOpen;
+    saved.openedFonts = m_openedFonts->files();
+    saved.includeFontCollections = m_includeFontCollections;
     return saved;
 }
 
@@ -168,6 +179,8 @@ void FontPreviewPageState::restoreWorkspace()
     m_sortType = saved.sortType;
     m_selectedCategory = saved.category;
     m_isSettingsPanelOpen = saved.settingsPanelOpen;
+    m_includeFontCollections = saved.includeFontCollections;
+    m_openedFonts->restore(saved.openedFonts);
     m_defaultImagePending = saved.image == SavedWorkspace::Image::defaultImage;
     if (saved.image == SavedWorkspace::Image::file) {
         const QFileInfo file(saved.imagePath);
@@ -247,6 +260,8 @@ void FontPreviewPageState::initializeFonts()
     QFuture<FontList> future;
     try {
         future = m_deps.fontSource(category);
+        if (m_includeFontCollections)
+            future = FontCollection::withFaces(future, category);
     } catch (const std::exception& error) {
         qCWarning(lcWorkspace).noquote() << "Error loading fonts:" << error.what();
         emit message(AppLocalizations::current().failedToLoadFonts());
@@ -306,10 +321,16 @@ void FontPreviewPageState::forgetChangedFailures(const QHash<QString, QString>& 
 
 void FontPreviewPageState::applyLoadedList(FontList fonts)
 {
+    m_installedFonts = fonts;
+    fonts = m_openedFonts->mergedWith(std::move(fonts),
+                                      m_isCompareMode ? std::nullopt : std::optional(m_selectedCategory));
     forgetChangedFailures(fonts.files);
     QStringList list = std::move(fonts.families);
-    if (m_sortType == FontSortType::favorites)
+    if (m_sortType == FontSortType::favorites) {
         list = m_deps.favoritesManager->sortByFavorites(list);
+        // The opened fonts stay ahead of the installed ones, favourites first among each.
+        std::stable_partition(list.begin(), list.end(), [this](const QString& f) { return isOpened(f); });
+    }
     if (m_isCompareMode) {
         const QSet<QString> selected(m_selectedFonts.begin(), m_selectedFonts.end());
         QStringList compared = m_selectedFonts;
@@ -320,7 +341,7 @@ void FontPreviewPageState::applyLoadedList(FontList fonts)
         list = std::move(compared);
     }
     list.removeIf([this](const QString& family) { return m_failedFonts.contains(family); });
-    m_styleQueue->addFiles(fonts.files);
+    m_styleQueue->addFiles(fonts.files, fonts.faces);
     m_fontFiles = std::move(fonts.files);
 
     m_fonts = std::move(list);
@@ -678,4 +699,85 @@ void FontPreviewPageState::toggleSettingsPanel()
 {
     m_isSettingsPanelOpen = !m_isSettingsPanelOpen;
     update(Panel);
+}
+
+// ---------------------------------------------------------------- opened fonts
+
+bool FontPreviewPageState::isOpened(const QString& family) const
+{
+    return m_openedFonts->contains(family);
+}
+
+void FontPreviewPageState::openFonts(const QStringList& paths)
+{
+    m_openedFonts->open(paths);
+}
+
+void FontPreviewPageState::fontsDropped(const QStringList& paths)
+{
+    setDragging(false);
+    openFonts(paths);
+}
+
+void FontPreviewPageState::closeOpenedFonts()
+{
+    m_openedFonts->close();
+}
+
+void FontPreviewPageState::applyOpenedFonts()
+{
+    if (m_deps.workspaceStore)
+        m_saveTimer->start();
+    // A load under way merges the opened fonts itself once it arrives.
+    if (!m_isLoading)
+        applyLoadedList(m_installedFonts);
+}
+
+void FontPreviewPageState::reportOpened(int notFonts, int added)
+{
+    const AppLocalizations& l10n = AppLocalizations::current();
+    if (notFonts == 1)
+        emit message(l10n.oneFileNotFont());
+    else if (notFonts > 1)
+        emit message(l10n.filesNotFonts().arg(notFonts));
+    else if (added == 0 && m_openedFonts->isEmpty())
+        emit message(l10n.noFontsFound());
+}
+
+void FontPreviewPageState::pickFonts(QWidget* dialogParent)
+{
+    QPointer<FontPreviewPageState> self(this);
+    auto done = [self](const FileOpenDialog::FilesResult& result) {
+        if (!self)
+            return;
+        if (result.outcome == FileOpenDialog::Result::Outcome::picked)
+            self->openFonts(result.paths);
+        else if (result.outcome == FileOpenDialog::Result::Outcome::failed)
+            qCWarning(lcFonts).noquote() << "Error picking fonts:" << result.error;
+    };
+    PlatformServices::instance().fileOpenDialog().openFiles(
+        dialogParent, QStringLiteral("Fonts (*.ttf *.otf *.ttc *.otc *.woff *.woff2)"), done);
+}
+
+void FontPreviewPageState::pickFontFolder(QWidget* dialogParent)
+{
+    QPointer<FontPreviewPageState> self(this);
+    auto done = [self](const FileOpenDialog::Result& result) {
+        if (!self)
+            return;
+        if (result.outcome == FileOpenDialog::Result::Outcome::picked)
+            self->openFonts({result.path});
+        else if (result.outcome == FileOpenDialog::Result::Outcome::failed)
+            qCWarning(lcFonts).noquote() << "Error picking a font folder:" << result.error;
+    };
+    PlatformServices::instance().fileOpenDialog().openFolder(dialogParent, done);
+}
+
+void FontPreviewPageState::setIncludeFontCollections(bool include)
+{
+    if (include == m_includeFontCollections)
+        return;
+    m_includeFontCollections = include;
+    update(Panel);
+    initializeFonts();
 }

@@ -25,6 +25,7 @@
 class BackgroundImageLoader;
 class FavoritesManager;
 class TextCoverage;
+class OpenedFonts;
 class QTimer;
 class QWidget;
 
@@ -159,6 +160,22 @@ public:
     // True while styles are still being prepared in the background.
     bool isPreparingStyles() const;
 
+    // --- Font files opened without installing them ---
+    OpenedFonts& openedFonts() const { return *m_openedFonts; }
+    // Whether the card is an opened font's, not an installed family's.
+    bool isOpened(const QString& family) const;
+    // Opens the fonts among these files and folders; what is not a font is counted in one message.
+    void openFonts(const QStringList& paths);
+    // Dropped files that are not an image: opened as fonts.
+    void fontsDropped(const QStringList& paths);
+    // Asks for font files, or for one folder, through the platform's dialog; a cancel changes nothing.
+    void pickFonts(QWidget* dialogParent);
+    void pickFontFolder(QWidget* dialogParent);
+    void closeOpenedFonts();
+    // Whether the faces of installed collections are listed, each as its own card.
+    bool includesFontCollections() const { return m_includeFontCollections; }
+    void setIncludeFontCollections(bool include);
+
 signals:
     void changed(FontPreviewPageState::Aspects aspects);
     // A failure the user must see, for the message bar.
@@ -167,6 +184,8 @@ signals:
 private:
     void update(Aspects aspects);
     void applyLoadedList(FontList fonts);
+    void applyOpenedFonts();
+    void reportOpened(int notFonts, int added);
     void forgetChangedFailures(const QHash<QString, QString>& files);
     void updateFontStyles();
     void applyPreparedStyles(const QList<StylePreparationQueue::Result>& results);
@@ -216,6 +235,10 @@ private:
     TextCoverage* m_coverage;
     bool m_coversTextsOnly = false;
     QHash<QString, QString> m_foreignCharacters;
+    OpenedFonts* m_openedFonts;
+    // The installed list as last loaded, before the opened fonts join it.
+    FontList m_installedFonts;
+    bool m_includeFontCollections = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(FontPreviewPageState::Aspects)

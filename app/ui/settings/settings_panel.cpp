@@ -9,6 +9,7 @@
 #include "ui/labels.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -97,6 +98,12 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent)
     columnLayout->addWidget(buildSizeSection());
     columnLayout->addSpacing(16);
     columnLayout->addWidget(buildTextSection());
+    columnLayout->addSpacing(16);
+    m_collections = new QCheckBox(l10n.includeFontCollections(), column);
+    m_collections->setObjectName(QStringLiteral("includeFontCollections"));
+    // clicked comes from the user only, never from setValues.
+    connect(m_collections, &QCheckBox::clicked, this, &SettingsPanel::includeFontCollectionsChanged);
+    columnLayout->addWidget(m_collections);
     columnLayout->addSpacing(16);
     auto* restore = new QPushButton(SettingsStyle::icon(QStringLiteral("restore"), AppTheme::primary()),
                                     l10n.restoreDefaults(), column);
@@ -217,6 +224,7 @@ void SettingsPanel::setValues(const Values& values)
     const QList<PreviewTextConfig> shownTexts = std::exchange(m_values, values).texts;
 
     m_deleteImageButton->setVisible(values.hasBackgroundImage);
+    m_collections->setChecked(values.includeFontCollections);
     if (QAbstractButton* segment = m_cardSizes->button(static_cast<int>(values.cardSize)))
         segment->setChecked(true);
     updateTexts(shownTexts);

@@ -11,6 +11,7 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QCheckBox;
 class QVBoxLayout;
 class TextSettingsItem;
 
@@ -24,6 +25,7 @@ public:
         QList<PreviewTextConfig> texts;
         bool hasBackgroundImage = false;
         CardSize cardSize = CardSize::small;
+        bool includeFontCollections = false;
 
         bool operator==(const Values&) const = default;
     };
@@ -46,6 +48,8 @@ signals:
     void addTextRequested();
     // Asks for the first start's settings back; the workspace confirms first.
     void restoreDefaultsRequested();
+    // The user switched whether the faces of installed collections are listed.
+    void includeFontCollectionsChanged(bool include);
 
     // Per text; index is the text's 0-based place in the values last given.
     void deleteTextRequested(int index);
@@ -75,4 +79,5 @@ private:
     QList<TextSettingsItem*> m_items;
     QList<QWidget*> m_dividers;
     QWidget* m_addBox = nullptr;
+    QCheckBox* m_collections = nullptr;
 };

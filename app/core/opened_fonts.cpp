@@ -1,0 +1,162 @@
+#include "opened_fonts.h"
+
+#include "base/logging.h"
+#include "base/when_ready.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QtConcurrent>
+
+#include <algorithm>
+
+namespace {
+
+void gatherFile(const QFileInfo& file, OpenedFonts::Gathered& gathered, QSet<QString>& seen)
+{
+    if (!FontCollection::isFontFile(file.fileName())) {
+        ++gathered.notFonts;
+        return;
+    }
+    const QString path = QDir::cleanPath(file.absoluteFilePath());
+    if (seen.contains(path))
+        return;
+    seen.insert(path);
+    gathered.files.append(path);
+    gathered.cards.append(FontCollection::cards(path));
+}
+
+} // namespace
+
+OpenedFonts::OpenedFonts(QObject* parent) : QObject(parent) {}
+
+OpenedFonts::~OpenedFonts() = default;
+
+OpenedFonts::Gathered OpenedFonts::gather(const QStringList& paths)
+{
+    Gathered gathered;
+    QSet<QString> seen;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            // Links to folders are not followed: a link back up would never end.
+            QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            QList<QFileInfo> files;
+            while (it.hasNext()) {
+                it.next();
+                files.append(it.fileInfo());
+            }
+            // The order the file system gives differs between machines; the cards are sorted anyway, but
+            // the workspace keeps the files in a stable order.
+            std::sort(files.begin(), files.end(),
+                      [](const QFileInfo& a, const QFileInfo& b) { return a.filePath() < b.filePath(); });
+            for (const QFileInfo& file : std::as_const(files))
+                gatherFile(file, gathered, seen);
+        } else if (info.isFile()) {
+            gatherFile(info, gathered, seen);
+        } else {
+            gathered.missing.append(path);
+        }
+    }
+    return gathered;
+}
+
+void OpenedFonts::open(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    const quint64 generation = m_generation;
+    whenReady(this, QtConcurrent::run(&OpenedFonts::gather, paths),
+              [this, generation](QFuture<Gathered> done) {
+                  if (generation != m_generation)
+                      return;
+                  const Gathered gathered = done.result();
+                  const qsizetype before = m_cards.size();
+                  add(gathered);
+                  emit opened(gathered.notFonts + int(gathered.missing.size()), int(m_cards.size() - before));
+              });
+}
+
+void OpenedFonts::restore(const QStringList& files)
+{
+    if (files.isEmpty())
+        return;
+    const quint64 generation = m_generation;
+    whenReady(this, QtConcurrent::run(&OpenedFonts::gather, files),
+              [this, generation](QFuture<Gathered> done) {
+                  if (generation != m_generation)
+                      return;
+                  const Gathered gathered = done.result();
+                  if (!gathered.missing.isEmpty())
+                      qCInfo(lcFonts).noquote() << "Opened font files gone since the last run:"
+                                                << gathered.missing.join(QStringLiteral(", "));
+                  add(gathered);
+              });
+}
+
+void OpenedFonts::close()
+{
+    ++m_generation;
+    if (m_cards.isEmpty() && m_files.isEmpty())
+        return;
+    m_cards.clear();
+    m_files.clear();
+    m_names.clear();
+    emit changed();
+}
+
+void OpenedFonts::add(const Gathered& gathered)
+{
+    // A pack of thousands opened twice must not cost a comparison of every pair.
+    QSet<QPair<QString, int>> known;
+    known.reserve(m_cards.size());
+    for (const FontFileCard& card : std::as_const(m_cards))
+        known.insert({card.path, card.faceIndex});
+    bool added = false;
+    for (const FontFileCard& card : gathered.cards) {
+        if (known.contains({card.path, card.faceIndex}))
+            continue;
+        known.insert({card.path, card.faceIndex});
+        m_cards.append(card);
+        added = true;
+    }
+    QSet<QString> files(m_files.begin(), m_files.end());
+    for (const QString& file : gathered.files) {
+        if (!files.contains(file)) {
+            files.insert(file);
+            m_files.append(file);
+        }
+    }
+    if (added)
+        emit changed();
+}
+
+FontList OpenedFonts::mergedWith(FontList installed, std::optional<FontCategory> category)
+{
+    m_names.clear();
+    if (m_cards.isEmpty())
+        return installed;
+    const bool allCategories = !category || *category == FontCategory::all;
+    const QString key = allCategories ? QString() : FontCategories::categoryKey(*category);
+    QStringList names;
+    for (const FontFileCard& card : std::as_const(m_cards)) {
+        if (!allCategories && FontManager::guessFontCategory(card.name) != key)
+            continue;
+        QString name = card.name;
+        if (installed.files.contains(name) || m_names.contains(name)) {
+            name = QStringLiteral("%1 (%2)").arg(card.name, QFileInfo(card.path).dir().dirName());
+            const QString named = name;
+            for (int number = 2; installed.files.contains(name) || m_names.contains(name); ++number)
+                name = QStringLiteral("%1 %2").arg(named).arg(number);
+        }
+        m_names.insert(name);
+        names.append(name);
+        installed.files.insert(name, card.path);
+        if (card.faceIndex != 0)
+            installed.faces.insert(name, card.faceIndex);
+    }
+    std::sort(names.begin(), names.end());
+    installed.families = names + installed.families;
+    return installed;
+}
