@@ -28,6 +28,22 @@ inline QString installedFile(const QString& family, const QString& style = {})
     return parts.at(2);
 }
 
+// The installed variable file fontconfig gives for a family, or empty when the family has none.
+inline QString installedVariableFile(const QString& family)
+{
+    QProcess match;
+    match.start(QStringLiteral("fc-match"),
+                {QStringLiteral("-f"), QStringLiteral("%{family}|%{variable}|%{file}"),
+                 family + QStringLiteral(":variable=true")});
+    if (!match.waitForFinished(10000))
+        return {};
+    const QStringList parts = QString::fromUtf8(match.readAllStandardOutput()).split(QLatin1Char('|'));
+    if (parts.size() != 3 || !parts.at(0).split(QLatin1Char(',')).contains(family) ||
+        parts.at(1) != QLatin1String("True"))
+        return {};
+    return parts.at(2);
+}
+
 // A copy of a TrueType or OpenType file whose head table declares another units-per-em: the glyphs keep
 // their coordinates, so a tiny value makes every glyph enormous. Returns false when the file has no head.
 inline bool copyWithUnitsPerEm(const QString& source, const QString& target, quint16 unitsPerEm)
