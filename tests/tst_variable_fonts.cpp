@@ -61,7 +61,8 @@ private slots:
                  qPrintable(QStringLiteral("%1 %2 %3").arg(stems[0]).arg(stems[1]).arg(stems[2])));
         // Each weight is its own instance, so cached glyphs of one never stand in for another.
         QCOMPARE(faces.size(), 3);
-        QCOMPARE(registry.faceFor(m_style, 900, 100).face->id(), registry.faceFor(m_style, 900, 100).face->id());
+        QCOMPARE(registry.faceFor(m_style, 900, 100).face->id(),
+                 registry.faceFor(m_style, 900, 100).face->id());
     }
 
     void coordinatesStayWithinTheAxes_data()
@@ -92,15 +93,17 @@ private slots:
         FontFaceRegistry registry;
         const auto face = registry.face(m_inter, 0);
         QVERIFY(face->hasWeightAxis());
-        const auto wght = std::find_if(face->axes().begin(), face->axes().end(),
-                                       [](const FontFace::Axis& axis) { return axis.tag == QLatin1String("wght"); });
+        const auto wght =
+            std::find_if(face->axes().begin(), face->axes().end(),
+                         [](const FontFace::Axis& axis) { return axis.tag == QLatin1String("wght"); });
         QVERIFY(wght != face->axes().end());
         QCOMPARE(wght->minimum, 100.0);
         QCOMPARE(wght->maximum, 900.0);
         QCOMPARE(wght->name, QStringLiteral("Weight"));
         const auto instances = face->namedInstances();
         QVERIFY(std::any_of(instances.begin(), instances.end(), [&](const FontFace::NamedInstance& instance) {
-            return instance.name == QLatin1String("Black") && instance.coordinates.size() == face->axes().size();
+            return instance.name == QLatin1String("Black") &&
+                   instance.coordinates.size() == face->axes().size();
         }));
     }
 
