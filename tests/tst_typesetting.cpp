@@ -65,7 +65,8 @@ private slots:
         QTest::newRow("set the font lacks") << garamond << "Hamburg" << QByteArray("ss15") << false;
         QTest::newRow("set 1 of another font") << inter << "369" << QByteArray("ss01") << true;
         QTest::newRow("set 4 of another font") << inter << "Il" << QByteArray("ss04") << true;
-        QTest::newRow("proportional kana") << notoCjk << QStringLiteral("「あ。」") << QByteArray("palt") << true;
+        QTest::newRow("proportional kana")
+            << notoCjk << QStringLiteral("「あ。」") << QByteArray("palt") << true;
         QTest::newRow("proportional kana in vertical text")
             << notoCjk << QStringLiteral("「あ。」") << QByteArray("palt") << true;
     }
@@ -111,7 +112,8 @@ private slots:
             return vertical ? -origin.x() : origin.y();
         };
         const ShapedText plain = shape(m_ipaGothic, QStringLiteral("縦\n書"), {.vertical = vertical});
-        const ShapedText loose = shape(m_ipaGothic, QStringLiteral("縦\n書"), {.lineHeight = 1.5, .vertical = vertical});
+        const ShapedText loose =
+            shape(m_ipaGothic, QStringLiteral("縦\n書"), {.lineHeight = 1.5, .vertical = vertical});
         const double pitch = across(plain, 1) - across(plain, 0);
         QVERIFY(pitch > 30);
         QCOMPARE(across(loose, 1) - across(loose, 0), pitch * 1.5);
