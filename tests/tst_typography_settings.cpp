@@ -94,7 +94,8 @@ private slots:
         const TextTypography expected{.letterSpacing = slider.startsWith("letter") ? letterSpacing : 100,
                                       .lineHeight = slider.startsWith("line") ? lineHeight : 1.5};
         QCOMPARE(reported(spy), expected);
-        QCOMPARE(TypographySettings::letterSpacingStep(TypographySettings::letterSpacing(step)), qMin(step, 50));
+        QCOMPARE(TypographySettings::letterSpacingStep(TypographySettings::letterSpacing(step)),
+                 qMin(step, 50));
         QCOMPARE(TypographySettings::lineHeightStep(TypographySettings::lineHeight(step)), qMin(step, 24));
     }
 

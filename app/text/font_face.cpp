@@ -111,6 +111,7 @@ FontFace::FontFace(FT_FaceRec_* face, QString filePath, int faceIndex, const QLi
 
 FontFace::~FontFace()
 {
+    hb_font_destroy(m_verticalShapingFont);
     hb_font_destroy(m_shapingFont);
     FT_Done_Face(m_face);
 }
@@ -148,6 +149,24 @@ void FontFace::applyCoordinates(const QList<double>& coordinates)
     }
     FT_Set_Var_Design_Coordinates(m_face, FT_UInt(fixed.size()), fixed.data());
     hb_font_set_variations(m_shapingFont, variations.data(), unsigned(variations.size()));
+}
+
+// HarfBuzz's own metrics: FreeType's vertical origin loads the whole glyph for every character, which made
+// a keystroke in vertical text cost twice one in horizontal text.
+hb_font_t* FontFace::verticalShapingFont()
+{
+    if (!m_verticalShapingFont) {
+        m_verticalShapingFont = hb_font_create(hb_font_get_face(m_shapingFont));
+        int xScale = 0;
+        int yScale = 0;
+        hb_font_get_scale(m_shapingFont, &xScale, &yScale);
+        hb_font_set_scale(m_verticalShapingFont, xScale, yScale);
+        std::vector<hb_variation_t> variations;
+        for (qsizetype i = 0; i < m_axes.size(); ++i)
+            variations.push_back({tagOf(m_axes.at(i).tag), float(m_coordinates.at(i))});
+        hb_font_set_variations(m_verticalShapingFont, variations.data(), unsigned(variations.size()));
+    }
+    return m_verticalShapingFont;
 }
 
 QList<FontFace::NamedInstance> FontFace::namedInstances() const

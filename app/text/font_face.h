@@ -68,6 +68,8 @@ public:
     bool hasCharacter(char32_t character) const;
     // Shaping at a scale of one font unit per unit; positions come back in font units (26.6).
     hb_font_t* shapingFont() const { return m_shapingFont; }
+    // The same for vertical text, at the same scale and coordinates.
+    hb_font_t* verticalShapingFont();
 
     // How much synthetic bold thickens a glyph and widens its advance, in font units.
     double emboldenStrength() const { return m_unitsPerEm / 24.0; }
@@ -82,6 +84,7 @@ private:
     quint64 m_id;
     FT_FaceRec_* m_face = nullptr;
     hb_font_t* m_shapingFont = nullptr;
+    hb_font_t* m_verticalShapingFont = nullptr;
     QString m_filePath;
     int m_faceIndex = 0;
     int m_weight = 400;

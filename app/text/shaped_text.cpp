@@ -146,7 +146,8 @@ private:
         if (choice.upright)
             hb_buffer_set_direction(buffer, HB_DIRECTION_TTB);
         const std::vector<hb_feature_t>& features = choice.upright ? m_uprightFeatures : m_features;
-        hb_shape(choice.face->shapingFont(), buffer, features.data(), unsigned(features.size()));
+        hb_shape(choice.upright ? choice.face->verticalShapingFont() : choice.face->shapingFont(), buffer,
+                 features.data(), unsigned(features.size()));
         unsigned count = 0;
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
         const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);

@@ -95,9 +95,12 @@ TypographySettings::TypographySettings(const TextTypography& typography, QWidget
         m_features.insert(tag, button);
     };
     const QList<std::pair<QString, QString>> named{
-        {QStringLiteral("liga"), l10n.standardLigatures()}, {QStringLiteral("dlig"), l10n.discretionaryLigatures()},
-        {QStringLiteral("smcp"), l10n.smallCapitals()},     {QStringLiteral("onum"), l10n.oldstyleFigures()},
-        {QStringLiteral("tnum"), l10n.tabularFigures()},    {QStringLiteral("palt"), l10n.proportionalMetrics()},
+        {QStringLiteral("liga"), l10n.standardLigatures()},
+        {QStringLiteral("dlig"), l10n.discretionaryLigatures()},
+        {QStringLiteral("smcp"), l10n.smallCapitals()},
+        {QStringLiteral("onum"), l10n.oldstyleFigures()},
+        {QStringLiteral("tnum"), l10n.tabularFigures()},
+        {QStringLiteral("palt"), l10n.proportionalMetrics()},
     };
     for (const auto& [tag, title] : named) {
         auto* box = new QCheckBox(title, m_body);
@@ -182,8 +185,9 @@ void TypographySettings::report(const TextTypography& typography)
 
 int TypographySettings::letterSpacingStep(int spacing)
 {
-    return std::clamp(int(std::lround(double(spacing - TextTypography::minLetterSpacing) / letterSpacingUnit)),
-                      0, letterSpacingSteps);
+    return std::clamp(
+        int(std::lround(double(spacing - TextTypography::minLetterSpacing) / letterSpacingUnit)), 0,
+        letterSpacingSteps);
 }
 
 int TypographySettings::letterSpacing(int step)
