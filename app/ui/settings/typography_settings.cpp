@@ -138,9 +138,7 @@ TypographySettings::TypographySettings(const TextTypography& typography, QWidget
     layout->addWidget(m_body);
 
     m_typography = typography;
-    // Shows the first values even when they equal the defaults the members started with.
-    m_typography.letterSpacing = typography.letterSpacing + 1;
-    setTypography(typography);
+    showTypography();
 }
 
 bool TypographySettings::isExpanded() const
@@ -160,16 +158,21 @@ void TypographySettings::setTypography(const TextTypography& typography)
     if (typography == m_typography)
         return;
     m_typography = typography;
-    m_letterSpacingValue->setText(QString::number(typography.letterSpacing));
-    m_letterSpacingSlider->showStep(letterSpacingStep(typography.letterSpacing));
-    m_lineHeightValue->setText(lineHeightText(typography.lineHeight));
-    m_lineHeightSlider->showStep(lineHeightStep(typography.lineHeight));
+    showTypography();
+}
+
+void TypographySettings::showTypography()
+{
+    m_letterSpacingValue->setText(QString::number(m_typography.letterSpacing));
+    m_letterSpacingSlider->showStep(letterSpacingStep(m_typography.letterSpacing));
+    m_lineHeightValue->setText(lineHeightText(m_typography.lineHeight));
+    m_lineHeightSlider->showStep(lineHeightStep(m_typography.lineHeight));
     for (auto it = m_features.cbegin(); it != m_features.cend(); ++it) {
         const QSignalBlocker blocker(it.value());
-        it.value()->setChecked(typography.hasFeature(it.key()));
+        it.value()->setChecked(m_typography.hasFeature(it.key()));
     }
     const QSignalBlocker blocker(m_vertical);
-    m_vertical->setChecked(typography.vertical);
+    m_vertical->setChecked(m_typography.vertical);
 }
 
 void TypographySettings::report(const TextTypography& typography)
@@ -178,8 +181,7 @@ void TypographySettings::report(const TextTypography& typography)
         return;
     // The owner's echo comes back through setTypography; until then the controls show the user's value.
     m_typography = typography;
-    m_letterSpacingValue->setText(QString::number(typography.letterSpacing));
-    m_lineHeightValue->setText(lineHeightText(typography.lineHeight));
+    showTypography();
     emit typographyChanged(typography);
 }
 

@@ -33,6 +33,7 @@ signals:
     void typographyChanged(const TextTypography& typography);
 
 private:
+    void showTypography();
     void report(const TextTypography& typography);
 
     TextTypography m_typography;
