@@ -108,7 +108,7 @@ int main(int argc, char* argv[])
     keystrokeMedian(japanese, {}); // warms the process up, so the first figure is not the slowest
     const double plain = keystrokeMedian(japanese, {});
     for (const auto& [name, typesetting] : settings) {
-        const double median = keystrokeMedian(japanese, typesetting);
+        const double median = typesetting == Typesetting() ? plain : keystrokeMedian(japanese, typesetting);
         std::printf("%-36s median %6.3f ms, %.2f x plain\n", name, median, median / plain);
     }
     return 0;
