@@ -35,12 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     style.filePath = path;
 
     static OutlinedText texts;
-    for (const QString& text : {QStringLiteral("Hg Wy"), QStringLiteral("e\u0301 ٤ש ぁ\u200d")}) {
-        const OutlinedText::Params params{style, text, 24, 700, 0xFFFFFFFF, 3, 0x80FF0000, QSizeF(300, 100)};
-        const auto layer = texts.layer(params);
-        if (!std::isfinite(layer->blockSize.width()) || layer->blockSize.width() > 300 ||
-            layer->image.width() > 3 * 300 || layer->image.height() > 3 * 100)
-            abort();
+    // Plain, and vertical with features: the vertical metrics and alternates are read from the file too.
+    const Typesetting vertical{0.2, 1.5, {"smcp", "palt", "ss01", "liga=0"}, true};
+    for (const Typesetting& typesetting : {Typesetting{}, vertical}) {
+        for (const QString& text : {QStringLiteral("Hg Wy"), QStringLiteral("e\u0301 ٤ש ぁ\u200d")}) {
+            OutlinedText::Params params{style, text, 24, 700, 0xFFFFFFFF, 3, 0x80FF0000, QSizeF(300, 100)};
+            params.typesetting = typesetting;
+            const auto layer = texts.layer(params);
+            if (!std::isfinite(layer->blockSize.width()) || layer->blockSize.width() > 300 ||
+                layer->blockSize.height() > 100 || layer->image.width() > 3 * 300 ||
+                layer->image.height() > 3 * 100)
+                abort();
+        }
     }
     // The next input is another file under the same name: nothing of this one may be kept.
     texts.clear();

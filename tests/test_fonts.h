@@ -8,7 +8,8 @@
 #include <QProcess>
 
 // Fonts and pixel helpers shared by the drawing tests. Fonts come from the Debian packages the build
-// installs (fonts-dejavu-core, fonts-ipafont-gothic, fonts-inter); tests skip when one is missing.
+// installs (fonts-dejavu-core, fonts-ipafont-gothic, fonts-inter, fonts-inter-variable, fonts-ebgaramond,
+// fonts-noto-cjk); tests skip when one is missing.
 namespace TestFonts {
 
 // The installed file fontconfig gives for a family (and style, such as "Thin"), or empty when that family
@@ -24,6 +25,22 @@ inline QString installedFile(const QString& family, const QString& style = {})
     const QStringList parts = QString::fromUtf8(match.readAllStandardOutput()).split(QLatin1Char('|'));
     if (parts.size() != 3 || !parts.at(0).split(QLatin1Char(',')).contains(family) ||
         (!style.isEmpty() && !parts.at(1).split(QLatin1Char(',')).contains(style)))
+        return {};
+    return parts.at(2);
+}
+
+// The installed variable file fontconfig gives for a family, or empty when the family has none.
+inline QString installedVariableFile(const QString& family)
+{
+    QProcess match;
+    match.start(QStringLiteral("fc-match"),
+                {QStringLiteral("-f"), QStringLiteral("%{family}|%{variable}|%{file}"),
+                 family + QStringLiteral(":variable=true")});
+    if (!match.waitForFinished(10000))
+        return {};
+    const QStringList parts = QString::fromUtf8(match.readAllStandardOutput()).split(QLatin1Char('|'));
+    if (parts.size() != 3 || !parts.at(0).split(QLatin1Char(',')).contains(family) ||
+        parts.at(1) != QLatin1String("True"))
         return {};
     return parts.at(2);
 }

@@ -305,6 +305,34 @@ private slots:
         QVERIFY(!tracker.press(3, c.pictureRect(cell)));
         QCOMPARE(tracker.move(QPointF(0, 30))->textIndex, 0);
     }
+
+    // A vertical title stands in a column, placed by the same fractions as a horizontal block. With
+    // GLYPHORA_SCREENSHOT_DIR set, the card is kept there as vertical-title.png for the documentation.
+    void verticalTitleStandsInAColumn()
+    {
+        const auto loaded = FontFaceLoader::load(installedFile("IPAGothic"));
+        if (!loaded.style)
+            QSKIP("fonts-ipafont-gothic is not installed");
+        const QImage background(QStringLiteral(":/assets/images/default_image.png"));
+        const auto draw = [&](bool vertical) {
+            TextTypography typography;
+            typography.vertical = vertical;
+            const PreviewTextConfig title(QStringLiteral("縦書きのタイトル"), {0.85, 0.5}, 0.06, 700,
+                                          0xFFFFFFFF, 0xFF202020, 3.0, typography);
+            return FontPreviewCard({"IPAGothic", *loaded.style, {title}, background, 400});
+        };
+        const FontPreviewCard vertical = draw(true);
+        const QRect cell(0, 0, 400, vertical.heightForWidth(400));
+        const QRectF column = vertical.textRect(0, cell, m_cache);
+        const QRectF line = draw(false).textRect(0, cell, m_cache);
+        QVERIFY(column.height() > 7 * column.width());
+        QCOMPARE(column.size(), line.size().transposed());
+        const QRect picture = vertical.pictureRect(cell);
+        QCOMPARE(column.left() - picture.left(), 0.85 * (picture.width() - column.width()));
+        QCOMPARE(column.top() - picture.top(), 0.5 * (picture.height() - column.height()));
+        if (const QString folder = qEnvironmentVariable("GLYPHORA_SCREENSHOT_DIR"); !folder.isEmpty())
+            QVERIFY(paint(vertical, 400).save(folder + QStringLiteral("/vertical-title.png")));
+    }
 };
 
 GLYPHORA_TEST_MAIN(TestFontPreviewCard)

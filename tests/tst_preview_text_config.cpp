@@ -4,6 +4,8 @@
 #include "test_main.h"
 #include "ui/labels.h"
 
+#include <cmath>
+
 class TestPreviewTextConfig : public QObject {
     Q_OBJECT
 private slots:
@@ -24,6 +26,52 @@ private slots:
                                                        .outlineColor = 0xFFFFFFFF,
                                                        .outlineWidth = 0.0});
         QCOMPARE(all, PreviewTextConfig("b", {0.1, 0.2}, 0.5, 100, 0xFF000000, 0xFFFFFFFF, 0.0));
+    }
+
+    // Only what differs from the shaper's defaults is asked of it, so the defaults draw as plain text.
+    void typographyAsksForWhatDiffersFromTheDefaults_data()
+    {
+        QTest::addColumn<QStringList>("on");
+        QTest::addColumn<QStringList>("off");
+        QTest::addColumn<QList<QByteArray>>("settings");
+        QTest::newRow("defaults") << QStringList() << QStringList() << QList<QByteArray>();
+        QTest::newRow("ligatures off") << QStringList() << QStringList{"liga"} << QList<QByteArray>{"liga=0"};
+        QTest::newRow("in the list's order") << QStringList{"palt", "ss20", "smcp", "ss03"} << QStringList()
+                                             << QList<QByteArray>{"smcp", "ss03", "ss20", "palt"};
+        QTest::newRow("unknown tags")
+            << QStringList{"kern", "ss21", ""} << QStringList() << QList<QByteArray>();
+        QTest::newRow("on and off again")
+            << QStringList{"dlig"} << QStringList{"dlig"} << QList<QByteArray>();
+    }
+
+    void typographyAsksForWhatDiffersFromTheDefaults()
+    {
+        QFETCH(QStringList, on);
+        QFETCH(QStringList, off);
+        QFETCH(QList<QByteArray>, settings);
+        TextTypography typography;
+        for (const QString& tag : on)
+            typography = typography.withFeature(tag, true);
+        for (const QString& tag : off)
+            typography = typography.withFeature(tag, false);
+        QCOMPARE(typography.featureSettings(), settings);
+        QCOMPARE(typography.bounded(), typography);
+    }
+
+    void typographyIsKeptWithinItsRanges()
+    {
+        const TextTypography wild{-500, std::nan(""), {"ss05", "xxxx", "liga"}, true};
+        const TextTypography kept = wild.bounded();
+        QCOMPARE(kept.letterSpacing, -100);
+        QCOMPARE(kept.lineHeight, 1.0);
+        QCOMPARE(kept.features, (QStringList{"liga", "ss05"}));
+        QVERIFY(kept.vertical);
+        QCOMPARE((TextTypography{900, 7.0}).bounded(), (TextTypography{400, 2.0}));
+        const PreviewTextConfig text("a", {0.1, 0.2}, 0.3, 700, 0xFF112233, 0x80445566, 1.5);
+        QCOMPARE(text.typography(), TextTypography());
+        const PreviewTextConfig vertical = text.copyWith({.typography = kept});
+        QCOMPARE(vertical.typography(), kept);
+        QCOMPARE(vertical.copyWith({.fontWeight = 100}).typography(), kept);
     }
 
     void defaultSets()

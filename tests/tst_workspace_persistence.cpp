@@ -146,6 +146,16 @@ private slots:
         QCOMPARE(second->backgroundImage(), BackgroundImage::fromFile(image));
     }
 
+    void typographyComesBack()
+    {
+        auto first = start();
+        const TextTypography typography{-50, 1.6, {"dlig", "ss12", "palt"}, true};
+        first->changeText(0, {.typography = typography});
+        first.reset();
+        auto second = start();
+        QCOMPARE(second->previewTexts().at(0).typography(), typography);
+    }
+
     // Each row: the file at start, and what the start shows and says.
     void startingFrom_data()
     {

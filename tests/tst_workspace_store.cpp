@@ -67,6 +67,14 @@ private slots:
         noImage.category = FontCategory::monospace;
         noImage.cardSize = CardSize::tiny;
         QTest::newRow("no image") << noImage;
+        SavedWorkspace typeset;
+        typeset.texts = {
+            PreviewTextConfig(QStringLiteral("縦書き"), {0.9, 0.1}, 0.1, 700, 0xFF000000, 0xFFFFFFFF, 1.0,
+                              {-100, 2.0, {"dlig", "ss01", "ss20", "palt"}, true}),
+            PreviewTextConfig(QStringLiteral("Wide"), {0.5, 0.5}, 0.05, 400, 0xFF000000, 0xFF000000, 0.0,
+                              {400, 0.8, {}, false}),
+        };
+        QTest::newRow("typography") << typeset;
     }
     void everyFieldSurvivesASaveAndALoad()
     {
@@ -134,6 +142,19 @@ private slots:
             << text({0.5, 0.5}, 0.05, 400, black, black, 0.0);
         QTest::newRow("numbers as strings") << withText(R"({"text":"T","x":"0.1","fontSizeRatio":null})")
                                             << text({0.5, 0.5}, 0.05, 400, black, black, 0.0);
+        const auto typeset = [&](TextTypography typography) {
+            return PreviewTextConfig("T", {0.5, 0.5}, 0.05, 400, black, black, 0.0, typography);
+        };
+        QTest::newRow("typography outside")
+            << withText(R"({"text":"T","letterSpacing":1000,"lineHeight":0.1,"vertical":true,)"
+                        R"("features":["palt","kern",7,"smcp"]})")
+            << typeset({400, 0.8, {"smcp", "palt"}, true});
+        QTest::newRow("typography of the wrong kind")
+            << withText(
+                   R"({"text":"T","letterSpacing":"wide","lineHeight":null,"vertical":"yes","features":"smcp"})")
+            << typeset({});
+        QTest::newRow("every feature off")
+            << withText(R"({"text":"T","features":[]})") << typeset({0, 1.0, {}});
     }
     void valuesOutOfRangeAreBroughtInside()
     {

@@ -95,6 +95,7 @@ std::optional<QRgb> color(const QJsonValue& value)
 
 QJsonObject encodeText(const PreviewTextConfig& text)
 {
+    const TextTypography& typography = text.typography();
     return QJsonObject{
         {QStringLiteral("text"), text.text()},
         {QStringLiteral("x"), text.position().x()},
@@ -104,7 +105,29 @@ QJsonObject encodeText(const PreviewTextConfig& text)
         {QStringLiteral("fontColor"), double(text.fontColor())},
         {QStringLiteral("outlineColor"), double(text.outlineColor())},
         {QStringLiteral("outlineWidth"), text.outlineWidth()},
+        {QStringLiteral("letterSpacing"), typography.letterSpacing},
+        {QStringLiteral("lineHeight"), typography.lineHeight},
+        {QStringLiteral("features"), QJsonArray::fromStringList(typography.features)},
+        {QStringLiteral("vertical"), typography.vertical},
     };
+}
+
+// Files written before the typography was kept have none of its keys: those texts get the defaults.
+TextTypography decodeTypography(const QJsonObject& object)
+{
+    TextTypography typography;
+    typography.letterSpacing =
+        int(std::lround(number(object.value(QStringLiteral("letterSpacing")), 0,
+                               TextTypography::minLetterSpacing, TextTypography::maxLetterSpacing)));
+    typography.lineHeight = number(object.value(QStringLiteral("lineHeight")), typography.lineHeight,
+                                   TextTypography::minLineHeight, TextTypography::maxLineHeight);
+    if (const QJsonValue features = object.value(QStringLiteral("features")); features.isArray()) {
+        typography.features.clear();
+        for (const QJsonValue& tag : features.toArray())
+            typography.features.append(tag.toString());
+    }
+    typography.vertical = object.value(QStringLiteral("vertical")).toBool(false);
+    return typography.bounded();
 }
 
 // A field that is missing or of the wrong kind takes the value of a newly added text.
@@ -126,7 +149,8 @@ std::optional<PreviewTextConfig> decodeText(const QJsonValue& value)
     return PreviewTextConfig(
         wording.toString(), position, ratio, int(std::lround(weight / 100.0)) * 100,
         color(object.value(QStringLiteral("fontColor"))).value_or(plain.fontColor()),
-        color(object.value(QStringLiteral("outlineColor"))).value_or(plain.outlineColor()), outline);
+        color(object.value(QStringLiteral("outlineColor"))).value_or(plain.outlineColor()), outline,
+        decodeTypography(object));
 }
 
 } // namespace

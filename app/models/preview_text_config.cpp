@@ -5,9 +5,11 @@ constexpr QRgb black = 0xFF000000;
 }
 
 PreviewTextConfig::PreviewTextConfig(QString text, QPointF position, double fontSizeRatio, int fontWeight,
-                                     QRgb fontColor, QRgb outlineColor, double outlineWidth)
+                                     QRgb fontColor, QRgb outlineColor, double outlineWidth,
+                                     TextTypography typography)
     : m_text(std::move(text)), m_position(position), m_fontSizeRatio(fontSizeRatio), m_fontWeight(fontWeight),
-      m_fontColor(fontColor), m_outlineColor(outlineColor), m_outlineWidth(outlineWidth)
+      m_fontColor(fontColor), m_outlineColor(outlineColor), m_outlineWidth(outlineWidth),
+      m_typography(std::move(typography))
 {}
 
 PreviewTextConfig PreviewTextConfig::copyWith(const Changes& changes) const
@@ -16,7 +18,7 @@ PreviewTextConfig PreviewTextConfig::copyWith(const Changes& changes) const
         changes.text.value_or(m_text), changes.position.value_or(m_position),
         changes.fontSizeRatio.value_or(m_fontSizeRatio), changes.fontWeight.value_or(m_fontWeight),
         changes.fontColor.value_or(m_fontColor), changes.outlineColor.value_or(m_outlineColor),
-        changes.outlineWidth.value_or(m_outlineWidth));
+        changes.outlineWidth.value_or(m_outlineWidth), changes.typography.value_or(m_typography));
 }
 
 QList<PreviewTextConfig> PreviewTextConfig::initialTexts(const QString& title, const QString& sample)

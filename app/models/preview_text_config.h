@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text_typography.h"
+
 #include <QList>
 #include <QPointF>
 #include <QRgb>
@@ -19,10 +21,11 @@ public:
         std::optional<QRgb> fontColor;
         std::optional<QRgb> outlineColor;
         std::optional<double> outlineWidth;
+        std::optional<TextTypography> typography;
     };
 
     PreviewTextConfig(QString text, QPointF position, double fontSizeRatio, int fontWeight, QRgb fontColor,
-                      QRgb outlineColor, double outlineWidth);
+                      QRgb outlineColor, double outlineWidth, TextTypography typography = {});
 
     const QString& text() const { return m_text; }
     // Fractions of the picture area; the point at the same fractions of the text block lies here.
@@ -33,6 +36,7 @@ public:
     QRgb fontColor() const { return m_fontColor; }
     QRgb outlineColor() const { return m_outlineColor; }
     double outlineWidth() const { return m_outlineWidth; }
+    const TextTypography& typography() const { return m_typography; }
 
     PreviewTextConfig copyWith(const Changes& changes) const;
 
@@ -53,4 +57,5 @@ private:
     QRgb m_fontColor;
     QRgb m_outlineColor;
     double m_outlineWidth;
+    TextTypography m_typography;
 };

@@ -3,12 +3,17 @@
 #include "font_file_stream.h"
 #include "free_type_face_info.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MULTIPLE_MASTERS_H
 #include FT_OUTLINE_H
 #include <hb-ft.h>
+#include <hb-ot.h>
 #include <hb.h>
 
 namespace {
@@ -51,9 +56,26 @@ quint64 nextFaceId()
     return next++;
 }
 
+// The English name, else the first the table has; empty without one.
+QString nameOf(hb_face_t* face, hb_ot_name_id_t id)
+{
+    if (id == HB_OT_NAME_ID_INVALID)
+        return {};
+    unsigned size = hb_ot_name_get_utf16(face, id, HB_LANGUAGE_INVALID, nullptr, nullptr) + 1;
+    std::vector<uint16_t> buffer(size);
+    hb_ot_name_get_utf16(face, id, HB_LANGUAGE_INVALID, &size, buffer.data());
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer.data()), qsizetype(size));
+}
+
+hb_tag_t tagOf(const QString& tag)
+{
+    return hb_tag_from_string(tag.toLatin1().constData(), -1);
+}
+
 } // namespace
 
-std::shared_ptr<FontFace> FontFace::open(FT_LibraryRec_* library, const QString& filePath, int faceIndex)
+std::shared_ptr<FontFace> FontFace::open(FT_LibraryRec_* library, const QString& filePath, int faceIndex,
+                                         const QList<double>& coordinates)
 {
     FT_Face face = nullptr;
     if (!library || FontFileStream::openFace(library, filePath, faceIndex, &face) != 0)
@@ -62,10 +84,10 @@ std::shared_ptr<FontFace> FontFace::open(FT_LibraryRec_* library, const QString&
         FT_Done_Face(face);
         return nullptr;
     }
-    return std::shared_ptr<FontFace>(new FontFace(face, filePath, faceIndex));
+    return std::shared_ptr<FontFace>(new FontFace(face, filePath, faceIndex, coordinates));
 }
 
-FontFace::FontFace(FT_FaceRec_* face, QString filePath, int faceIndex)
+FontFace::FontFace(FT_FaceRec_* face, QString filePath, int faceIndex, const QList<double>& coordinates)
     : m_id(nextFaceId()), m_face(face), m_filePath(std::move(filePath)), m_faceIndex(faceIndex),
       m_unitsPerEm(face->units_per_EM)
 {
@@ -74,6 +96,9 @@ FontFace::FontFace(FT_FaceRec_* face, QString filePath, int faceIndex)
     FT_Set_Pixel_Sizes(m_face, face->units_per_EM, face->units_per_EM);
     m_shapingFont = hb_ft_font_create_referenced(m_face);
     hb_ft_font_set_load_flags(m_shapingFont, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+    readAxes();
+    if (!m_axes.isEmpty())
+        applyCoordinates(coordinates.size() == m_axes.size() ? coordinates : m_coordinates);
 
     m_weight = FreeTypeFaceInfo::read(face).weight;
     m_ascent = face->ascender;
@@ -86,8 +111,100 @@ FontFace::FontFace(FT_FaceRec_* face, QString filePath, int faceIndex)
 
 FontFace::~FontFace()
 {
+    hb_font_destroy(m_verticalShapingFont);
     hb_font_destroy(m_shapingFont);
     FT_Done_Face(m_face);
+}
+
+void FontFace::readAxes()
+{
+    hb_face_t* face = hb_font_get_face(m_shapingFont);
+    unsigned count = hb_ot_var_get_axis_count(face);
+    std::vector<hb_ot_var_axis_info_t> infos(count);
+    hb_ot_var_get_axis_infos(face, 0, &count, infos.data());
+    for (unsigned i = 0; i < count; ++i) {
+        char tag[5] = {};
+        hb_tag_to_string(infos[i].tag, tag);
+        m_axes.append({QString::fromLatin1(tag), infos[i].min_value, infos[i].default_value,
+                       infos[i].max_value, nameOf(face, infos[i].name_id),
+                       bool(infos[i].flags & HB_OT_VAR_AXIS_FLAG_HIDDEN)});
+        m_coordinates.append(infos[i].default_value);
+    }
+}
+
+// FreeType draws the outlines and HarfBuzz reads the advances and substitutions: both are given the same
+// design coordinates, so the shapes and their spacing belong to one instance.
+void FontFace::applyCoordinates(const QList<double>& coordinates)
+{
+    std::vector<FT_Fixed> fixed;
+    std::vector<hb_variation_t> variations;
+    for (qsizetype i = 0; i < m_axes.size(); ++i) {
+        const Axis& axis = m_axes.at(i);
+        const double value = std::isfinite(coordinates.at(i))
+                                 ? std::clamp(coordinates.at(i), axis.minimum, axis.maximum)
+                                 : axis.defaultValue;
+        m_coordinates[i] = value;
+        fixed.push_back(FT_Fixed(std::lround(value * 65536.0)));
+        variations.push_back({tagOf(axis.tag), float(value)});
+    }
+    FT_Set_Var_Design_Coordinates(m_face, FT_UInt(fixed.size()), fixed.data());
+    hb_font_set_variations(m_shapingFont, variations.data(), unsigned(variations.size()));
+}
+
+// HarfBuzz's own metrics: FreeType's vertical origin loads the whole glyph for every character, which made
+// a keystroke in vertical text cost twice one in horizontal text.
+hb_font_t* FontFace::verticalShapingFont()
+{
+    if (!m_verticalShapingFont) {
+        m_verticalShapingFont = hb_font_create(hb_font_get_face(m_shapingFont));
+        int xScale = 0;
+        int yScale = 0;
+        hb_font_get_scale(m_shapingFont, &xScale, &yScale);
+        hb_font_set_scale(m_verticalShapingFont, xScale, yScale);
+        std::vector<hb_variation_t> variations;
+        for (qsizetype i = 0; i < m_axes.size(); ++i)
+            variations.push_back({tagOf(m_axes.at(i).tag), float(m_coordinates.at(i))});
+        hb_font_set_variations(m_verticalShapingFont, variations.data(), unsigned(variations.size()));
+    }
+    return m_verticalShapingFont;
+}
+
+QList<FontFace::NamedInstance> FontFace::namedInstances() const
+{
+    QList<NamedInstance> instances;
+    hb_face_t* face = hb_font_get_face(m_shapingFont);
+    const unsigned count = hb_ot_var_get_named_instance_count(face);
+    for (unsigned i = 0; i < count; ++i) {
+        std::vector<float> values(m_axes.size());
+        unsigned length = unsigned(values.size());
+        hb_ot_var_named_instance_get_design_coords(face, i, &length, values.data());
+        NamedInstance instance{nameOf(face, hb_ot_var_named_instance_get_subfamily_name_id(face, i)), {}};
+        for (unsigned a = 0; a < length && a < values.size(); ++a)
+            instance.coordinates.append(values[a]);
+        instances.append(instance);
+    }
+    return instances;
+}
+
+bool FontFace::hasWeightAxis() const
+{
+    return std::any_of(m_axes.begin(), m_axes.end(),
+                       [](const Axis& axis) { return axis.tag == QLatin1String("wght"); });
+}
+
+QList<double> FontFace::coordinatesFor(int weight, double pixelSize) const
+{
+    QList<double> coordinates;
+    for (const Axis& axis : m_axes) {
+        double value = axis.defaultValue;
+        if (axis.tag == QLatin1String("wght"))
+            value = weight;
+        // Whole pixels: finer optical sizes look the same and would each open an instance.
+        else if (axis.tag == QLatin1String("opsz") && pixelSize > 0 && std::isfinite(pixelSize))
+            value = std::round(qMin(pixelSize, 1e6));
+        coordinates.append(std::clamp(value, axis.minimum, axis.maximum));
+    }
+    return coordinates;
 }
 
 bool FontFace::hasCharacter(char32_t character) const

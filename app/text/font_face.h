@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QPainterPath>
 #include <QString>
 
@@ -11,11 +12,33 @@ struct FT_LibraryRec_;
 struct hb_font_t;
 
 // One face of one font file, open for shaping and for its glyph outlines. Outlines are in font units
-// with y pointing down, so one face serves every pixel size. Not thread-safe: used on the UI thread.
+// with y pointing down, so one face serves every pixel size. A variable file is opened once for each
+// instance it is drawn at. Not thread-safe: used on the UI thread.
 class FontFace final {
 public:
-    // Null when the file cannot be opened as a scalable font.
-    static std::shared_ptr<FontFace> open(FT_LibraryRec_* library, const QString& filePath, int faceIndex);
+    // One design axis of a variable file, in its own units (wght 100..900, opsz in points).
+    struct Axis {
+        QString tag;
+        double minimum = 0;
+        double defaultValue = 0;
+        double maximum = 0;
+        // From the file's name table; empty when it has none.
+        QString name;
+        // The file asks for the axis not to be offered to users.
+        bool hidden = false;
+        bool operator==(const Axis&) const = default;
+    };
+    // A named instance (Light, Bold Condensed...) with one coordinate for each axis.
+    struct NamedInstance {
+        QString name;
+        QList<double> coordinates;
+        bool operator==(const NamedInstance&) const = default;
+    };
+
+    // Null when the file cannot be opened as a scalable font. Coordinates, one for each axis in the file's
+    // order, choose the instance of a variable file; empty opens its default instance.
+    static std::shared_ptr<FontFace> open(FT_LibraryRec_* library, const QString& filePath, int faceIndex,
+                                          const QList<double>& coordinates = {});
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
@@ -31,9 +54,22 @@ public:
     double ascent() const { return m_ascent; }
     double descent() const { return m_descent; }
 
+    // Empty for a static file.
+    const QList<Axis>& axes() const { return m_axes; }
+    QList<NamedInstance> namedInstances() const;
+    // Where the face is drawn on each axis; empty for a static file.
+    const QList<double>& coordinates() const { return m_coordinates; }
+    // True when the weight is drawn through the file's own wght axis, never by emboldening.
+    bool hasWeightAxis() const;
+    // The instance a text is drawn at: wght at the weight and opsz at the pixel size (as browsers set it),
+    // each within its axis, every other axis at its default. A pixel size of 0 leaves opsz at its default.
+    QList<double> coordinatesFor(int weight, double pixelSize) const;
+
     bool hasCharacter(char32_t character) const;
     // Shaping at a scale of one font unit per unit; positions come back in font units (26.6).
     hb_font_t* shapingFont() const { return m_shapingFont; }
+    // The same for vertical text, at the same scale and coordinates.
+    hb_font_t* verticalShapingFont();
 
     // How much synthetic bold thickens a glyph and widens its advance, in font units.
     double emboldenStrength() const { return m_unitsPerEm / 24.0; }
@@ -41,16 +77,21 @@ public:
     const QPainterPath& outline(unsigned glyph, bool embolden);
 
 private:
-    FontFace(FT_FaceRec_* face, QString filePath, int faceIndex);
+    FontFace(FT_FaceRec_* face, QString filePath, int faceIndex, const QList<double>& coordinates);
+    void readAxes();
+    void applyCoordinates(const QList<double>& coordinates);
 
     quint64 m_id;
     FT_FaceRec_* m_face = nullptr;
     hb_font_t* m_shapingFont = nullptr;
+    hb_font_t* m_verticalShapingFont = nullptr;
     QString m_filePath;
     int m_faceIndex = 0;
     int m_weight = 400;
     double m_unitsPerEm = 1000;
     double m_ascent = 0;
     double m_descent = 0;
+    QList<Axis> m_axes;
+    QList<double> m_coordinates;
     QHash<quint64, QPainterPath> m_outlines;
 };

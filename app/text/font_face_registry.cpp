@@ -30,12 +30,13 @@ FontFaceRegistry::~FontFaceRegistry()
         FT_Done_FreeType(m_library);
 }
 
-std::shared_ptr<FontFace> FontFaceRegistry::face(const QString& filePath, int faceIndex)
+std::shared_ptr<FontFace> FontFaceRegistry::face(const QString& filePath, int faceIndex,
+                                                 const QList<double>& coordinates)
 {
-    const FaceKey key{filePath, faceIndex};
+    const FaceKey key{filePath, faceIndex, coordinates};
     if (auto it = m_faces.constFind(key); it != m_faces.constEnd())
         return *it;
-    std::shared_ptr<FontFace> face = FontFace::open(m_library, filePath, faceIndex);
+    std::shared_ptr<FontFace> face = FontFace::open(m_library, filePath, faceIndex, coordinates);
     // A broken file is remembered as null too, so it is not reopened on every frame.
     m_faces.insert(key, face);
     m_faceOrder.append(key);
@@ -57,19 +58,34 @@ bool FontFaceRegistry::needsEmbolden(int faceWeight, int weight)
     return weight >= 600 && faceWeight < 600;
 }
 
-FontFaceRegistry::Choice FontFaceRegistry::faceFor(const TextStyle& style, int weight)
+FontFaceRegistry::Choice FontFaceRegistry::instanceFor(const std::shared_ptr<FontFace>& face, int weight,
+                                                       double pixelSize)
+{
+    if (face->axes().isEmpty())
+        return {face, needsEmbolden(face->weight(), weight)};
+    const bool throughAxis = face->hasWeightAxis();
+    const QList<double> coordinates = face->coordinatesFor(weight, pixelSize);
+    std::shared_ptr<FontFace> instance = coordinates == face->coordinates()
+                                             ? face
+                                             : this->face(face->filePath(), face->faceIndex(), coordinates);
+    if (!instance)
+        instance = face;
+    return {instance, !throughAxis && needsEmbolden(face->weight(), weight)};
+}
+
+FontFaceRegistry::Choice FontFaceRegistry::faceFor(const TextStyle& style, int weight, double pixelSize)
 {
     std::shared_ptr<FontFace> own = face(style.filePath, style.faceIndex);
     if (!own)
         return {};
-    return {own, needsEmbolden(own->weight(), weight)};
+    return instanceFor(own, weight, pixelSize);
 }
 
-FontFaceRegistry::Choice FontFaceRegistry::fallbackFor(char32_t character, int weight)
+FontFaceRegistry::Choice FontFaceRegistry::fallbackFor(char32_t character, int weight, double pixelSize)
 {
     for (const std::shared_ptr<FontFace>& fallback : std::as_const(m_fallbacks)) {
         if (fallback->hasCharacter(character))
-            return {fallback, needsEmbolden(fallback->weight(), weight)};
+            return instanceFor(fallback, weight, pixelSize);
     }
     if (m_unmatched.contains(character))
         return {};
@@ -102,7 +118,7 @@ FontFaceRegistry::Choice FontFaceRegistry::fallbackFor(char32_t character, int w
     FcPatternDestroy(pattern);
     if (found && found->hasCharacter(character)) {
         m_fallbacks.append(found);
-        return {found, needsEmbolden(found->weight(), weight)};
+        return instanceFor(found, weight, pixelSize);
     }
 #endif
     m_unmatched.insert(character, true);

@@ -56,17 +56,17 @@ GlyphMaskCache::GlyphMaskCache(qsizetype maxBytes) : m_masks(maxBytes) {}
 
 const GlyphMaskCache::Masks& GlyphMaskCache::masks(FontFace& face, unsigned glyph, bool embolden,
                                                    double devicePixelSize, double deviceOutlineWidth,
-                                                   int phase)
+                                                   int phase, bool sideways)
 {
     const bool outlined = deviceOutlineWidth > 0;
     const Key key{
-        face.id(), glyph, embolden, float(devicePixelSize), outlined ? float(deviceOutlineWidth) : 0.0f,
-        phase};
+        face.id(), glyph,   embolden, float(devicePixelSize), outlined ? float(deviceOutlineWidth) : 0.0f,
+        phase,     sideways};
     if (const Masks* cached = m_masks.object(key))
         return *cached;
     auto masks = std::make_unique<Masks>();
-    const QPainterPath path =
-        GlyphOutline::place(face, glyph, embolden, devicePixelSize, QPointF(double(phase) / phases, 0));
+    const QPainterPath path = GlyphOutline::place(face, glyph, embolden, devicePixelSize,
+                                                  QPointF(double(phase) / phases, 0), sideways);
     const QRectF window = maskWindow(devicePixelSize, deviceOutlineWidth);
     masks->fill = rasterize(path, window);
     if (outlined)

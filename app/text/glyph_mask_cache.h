@@ -31,11 +31,12 @@ public:
 
     // Valid until the next call.
     const Masks& masks(FontFace& face, unsigned glyph, bool embolden, double devicePixelSize,
-                       double deviceOutlineWidth, int phase);
+                       double deviceOutlineWidth, int phase, bool sideways = false);
     qsizetype bytes() const { return m_masks.totalCost(); }
     void clear() { m_masks.clear(); }
 
 private:
+    // The face's id names the instance of a variable file, so its coordinates are part of the key.
     struct Key {
         quint64 face;
         unsigned glyph;
@@ -43,11 +44,12 @@ private:
         float pixelSize;
         float outlineWidth;
         int phase;
+        bool sideways;
         bool operator==(const Key&) const = default;
         friend size_t qHash(const Key& key, size_t seed = 0)
         {
             return qHashMulti(seed, key.face, key.glyph, key.embolden, key.pixelSize, key.outlineWidth,
-                              key.phase);
+                              key.phase, key.sideways);
         }
     };
 

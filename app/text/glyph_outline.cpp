@@ -6,12 +6,14 @@
 #include <QTransform>
 
 QPainterPath GlyphOutline::place(FontFace& face, unsigned glyph, bool embolden, double devicePixelSize,
-                                 QPointF offset)
+                                 QPointF offset, bool sideways)
 {
     const QPainterPath& outline = face.outline(glyph, embolden);
     if (outline.isEmpty())
         return {};
     const double scale = devicePixelSize / face.unitsPerEm();
+    if (sideways)
+        return QTransform(0, scale, -scale, 0, offset.x(), offset.y()).map(outline);
     return QTransform(scale, 0, 0, scale, offset.x(), offset.y()).map(outline);
 }
 

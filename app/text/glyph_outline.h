@@ -6,8 +6,10 @@ class FontFace;
 
 // The geometry both ways of drawing outlined text share, so they draw the same shapes.
 namespace GlyphOutline {
-// The glyph's outline at a size in device pixels, with its pen position moved to offset.
-QPainterPath place(FontFace& face, unsigned glyph, bool embolden, double devicePixelSize, QPointF offset);
+// The glyph's outline at a size in device pixels, with its pen position moved to offset; a sideways glyph
+// is turned a quarter clockwise about its pen position.
+QPainterPath place(FontFace& face, unsigned glyph, bool embolden, double devicePixelSize, QPointF offset,
+                   bool sideways = false);
 // The outline's stroke: straddling the contour, mitred up to a limit of 4 and bevelled past it, flat caps.
 QPainterPath stroke(const QPainterPath& outline, double width);
 } // namespace GlyphOutline

@@ -55,6 +55,9 @@ OutlinedText::Params normalized(OutlinedText::Params params)
                             qMax(0.0, finiteOr(params.maxSize.height(), 0)));
     const double ratio = finiteOr(params.devicePixelRatio, 1);
     params.devicePixelRatio = ratio > 0 ? ratio : 1;
+    Typesetting& typesetting = params.typesetting;
+    typesetting.letterSpacing = qBound(-1.0, finiteOr(typesetting.letterSpacing, 0), 4.0);
+    typesetting.lineHeight = qBound(0.1, finiteOr(typesetting.lineHeight, 1), 10.0);
     return params;
 }
 
@@ -101,7 +104,7 @@ size_t OutlinedText::Params::hash(size_t seed) const
 {
     return qHashMulti(seed, style.filePath, style.faceIndex, style.weight, text, pixelSize, weight, fillColor,
                       outlineWidth, outlineColor, maxSize.width(), maxSize.height(), int(alignment),
-                      devicePixelRatio);
+                      devicePixelRatio, typesetting);
 }
 
 OutlinedText::OutlinedText(qsizetype maxLayerBytes)
@@ -138,9 +141,9 @@ std::shared_ptr<const OutlinedText::Layer> OutlinedText::layer(const Params& par
 std::shared_ptr<const OutlinedText::Layer> OutlinedText::render(const Params& params)
 {
     auto layer = std::make_shared<Layer>();
-    const ShapedText shaped =
-        ShapedText::shape(*m_faces, params.style,
-                          {params.text, params.pixelSize, params.weight, params.maxSize, params.alignment});
+    const ShapedText shaped = ShapedText::shape(
+        *m_faces, params.style,
+        {params.text, params.pixelSize, params.weight, params.maxSize, params.alignment, params.typesetting});
     if (!shaped.isValid())
         return layer;
     layer->blockSize = shaped.size();
@@ -156,7 +159,8 @@ void OutlinedText::renderWithMasks(const ShapedText& shaped, const Params& param
     const double size = params.pixelSize * ratio;
     const double outline = drawsOutline(params.outlineWidth) ? params.outlineWidth * ratio : 0.0;
     auto masksOf = [&](const ShapedText::Glyph& glyph, const DevicePen& pen) -> const GlyphMaskCache::Masks& {
-        return m_glyphs->masks(*glyph.face, glyph.id, glyph.embolden, size, outline, pen.phase);
+        return m_glyphs->masks(*glyph.face, glyph.id, glyph.embolden, size, outline, pen.phase,
+                               glyph.sideways);
     };
 
     QRect area;

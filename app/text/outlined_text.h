@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text_style.h"
+#include "typesetting.h"
 
 #include <QCache>
 #include <QImage>
@@ -24,7 +25,8 @@ public:
         QString text;
         // Logical pixels.
         double pixelSize = 0;
-        // 100..900; always drawn from the style's own file, emboldened from 600 when the file is lighter.
+        // 100..900; always drawn from the style's own file: through its weight axis when it has one, else
+        // emboldened from 600 when the file is lighter.
         int weight = 400;
         QRgb fillColor = 0xFF000000;
         // Logical pixels; anything not greater than 0 (NaN included) draws no outline.
@@ -34,6 +36,7 @@ public:
         QSizeF maxSize;
         Qt::Alignment alignment = Qt::AlignHCenter;
         qreal devicePixelRatio = 1;
+        Typesetting typesetting;
 
         bool operator==(const Params&) const = default;
         size_t hash(size_t seed) const;

@@ -11,22 +11,27 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
 struct Choice {
     FontFace* face;
     bool embolden;
+    // Shaped top to bottom: an upright run of vertical text.
+    bool upright = false;
     bool operator==(const Choice&) const = default;
 };
 
-// One shaped glyph of a paragraph; cluster is its first UTF-16 index in the paragraph.
+// One shaped glyph of a paragraph; cluster is its first UTF-16 index in the paragraph. The advance runs
+// along the line; the offset is from the pen, across and along the line as the text is set.
 struct RunGlyph {
     Choice choice;
     unsigned id;
     int cluster;
     double advance;
     QPointF offset;
+    bool sideways;
 };
 
 struct Line {
@@ -48,20 +53,52 @@ bool followsPrevious(char32_t c)
            (c >= 0xE0100 && c <= 0xE01EF);
 }
 
+// Unicode's vertical orientation as far as sample texts need it: the East Asian scripts, their
+// punctuation, full-width forms and pictographs stand upright in vertical text; Latin, digits and the
+// rest lie sideways.
+bool standsUpright(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2460 && c <= 0x24FF) || (c >= 0x25A0 && c <= 0x27BF) ||
+           (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE10 && c <= 0xFE1F) || (c >= 0xFE30 && c <= 0xFE6F) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+// The features of a horizontal run, or of an upright run of vertical text: there proportional widths
+// become proportional heights, and the vertical alternates are asked for by both of their names.
+std::vector<hb_feature_t> shapingFeatures(const QList<QByteArray>& settings, bool upright)
+{
+    std::vector<hb_feature_t> features;
+    for (QByteArray setting : settings) {
+        if (upright && setting.startsWith("palt"))
+            setting.replace(0, 4, "vpal");
+        hb_feature_t feature;
+        if (hb_feature_from_string(setting.constData(), int(setting.size()), &feature))
+            features.push_back(feature);
+    }
+    if (upright)
+        features.push_back({HB_TAG('v', 'r', 't', '2'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END});
+    return features;
+}
+
 class ParagraphShaper {
 public:
     ParagraphShaper(FontFaceRegistry& registry, FontFaceRegistry::Choice primary, int weight,
-                    double pixelSize, QList<std::shared_ptr<FontFace>>& keepAlive)
+                    double pixelSize, const Typesetting& typesetting,
+                    QList<std::shared_ptr<FontFace>>& keepAlive)
         : m_registry(registry), m_primary(primary), m_weight(weight), m_pixelSize(pixelSize),
-          m_keepAlive(keepAlive)
+          m_spacing(typesetting.letterSpacing * pixelSize), m_vertical(typesetting.vertical),
+          m_features(shapingFeatures(typesetting.features, false)),
+          m_uprightFeatures(shapingFeatures(typesetting.features, true)), m_keepAlive(keepAlive)
     {}
+
+    double spacing() const { return m_spacing; }
 
     QList<RunGlyph> shape(const QString& paragraph, QList<double>& advances)
     {
         QList<RunGlyph> glyphs;
         advances.fill(0, paragraph.size());
-        const Choice primary{m_primary.face.get(), m_primary.embolden};
-        Choice current = primary;
+        Choice current{m_primary.face.get(), m_primary.embolden};
         int runStart = 0;
         for (int i = 0; i < paragraph.size();) {
             const bool pair = paragraph.at(i).isHighSurrogate() && i + 1 < paragraph.size() &&
@@ -70,8 +107,10 @@ public:
                                     : char32_t(paragraph.at(i).unicode());
             const int length = pair ? 2 : 1;
             Choice choice = current;
-            if (i == 0 || !(followsPrevious(c) || (QChar::isSpace(c) && current.face->hasCharacter(c))))
+            if (i == 0 || !(followsPrevious(c) || (QChar::isSpace(c) && current.face->hasCharacter(c)))) {
                 choice = choose(c);
+                choice.upright = m_vertical && standsUpright(c);
+            }
             if (i > 0 && !(choice == current)) {
                 shapeRun(paragraph, runStart, i, current, glyphs, advances);
                 runStart = i;
@@ -89,7 +128,7 @@ private:
     {
         if (m_primary.face->hasCharacter(c))
             return {m_primary.face.get(), m_primary.embolden};
-        FontFaceRegistry::Choice fallback = m_registry.fallbackFor(c, m_weight);
+        FontFaceRegistry::Choice fallback = m_registry.fallbackFor(c, m_weight, m_pixelSize);
         if (!fallback.face)
             return {m_primary.face.get(), m_primary.embolden};
         if (!m_keepAlive.contains(fallback.face))
@@ -104,7 +143,11 @@ private:
         hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(paragraph.utf16()),
                             int(paragraph.size()), unsigned(start), end - start);
         hb_buffer_guess_segment_properties(buffer);
-        hb_shape(choice.face->shapingFont(), buffer, nullptr, 0);
+        if (choice.upright)
+            hb_buffer_set_direction(buffer, HB_DIRECTION_TTB);
+        const std::vector<hb_feature_t>& features = choice.upright ? m_uprightFeatures : m_features;
+        hb_shape(choice.upright ? choice.face->verticalShapingFont() : choice.face->shapingFont(), buffer,
+                 features.data(), unsigned(features.size()));
         unsigned count = 0;
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
         const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
@@ -112,11 +155,18 @@ private:
         const double scale = m_pixelSize / choice.face->unitsPerEm() / 64.0;
         const double extra =
             choice.embolden ? choice.face->emboldenStrength() * m_pixelSize / choice.face->unitsPerEm() : 0.0;
+        const bool sideways = m_vertical && !choice.upright;
+        // A sideways run is centred on the column, as its ink lies from the descent to the ascent.
+        const double centring = sideways ? (choice.face->ascent() - choice.face->descent()) * m_pixelSize /
+                                               choice.face->unitsPerEm() / 2
+                                         : 0.0;
         for (unsigned g = 0; g < count; ++g) {
-            const double advance = positions[g].x_advance * scale + (positions[g].x_advance ? extra : 0.0);
+            const hb_position_t along = choice.upright ? -positions[g].y_advance : positions[g].x_advance;
+            const double advance = along * scale + (along ? extra + m_spacing : 0.0);
             const int cluster = qBound(0, int(infos[g].cluster), int(paragraph.size()) - 1);
+            const QPointF offset(positions[g].x_offset * scale, -positions[g].y_offset * scale);
             glyphs.append({choice, infos[g].codepoint, cluster, advance,
-                           QPointF(positions[g].x_offset * scale, -positions[g].y_offset * scale)});
+                           sideways ? QPointF(-offset.y() - centring, offset.x()) : offset, sideways});
             advances[cluster] += advance;
         }
         hb_buffer_destroy(buffer);
@@ -126,6 +176,10 @@ private:
     FontFaceRegistry::Choice m_primary;
     int m_weight;
     double m_pixelSize;
+    double m_spacing;
+    bool m_vertical;
+    std::vector<hb_feature_t> m_features;
+    std::vector<hb_feature_t> m_uprightFeatures;
     QList<std::shared_ptr<FontFace>>& m_keepAlive;
 };
 
@@ -236,14 +290,20 @@ qsizetype cutNear(const QString& paragraph, qsizetype length)
 ShapedText ShapedText::shape(FontFaceRegistry& registry, const TextStyle& style, const Request& request)
 {
     ShapedText shaped;
-    const FontFaceRegistry::Choice primary = registry.faceFor(style, request.weight);
+    const FontFaceRegistry::Choice primary = registry.faceFor(style, request.weight, request.pixelSize);
     if (!primary.face || !(request.pixelSize > 0))
         return shaped;
     shaped.m_faces.append(primary.face);
     shaped.m_pixelSize = request.pixelSize;
-    const double maxWidth = request.maxSize.width() >= 0 ? request.maxSize.width() : 0.0;
-    const double maxHeight = request.maxSize.height() >= 0 ? request.maxSize.height() : 0.0;
-    ParagraphShaper shaper(registry, primary, request.weight, request.pixelSize, shaped.m_faces);
+    const Typesetting& typesetting = request.typesetting;
+    const bool vertical = typesetting.vertical;
+    // Lines run along the box's width and stack down its height; columns run down and stack leftwards.
+    const double boxWidth = request.maxSize.width() >= 0 ? request.maxSize.width() : 0.0;
+    const double boxHeight = request.maxSize.height() >= 0 ? request.maxSize.height() : 0.0;
+    const double maxLength = vertical ? boxHeight : boxWidth;
+    const double maxDepth = vertical ? boxWidth : boxHeight;
+    const double lineHeight = typesetting.lineHeight;
+    ParagraphShaper shaper(registry, primary, request.weight, request.pixelSize, typesetting, shaped.m_faces);
 
     struct LaidLine {
         QList<RunGlyph> glyphs;
@@ -252,21 +312,25 @@ ShapedText ShapedText::shape(FontFaceRegistry& registry, const TextStyle& style,
         double descent;
     };
     QList<LaidLine> laid;
-    double naturalWidth = 0;
-    double height = 0;
+    double naturalLength = 0;
+    double depth = 0;
     const QString text = drawableText(request.text);
     const auto useMetrics = [&](LaidLine& out, const FontFace* face) {
         const double scale = request.pixelSize / face->unitsPerEm();
         out.ascent = qMax(out.ascent, face->ascent() * scale);
         out.descent = qMax(out.descent, face->descent() * scale);
     };
+    // The spacing after a line's last letter is not part of it.
+    const auto withoutTrailingSpacing = [&](double width) {
+        return width > 0 ? qMax(0.0, width - shaper.spacing()) : width;
+    };
     // Lays out one paragraph (or the first part of one) into lines, and gives its natural width.
     const auto layOut = [&](const QString& paragraph, QList<LaidLine>& out) {
         QList<double> advances;
         const QList<RunGlyph> glyphs = shaper.shape(paragraph, advances);
-        const QList<Line> lines = breakLines(paragraph, advances, maxWidth);
+        const QList<Line> lines = breakLines(paragraph, advances, maxLength);
         for (const Line& line : lines)
-            out.append({{}, line.width, 0, 0});
+            out.append({{}, withoutTrailingSpacing(line.width), 0, 0});
         for (const RunGlyph& glyph : glyphs) {
             const auto after =
                 std::upper_bound(lines.begin(), lines.end(), glyph.cluster,
@@ -279,18 +343,20 @@ ShapedText ShapedText::shape(FontFaceRegistry& registry, const TextStyle& style,
             if (line.glyphs.isEmpty())
                 useMetrics(line, primary.face.get());
         }
-        return ParagraphMetrics(paragraph, advances).trimmedWidth(0, int(paragraph.size()));
+        return withoutTrailingSpacing(
+            ParagraphMetrics(paragraph, advances).trimmedWidth(0, int(paragraph.size())));
     };
-    const auto heightOf = [](const QList<LaidLine>& lines, qsizetype count) {
+    const auto pitchOf = [&](const LaidLine& line) { return (line.ascent + line.descent) * lineHeight; };
+    const auto depthOf = [&](const QList<LaidLine>& lines, qsizetype count) {
         double total = 0;
         for (qsizetype i = 0; i < count; ++i)
-            total += lines[i].ascent + lines[i].descent;
+            total += pitchOf(lines[i]);
         return total;
     };
 
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
         // Paragraphs wholly below the box are cut anyway; a pasted novel costs no more than a screenful.
-        if (height > maxHeight)
+        if (depth > maxDepth)
             break;
         // A long paragraph is laid out from a first part that grows until its lines overflow the box (the
         // last line of a part may lack its end, so the lines before it must overflow), and never beyond a
@@ -301,42 +367,55 @@ ShapedText ShapedText::shape(FontFaceRegistry& registry, const TextStyle& style,
             lines.clear();
             const bool whole = length >= paragraph.size();
             const QString part = whole ? paragraph : paragraph.left(cutNear(paragraph, length));
-            const double partWidth = layOut(part, lines);
-            naturalWidth = qMax(naturalWidth, partWidth);
+            const double partLength = layOut(part, lines);
+            naturalLength = qMax(naturalLength, partLength);
             if (whole)
                 break;
-            if (height + heightOf(lines, lines.size() - 1) > maxHeight || length >= maxCharacters)
+            if (depth + depthOf(lines, lines.size() - 1) > maxDepth || length >= maxCharacters)
                 break;
             length = qMin(paragraph.size(), length * 4);
         }
-        height += heightOf(lines, lines.size());
+        depth += depthOf(lines, lines.size());
         laid.append(lines);
     }
 
-    // A block that had to wrap spans the whole box; otherwise it is as wide as its widest line.
-    const double width = qMin(maxWidth, naturalWidth);
+    // A block that had to wrap spans the whole box; otherwise it is as long as its longest line.
+    const double length = qMin(maxLength, naturalLength);
     const double alignment = request.alignment & Qt::AlignHCenter ? 0.5
                              : request.alignment & Qt::AlignRight ? 1.0
                                                                   : 0.0;
+    // Lines that show, and how deep the block is.
+    qsizetype shown = 0;
     double top = 0;
-    for (const LaidLine& line : laid) {
-        if (top >= maxHeight && top > 0) {
+    for (const LaidLine& line : std::as_const(laid)) {
+        if (top >= maxDepth && top > 0) {
             shaped.m_cut = true;
             break;
         }
-        const double baseline = top + line.ascent;
-        double x = (width - line.width) * alignment;
-        for (const RunGlyph& glyph : line.glyphs) {
-            shaped.m_glyphs.append(
-                {glyph.choice.face, glyph.id, glyph.choice.embolden, QPointF(x, baseline) + glyph.offset});
-            x += glyph.advance;
-        }
-        top += line.ascent + line.descent;
+        top += pitchOf(line);
+        ++shown;
     }
-    if (top > maxHeight) {
+    if (top > maxDepth) {
         shaped.m_cut = true;
-        top = maxHeight;
+        top = maxDepth;
     }
-    shaped.m_size = QSizeF(width, top);
+    double lineTop = 0;
+    for (qsizetype i = 0; i < shown; ++i) {
+        const LaidLine& line = laid.at(i);
+        // Half the extra room of a taller line lies above it and half below, as on the web.
+        const double pitch = pitchOf(line);
+        const double leading = (pitch - (line.ascent + line.descent)) / 2;
+        double pen = (length - line.width) * alignment;
+        // Across the line: the baseline, or the middle of a column counted from the block's right edge.
+        const double across = vertical ? top - (lineTop + pitch / 2) : lineTop + leading + line.ascent;
+        for (const RunGlyph& glyph : line.glyphs) {
+            const QPointF origin = vertical ? QPointF(across, pen) : QPointF(pen, across);
+            shaped.m_glyphs.append(
+                {glyph.choice.face, glyph.id, glyph.choice.embolden, origin + glyph.offset, glyph.sideways});
+            pen += glyph.advance;
+        }
+        lineTop += pitch;
+    }
+    shaped.m_size = vertical ? QSizeF(top, length) : QSizeF(length, top);
     return shaped;
 }

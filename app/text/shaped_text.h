@@ -5,6 +5,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include "typesetting.h"
+
 #include <memory>
 
 class FontFace;
@@ -12,7 +14,8 @@ class FontFaceRegistry;
 struct TextStyle;
 
 // A sample text laid out for one face, size and box: shaped runs broken into lines at the box width,
-// each line aligned within the block, lines past the box height left out.
+// each line aligned within the block, lines past the box height left out. Vertical text is broken into
+// columns at the box height, set from the right, and columns past the box width are left out.
 class ShapedText final {
 public:
     struct Glyph {
@@ -21,6 +24,8 @@ public:
         bool embolden;
         // Pen position on the baseline, in logical pixels from the block's top-left corner.
         QPointF origin;
+        // Turned a quarter clockwise about its origin: a horizontal run inside vertical text.
+        bool sideways = false;
     };
 
     struct Request {
@@ -29,8 +34,9 @@ public:
         int weight = 400;
         // Lines wrap at the width; what lies below the height is cut off.
         QSizeF maxSize;
-        // Qt::AlignLeft, Qt::AlignHCenter or Qt::AlignRight.
+        // Qt::AlignLeft, Qt::AlignHCenter or Qt::AlignRight; in vertical text, top, middle or bottom.
         Qt::Alignment alignment = Qt::AlignHCenter;
+        Typesetting typesetting;
     };
 
     static ShapedText shape(FontFaceRegistry& registry, const TextStyle& style, const Request& request);

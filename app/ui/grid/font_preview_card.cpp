@@ -142,6 +142,7 @@ QRect FontPreviewCard::pictureRect(const QRect& cell) const
 OutlinedText::Params FontPreviewCard::textParams(int index, QSizeF pictureSize, qreal devicePixelRatio) const
 {
     const PreviewTextConfig& text = m_props.previewTexts.at(index);
+    const TextTypography& typography = text.typography();
     return {m_props.textStyle.value_or(TextStyle()),
             text.text(),
             m_props.cardWidth * text.fontSizeRatio(),
@@ -151,7 +152,9 @@ OutlinedText::Params FontPreviewCard::textParams(int index, QSizeF pictureSize, 
             text.outlineColor(),
             pictureSize,
             Qt::AlignHCenter,
-            devicePixelRatio};
+            devicePixelRatio,
+            {typography.letterSpacing / 1000.0, typography.lineHeight, typography.featureSettings(),
+             typography.vertical}};
 }
 
 QRectF FontPreviewCard::placeBlock(int index, const QRect& picture, QSizeF block) const

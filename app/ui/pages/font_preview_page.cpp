@@ -245,6 +245,10 @@ QWidget* FontPreviewPage::buildBody()
             [this](int index, double width) { m_state->changeText(index, {.outlineWidth = width}); });
     connect(m_settingsPanel, &SettingsPanel::outlineColorChanged, m_state,
             [this](int index, QRgb color) { m_state->changeText(index, {.outlineColor = color}); });
+    connect(m_settingsPanel, &SettingsPanel::typographyChanged, m_state,
+            [this](int index, const TextTypography& typography) {
+                m_state->changeText(index, {.typography = typography});
+            });
     connect(m_settingsPanel, &SettingsPanel::centerRequested, m_state,
             [this](int index) { m_state->changeText(index, {.position = QPointF(0.5, 0.5)}); });
 

@@ -251,6 +251,9 @@ TextSettingsItem* SettingsPanel::createItem(int index)
             [this, item](double width) { emit outlineWidthChanged(item->index(), width); });
     connect(item, &TextSettingsItem::outlineColorChanged, this,
             [this, item](QRgb color) { emit outlineColorChanged(item->index(), color); });
+    connect(item, &TextSettingsItem::typographyChanged, this, [this, item](const TextTypography& typography) {
+        emit typographyChanged(item->index(), typography);
+    });
     connect(item, &TextSettingsItem::centerRequested, this,
             [this, item] { emit centerRequested(item->index()); });
     return item;

@@ -59,6 +59,7 @@ signals:
     void fontColorChanged(int index, QRgb color);
     void outlineWidthChanged(int index, double width);
     void outlineColorChanged(int index, QRgb color);
+    void typographyChanged(int index, const TextTypography& typography);
     void centerRequested(int index);
 
 private:

@@ -1,5 +1,6 @@
 #include "text_settings_item.h"
 
+#include "typography_settings.h"
 #include "ui/color/color_picker_button.h"
 #include "ui/widgets/outlined_box.h"
 #include "ui/widgets/settings_style.h"
@@ -127,6 +128,10 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
     connect(m_outlineColorButton, &ColorPickerButton::colorChanged, this,
             &TextSettingsItem::outlineColorChanged);
 
+    m_typography = new TypographySettings(values.config.typography(), this);
+    m_typography->setObjectName(QStringLiteral("typographySettings"));
+    connect(m_typography, &TypographySettings::typographyChanged, this, &TextSettingsItem::typographyChanged);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -149,6 +154,8 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
     layout->addWidget(m_outlineWidthSlider);
     layout->addSpacing(8);
     layout->addWidget(m_outlineColorButton);
+    layout->addSpacing(8);
+    layout->addWidget(m_typography);
 
     setValues(values);
     fitFieldHeight();
@@ -185,6 +192,7 @@ void TextSettingsItem::setValues(const Values& values)
     m_outlineWidthValue->setText(outlineWidthText(config.outlineWidth()));
     m_outlineWidthSlider->showStep(outlineWidthStep(config.outlineWidth()));
     m_outlineColorButton->setColor(config.outlineColor());
+    m_typography->setTypography(config.typography());
 }
 
 void TextSettingsItem::reportWording()

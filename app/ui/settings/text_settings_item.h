@@ -12,10 +12,12 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
+class TypographySettings;
 class ValueSlider;
 
-// The editor of one sample text in the settings panel: wording, size, weight, centring, fill colour and
-// outline. Each control reports its new value without the text's index; the panel adds it.
+// The editor of one sample text in the settings panel: wording, size, weight, centring, fill colour,
+// outline and, in a collapsed section, typography. Each control reports its new value without the text's
+// index; the panel adds it.
 class TextSettingsItem final : public QWidget {
     Q_OBJECT
 public:
@@ -55,6 +57,7 @@ signals:
     void fontColorChanged(QRgb color);
     void outlineWidthChanged(double width);
     void outlineColorChanged(QRgb color);
+    void typographyChanged(const TextTypography& typography);
     void centerRequested();
     void deleteRequested();
 
@@ -77,4 +80,5 @@ private:
     QLabel* m_outlineWidthValue;
     ValueSlider* m_outlineWidthSlider;
     ColorPickerButton* m_outlineColorButton;
+    TypographySettings* m_typography;
 };
