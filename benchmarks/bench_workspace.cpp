@@ -164,6 +164,7 @@ bool firstScreenReady(FontPreviewPage& page)
 int main(int argc, char* argv[])
 {
     const auto processStart = std::chrono::steady_clock::now();
+    MyApp::useInterfaceFontsOnly();
     QApplication application(argc, argv);
     const QStringList args = application.arguments();
     const QSize window = args.size() > 1
