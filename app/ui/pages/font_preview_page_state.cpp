@@ -6,6 +6,7 @@
 #include "core/favorites_manager.h"
 #include "core/file_open_dialog.h"
 #include "core/platform_services.h"
+#include "core/style_reach.h"
 #include "l10n/app_localizations.h"
 #include "text/font_face_loader.h"
 
@@ -303,29 +304,32 @@ void FontPreviewPageState::applyLoadedList(FontList fonts)
 
     m_fonts = std::move(list);
     m_isLoading = false;
-    updateFontStyles();
     refreshDisplayedFonts();
+    updateFontStyles();
     update(Fonts);
 }
 
 void FontPreviewPageState::updateFontStyles()
 {
-    QSet<QString> snapshot;
+    const QSet<QString> listed(m_fonts.begin(), m_fonts.end());
+    m_fontStyles.removeIf([&](const auto& entry) { return !listed.contains(entry.key()); });
+    queueStylesNearView();
+}
+
+void FontPreviewPageState::queueStylesNearView()
+{
     QStringList missing;
-    for (const QString& family : std::as_const(m_fonts)) {
-        if (snapshot.contains(family))
-            continue;
-        snapshot.insert(family);
+    for (const QString& family : StyleReach::near(m_displayedFonts, m_visibleFamilies)) {
         if (!m_fontStyles.contains(family) && !m_failedFonts.contains(family))
             missing.append(family);
     }
-    m_fontStyles.removeIf([&](const auto& entry) { return !snapshot.contains(entry.key()); });
     m_styleQueue->setWaiting(missing, m_fontStyles.isEmpty());
 }
 
 void FontPreviewPageState::prioritizeStyles(const QStringList& families)
 {
-    m_styleQueue->prioritize(families);
+    m_visibleFamilies = families;
+    queueStylesNearView();
 }
 
 void FontPreviewPageState::applyPreparedStyles(const QList<StylePreparationQueue::Result>& results)
@@ -343,6 +347,7 @@ void FontPreviewPageState::applyPreparedStyles(const QList<StylePreparationQueue
         m_failedFiles.insert(family, {filePath, stamp});
         listChanged |= m_fonts.removeAll(family) > 0;
     }
+    // Families that dropped out of the list leave room near the view for the next ones.
     if (listChanged)
         refreshDisplayedFonts();
     update(Fonts);
@@ -354,18 +359,19 @@ void FontPreviewPageState::refreshDisplayedFonts()
         m_nameFilter = FontNameFilter(m_fonts);
     if (FontNameFilter::searchKey(m_searchText).isEmpty()) {
         m_displayedFonts = m_fonts;
-        return;
+    } else {
+        const QList<int> matches = m_nameFilter.matchingIndexes(m_searchText);
+        m_displayedFonts.clear();
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+            const bool matched = next < matches.size() && matches[next] == i;
+            next += matched;
+            // In compare mode the selection always shows, whatever is typed.
+            if (matched || (m_isCompareMode && m_selectedFonts.contains(m_fonts[i])))
+                m_displayedFonts.append(m_fonts[i]);
+        }
     }
-    const QList<int> matches = m_nameFilter.matchingIndexes(m_searchText);
-    m_displayedFonts.clear();
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
-        const bool matched = next < matches.size() && matches[next] == i;
-        next += matched;
-        // In compare mode the selection always shows, whatever is typed.
-        if (matched || (m_isCompareMode && m_selectedFonts.contains(m_fonts[i])))
-            m_displayedFonts.append(m_fonts[i]);
-    }
+    queueStylesNearView();
 }
 
 // ---------------------------------------------------------------- card actions
