@@ -43,14 +43,18 @@ if [[ ${#sources[@]} -eq 0 ]]; then
 fi
 
 mkdir -p "$out"
-for ((i = 0; i < count; i++)); do
-    source=${sources[i % ${#sources[@]}]}
-    name=$(basename "$source")
-    stem=${name%.*}
-    extension=${name##*.}
-    # A number in front keeps every copy a family of its own and the folder in a stable order.
-    target=$(printf '%s/%05d-%s.%s' "$out" "$i" "$stem" "${extension,,}")
-    # A hard link is a file of its own to fontconfig and the scan, without filling the disk at 20,000.
-    ln -f "$source" "$target" 2>/dev/null || cp "$source" "$target"
-done
+# One process for all the links: a process per file takes minutes at 20,000 on a busy machine. A number in
+# front keeps every copy a family of its own and the folder in a stable order; a hard link is a file of its
+# own to fontconfig and the scan, without filling the disk (a copy where links cannot be made).
+printf '%s\n' "${sources[@]}" | perl -e '
+    use File::Copy;
+    my ($count, $out) = @ARGV;
+    chomp(my @sources = <STDIN>);
+    for my $i (0 .. $count - 1) {
+        my $source = $sources[$i % @sources];
+        my ($stem, $extension) = $source =~ m{([^/]*)\.([^./]*)$};
+        my $target = sprintf("%s/%05d-%s.%s", $out, $i, $stem, lc $extension);
+        unlink $target;
+        link($source, $target) or copy($source, $target) or die "$target: $!\n";
+    }' "$count" "$out"
 echo "$count font files (${#sources[@]} distinct, from ${#installed[@]} packages) in $out"
