@@ -8,7 +8,8 @@
 # Corpora and caches are kept in $GLYPHORA_BENCH_DIR (default /tmp/glyphora-bench) between runs.
 # GLYPHORA_BENCH_RUNS (default 1) repeats every case; GLYPHORA_BENCH_BINARIES (space-separated paths of
 # bench_workspace programs, default the bench preset's) runs each case with each of them in turn, so builds
-# are compared on a machine whose load changes over time.
+# are compared on a machine whose load changes over time. GLYPHORA_BENCH_ARGS are passed to every run
+# (--startup-only measures start-up alone); GLYPHORA_BENCH_COLD=0 leaves out the empty-cache runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -68,8 +69,8 @@ for n in "${sizes[@]}"; do
     for window in 1280x720 2560x1440 1280x720@2; do
         run "$n fonts, fontconfig cache built" "$window" ${GLYPHORA_BENCH_ARGS:-}
     done
-    run "$n fonts, 5000 favourites" 1280x720 --favorites 5000
-    if [[ $n -eq 8000 ]]; then
+    run "$n fonts, 5000 favourites" 1280x720 --favorites 5000 ${GLYPHORA_BENCH_ARGS:-}
+    if [[ $n -eq 8000 && ${GLYPHORA_BENCH_COLD:-1} -eq 1 ]]; then
         for ((r = 1; r <= runs; r++)); do
             for bench in "${benches[@]}"; do
                 empty=$(mktemp -d)
