@@ -4,6 +4,7 @@
 #include "core/font_manager.h"
 #include "core/workspace_store.h"
 #include "l10n/app_localizations.h"
+#include "text/font_configuration.h"
 #include "ui/app_theme.h"
 #include "ui/pages/font_preview_page.h"
 
@@ -34,6 +35,22 @@ MyApp::MyApp(QApplication& application, const QStringList& preferredLanguages)
 
 MyApp::~MyApp() = default;
 
+void MyApp::useInterfaceFontsOnly()
+{
+#ifdef GLYPHORA_HAVE_FONTCONFIG
+    QString text;
+    // clang-format off
+#define GLYPHORA_MESSAGE(key, en, ja) text += QStringLiteral(en) + QStringLiteral(ja);
+#include "l10n/app_messages.h"
+#undef GLYPHORA_MESSAGE
+    // clang-format on
+    // Digits and punctuation that values and Qt's own Japanese texts show.
+    text += QStringLiteral("0123456789%+-/:;()[]…・「」、。ー");
+    if (!FontConfiguration::useInterfaceFontsOnly(text))
+        qCDebug(lcApp) << "No interface fonts found; Qt's font database keeps every installed font";
+#endif
+}
+
 QString MyApp::title() const
 {
     return AppLocalizations::current().appTitle();
@@ -57,4 +74,10 @@ QStringList MyApp::pathArguments() const
             paths.append(path);
     }
     return paths;
+}
+
+bool MyApp::isHomeScreenReady(const QWidget& screen)
+{
+    const auto* page = qobject_cast<const FontPreviewPage*>(&screen);
+    return !page || page->isFirstScreenReady();
 }

@@ -20,6 +20,11 @@ public:
                    const QStringList& preferredLanguages = QLocale::system().uiLanguages());
     ~MyApp();
 
+    // Before the QApplication is made: Qt's font database gets the interface's own fonts only (those that
+    // show every text of the catalogue, English and Japanese), not every installed font, which the cards
+    // never draw through Qt. Does nothing where fonts are not found through fontconfig.
+    static void useInterfaceFontsOnly();
+
     QLocale::Language language() const { return m_language; }
     QString title() const;
 
@@ -32,6 +37,9 @@ public:
     std::unique_ptr<QWidget> createHomeScreen() const;
     // The arguments that name files or folders.
     QStringList pathArguments() const;
+    // Whether the screen createHomeScreen made shows its first cards in their own faces (true for any
+    // other widget).
+    static bool isHomeScreenReady(const QWidget& screen);
 
 private:
     QLocale::Language m_language;

@@ -31,6 +31,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
 
 class BenchDocumentsFolder final : public DocumentsFolder {
@@ -66,6 +68,15 @@ double residentMegabytes()
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return 0;
+}
+
+// User and system time of the whole process, every thread.
+double processorMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 struct Stats {
@@ -164,6 +175,7 @@ bool firstScreenReady(FontPreviewPage& page)
 int main(int argc, char* argv[])
 {
     const auto processStart = std::chrono::steady_clock::now();
+    MyApp::useInterfaceFontsOnly();
     QApplication application(argc, argv);
     const QStringList args = application.arguments();
     const QSize window = args.size() > 1
@@ -203,7 +215,16 @@ int main(int argc, char* argv[])
         const double fromLaunch = (QDateTime::currentMSecsSinceEpoch() * 1e6 - double(launchedAt)) / 1e6;
         std::printf("%-34s %7.1f ms (from launch)\n", "first screen in own faces", fromLaunch);
     }
+    // On a shared machine the wall clock mostly measures the wait for a processor; this does not.
+    std::printf("%-34s %7.1f ms\n", "processor time to first screen", processorMs());
     std::printf("%-34s %7.1f MB\n", "resident after first screen", residentMegabytes());
+    // Work left running after the first screen (faces for cards far from view) keeps the processor busy.
+    const double atFirstScreen = processorMs();
+    QTest::qWait(1000);
+    const double afterOne = processorMs();
+    QTest::qWait(2000);
+    std::printf("%-34s %7.1f ms in the first second, %.1f ms in the next two\n",
+                "processor time after first screen", afterOne - atFirstScreen, processorMs() - afterOne);
     if (startupOnly)
         return 0;
 

@@ -1,21 +1,31 @@
 #!/usr/bin/env bash
-# Runs bench_workspace over font corpora of several sizes, offscreen, at 1280x720 and 2560x1440, with
-# fontconfig's cache built beforehand (the usual case), with 5,000 favourites among the fonts (or all of
-# them when there are fewer) and, for 8,000 fonts, with an empty cache.
+# Runs bench_workspace over real font corpora (make_font_corpus.sh) of several sizes, offscreen, at
+# 1280x720, 2560x1440 and 1280x720 at 2x scale, with fontconfig's cache built beforehand (the usual case),
+# with 5,000 favourites among the fonts (or all of them when there are fewer) and, for 8,000 fonts, with an
+# empty cache.
 #
-# Usage: benchmarks/run_workspace_bench.sh [N ...]      (default: 300 8000 20000)
+# Usage: benchmarks/run_workspace_bench.sh [N ...]      (default: 60 300 8000 20000)
 # Corpora and caches are kept in $GLYPHORA_BENCH_DIR (default /tmp/glyphora-bench) between runs.
+# GLYPHORA_BENCH_RUNS (default 1) repeats every case; GLYPHORA_BENCH_BINARIES (space-separated paths of
+# bench_workspace programs, default the bench preset's) runs each case with each of them in turn, so builds
+# are compared on a machine whose load changes over time. GLYPHORA_BENCH_ARGS are passed to every run
+# (--startup-only measures start-up alone); GLYPHORA_BENCH_COLD=0 leaves out the empty-cache runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 sizes=("$@")
-[[ ${#sizes[@]} -gt 0 ]] || sizes=(300 8000 20000)
+[[ ${#sizes[@]} -gt 0 ]] || sizes=(60 300 8000 20000)
 root=${GLYPHORA_BENCH_DIR:-/tmp/glyphora-bench}
+runs=${GLYPHORA_BENCH_RUNS:-1}
 mkdir -p "$root"
 
-cmake --preset bench >/dev/null
-cmake --build --preset bench --target bench_workspace -j"$(nproc)" >/dev/null
-bench=$PWD/build/bench/benchmarks/bench_workspace
+if [[ -n ${GLYPHORA_BENCH_BINARIES:-} ]]; then
+    read -r -a benches <<<"$GLYPHORA_BENCH_BINARIES"
+else
+    cmake --preset bench >/dev/null
+    cmake --build --preset bench --target bench_workspace -j"$(nproc)" >/dev/null
+    benches=("$PWD/build/bench/benchmarks/bench_workspace")
+fi
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
@@ -31,10 +41,18 @@ CONF
 }
 
 run() { # label size [arguments...]
-    local label=$1 size=$2
+    local label=$1 size=$2 scale=1
     shift 2
-    echo "== $label, $size"
-    GLYPHORA_BENCH_LAUNCHED_AT_NS=$(date +%s%N) "$bench" "$size" "$@"
+    if [[ $size == *@2 ]]; then
+        size=${size%@2}
+        scale=2
+    fi
+    for ((r = 1; r <= runs; r++)); do
+        for bench in "${benches[@]}"; do
+            echo "== $label, $size at ${scale}x, run $r, $bench"
+            QT_SCALE_FACTOR=$scale GLYPHORA_BENCH_LAUNCHED_AT_NS=$(date +%s%N) "$bench" "$size" "$@"
+        done
+    done
 }
 
 for n in "${sizes[@]}"; do
@@ -48,13 +66,20 @@ for n in "${sizes[@]}"; do
     write_config "$corpus" "$root/cache-$n" "$FONTCONFIG_FILE"
     fc-cache "$corpus" >/dev/null 2>&1 || true
 
-    run "$n fonts, fontconfig cache built" 1280x720
-    run "$n fonts, fontconfig cache built" 2560x1440
-    run "$n fonts, 5000 favourites" 1280x720 --favorites 5000
-    if [[ $n -eq 8000 ]]; then
-        empty=$(mktemp -d)
-        write_config "$corpus" "$empty" "$root/fonts-$n-cold.conf"
-        FONTCONFIG_FILE=$root/fonts-$n-cold.conf run "$n fonts, empty fontconfig cache" 1280x720 --startup-only
-        rm -rf "$empty"
+    for window in 1280x720 2560x1440 1280x720@2; do
+        run "$n fonts, fontconfig cache built" "$window" ${GLYPHORA_BENCH_ARGS:-}
+    done
+    run "$n fonts, 5000 favourites" 1280x720 --favorites 5000 ${GLYPHORA_BENCH_ARGS:-}
+    if [[ $n -eq 8000 && ${GLYPHORA_BENCH_COLD:-1} -eq 1 ]]; then
+        for ((r = 1; r <= runs; r++)); do
+            for bench in "${benches[@]}"; do
+                empty=$(mktemp -d)
+                write_config "$corpus" "$empty" "$root/fonts-$n-cold.conf"
+                echo "== $n fonts, empty fontconfig cache, 1280x720 at 1x, run $r, $bench"
+                FONTCONFIG_FILE=$root/fonts-$n-cold.conf GLYPHORA_BENCH_LAUNCHED_AT_NS=$(date +%s%N) \
+                    "$bench" 1280x720 --startup-only
+                rm -rf "$empty"
+            done
+        done
     fi
 done

@@ -23,6 +23,9 @@
 
 namespace {
 
+// How long the window waits for the first cards before it shows the progress indicator instead.
+constexpr int firstCardsWaitMs = 250;
+
 // Tests only: closes the window, as the user would, once its first frame has been painted, so that a test
 // can watch the whole run of the program end. Set by GLYPHORA_CLOSE_AFTER_FIRST_FRAME=1.
 class CloseAfterFirstFrame final : public QObject {
@@ -60,6 +63,7 @@ int main(int argc, char* argv[])
     // always shown in its normal state.
     PrepareProcess();
 #endif
+    MyApp::useInterfaceFontsOnly();
     std::unique_ptr<QApplication> application;
     {
         // No window system to open the window on: Qt says why, and the exit code is 1.
@@ -97,7 +101,8 @@ int main(int argc, char* argv[])
 #ifdef Q_OS_WIN
     TitleBarThemeFollower titleBarTheme(*window);
 #endif
-    WindowPresenter::showWhenReady(*window);
+    WindowPresenter::showWhenReady(
+        *window, [&] { return MyApp::isHomeScreenReady(*window); }, firstCardsWaitMs);
     application->exec();
 #ifdef Q_OS_WIN
     FinishProcess();

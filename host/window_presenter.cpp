@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QLayout>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 
 void WindowPresenter::prepareFirstFrame(QWidget& window)
@@ -24,9 +26,21 @@ void WindowPresenter::prepareFirstFrame(QWidget& window)
     window.grab();
 }
 
-void WindowPresenter::showWhenReady(QWidget& window)
+void WindowPresenter::showWhenReady(QWidget& window, const std::function<bool()>& contentReady, int maxWaitMs)
 {
     prepareFirstFrame(window);
+    if (contentReady && maxWaitMs > 0 && !contentReady()) {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (contentReady())
+                loop.quit();
+        });
+        poll.start(5);
+        QTimer::singleShot(maxWaitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        prepareFirstFrame(window);
+    }
     window.setWindowState(Qt::WindowNoState);
     window.show();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 // Shows a top-level window without an empty or half-laid-out frame ever reaching the screen.
@@ -11,7 +13,10 @@ public:
     // synchronously on the first expose, before the window system presents it, so with layouts settled
     // and every paint path already run (glyph caches filled, images decoded, the painted grid's cache made)
     // the first frame on screen is complete.
-    static void showWhenReady(QWidget& window);
+    // contentReady, when given, is waited for up to maxWaitMs with the event loop running, so content that
+    // is only a moment away (the first cards) is in the first frame instead of a progress indicator.
+    static void showWhenReady(QWidget& window, const std::function<bool()>& contentReady = {},
+                              int maxWaitMs = 0);
 
     // Everything showWhenReady does before showing, for tests that check the window at that point.
     static void prepareFirstFrame(QWidget& window);

@@ -114,6 +114,32 @@ private slots:
         QCOMPARE(state.fontStyles().size(), 4);
     }
 
+    // Faces are prepared for the cards on screen and a couple of screens around them only; the rest once
+    // they are scrolled near, and a search narrows what is near.
+    void stylesArePreparedNearTheCardsOnScreen()
+    {
+        QStringList families;
+        for (int i = 0; i < 2000; ++i)
+            families << QStringLiteral("F%1").arg(i, 4, 10, QLatin1Char('0'));
+        FontPreviewPageState& state = makeState();
+        m_fonts.finishLast(families);
+        QTRY_VERIFY(!state.isLoading());
+        waitForStyles();
+        const QSet<QString> atStart(state.fontStyles().keyBegin(), state.fontStyles().keyEnd());
+        QCOMPARE(atStart, QSet<QString>(families.begin(), families.begin() + atStart.size()));
+        QVERIFY2(atStart.size() < 300, qPrintable(QString::number(atStart.size())));
+
+        state.prioritizeStyles(families.mid(1500, 12));
+        waitForStyles();
+        QVERIFY(state.fontStyles().contains("F1500") && state.fontStyles().contains("F1511"));
+        QVERIFY(state.fontStyles().contains("F1410") && state.fontStyles().contains("F1600"));
+        QVERIFY(!state.fontStyles().contains("F1000"));
+
+        state.setSearchText("F19");
+        waitForStyles();
+        QVERIFY(state.fontStyles().contains("F1999"));
+    }
+
     void defaultImageArrivesAsBytes()
     {
         m_state = std::make_unique<FontPreviewPageState>(

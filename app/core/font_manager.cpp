@@ -19,6 +19,8 @@
 #endif
 
 #ifdef GLYPHORA_HAVE_FONTCONFIG
+#include "text/font_configuration.h"
+
 #include <fontconfig/fontconfig.h>
 #endif
 
@@ -259,10 +261,9 @@ QStringList FontManager::platformFontFolders()
             QDir::homePath() + QStringLiteral("/Library/Fonts")};
 #elif defined(GLYPHORA_HAVE_FONTCONFIG)
     QStringList folders;
-    if (!FcInit())
-        return folders;
-    // The current configuration's folder list includes the subfolders found while indexing.
-    FcStrList* dirs = FcConfigGetFontDirs(nullptr);
+    // The installed fonts' configuration, not the current one, which holds the interface's fonts only. Its
+    // folder list includes the subfolders found while indexing.
+    FcStrList* dirs = FcConfigGetFontDirs(FontConfiguration::installed());
     if (!dirs)
         return folders;
     while (FcChar8* dir = FcStrListNext(dirs))

@@ -1,5 +1,6 @@
 #include "font_face_registry.h"
 
+#include "font_configuration.h"
 #include "font_face.h"
 
 #include <QFile>
@@ -90,16 +91,18 @@ FontFaceRegistry::Choice FontFaceRegistry::fallbackFor(char32_t character, int w
     if (m_unmatched.contains(character))
         return {};
 #ifdef GLYPHORA_HAVE_FONTCONFIG
+    // Any installed font may fill in, not only those of the interface (the current configuration).
+    FcConfig* installed = FontConfiguration::installed();
     FcPattern* pattern = FcPatternCreate();
     FcCharSet* characters = FcCharSetCreate();
     FcCharSetAddChar(characters, character);
     FcPatternAddCharSet(pattern, FC_CHARSET, characters);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(400));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(installed, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(installed, pattern, &result);
     std::shared_ptr<FontFace> found;
     if (match) {
         FcChar8* file = nullptr;

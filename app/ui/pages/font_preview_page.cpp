@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr double panelWidthShare = 0.3;
 constexpr int panelDurationMs = 300;
@@ -92,6 +94,17 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
 
     m_state->setUp();
     render(FontPreviewPageState::Everything);
+}
+
+bool FontPreviewPage::isFirstScreenReady() const
+{
+    if (m_state->isLoading())
+        return false;
+    const QList<int> visible = m_grid->visibleIndexes();
+    if (visible.isEmpty() && m_fontList->rowCount() > 0)
+        return false;
+    return std::all_of(visible.begin(), visible.end(),
+                       [this](int index) { return !m_grid->hasCard(index) || m_fontList->style(index); });
 }
 
 FontPreviewPage::~FontPreviewPage()

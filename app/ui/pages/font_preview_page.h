@@ -54,6 +54,9 @@ public:
     BackgroundImageLoader* imageLoader() const { return m_state->imageLoader(); }
     QPropertyAnimation* settingsPanelAnimation() const { return m_panelAnimation; }
 
+    // The font list is loaded and every card on screen has its face.
+    bool isFirstScreenReady() const;
+
     double settingsPanelProgress() const { return m_panelProgress; }
     void setSettingsPanelProgress(double progress);
     // The side place's share of the panel's width, 0 to 1, on the ease-in-out curve.

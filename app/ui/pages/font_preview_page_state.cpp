@@ -8,6 +8,7 @@
 #include "core/font_collection.h"
 #include "core/opened_fonts.h"
 #include "core/platform_services.h"
+#include "core/style_reach.h"
 #include "core/text_coverage.h"
 #include "l10n/app_localizations.h"
 #include "text/font_face_loader.h"
@@ -343,35 +344,39 @@ void FontPreviewPageState::applyLoadedList(FontList fonts)
     list.removeIf([this](const QString& family) { return m_failedFonts.contains(family); });
     m_styleQueue->addFiles(fonts.files, fonts.faces);
     m_fontFiles = std::move(fonts.files);
+    m_fontFaces = std::move(fonts.faces);
 
     m_fonts = std::move(list);
     m_isLoading = false;
-    updateFontStyles();
     if (m_coversTextsOnly)
         requestCoverage(m_fonts, false);
     refreshCoverage();
     refreshDisplayedFonts();
+    updateFontStyles();
     update(Fonts | Coverage);
 }
 
 void FontPreviewPageState::updateFontStyles()
 {
-    QSet<QString> snapshot;
+    const QSet<QString> listed(m_fonts.begin(), m_fonts.end());
+    m_fontStyles.removeIf([&](const auto& entry) { return !listed.contains(entry.key()); });
+    queueStylesNearView();
+}
+
+void FontPreviewPageState::queueStylesNearView()
+{
     QStringList missing;
-    for (const QString& family : std::as_const(m_fonts)) {
-        if (snapshot.contains(family))
-            continue;
-        snapshot.insert(family);
+    for (const QString& family : StyleReach::near(m_displayedFonts, m_visibleFamilies)) {
         if (!m_fontStyles.contains(family) && !m_failedFonts.contains(family))
             missing.append(family);
     }
-    m_fontStyles.removeIf([&](const auto& entry) { return !snapshot.contains(entry.key()); });
     m_styleQueue->setWaiting(missing, m_fontStyles.isEmpty());
 }
 
 void FontPreviewPageState::prioritizeStyles(const QStringList& families)
 {
-    m_styleQueue->prioritize(families);
+    m_visibleFamilies = families;
+    queueStylesNearView();
     requestCoverage(families, true);
 }
 
@@ -390,6 +395,7 @@ void FontPreviewPageState::applyPreparedStyles(const QList<StylePreparationQueue
         m_failedFiles.insert(family, {filePath, stamp});
         listChanged |= m_fonts.removeAll(family) > 0;
     }
+    // Families that dropped out of the list leave room near the view for the next ones.
     if (listChanged)
         refreshDisplayedFonts();
     update(Fonts);
@@ -406,27 +412,27 @@ void FontPreviewPageState::refreshDisplayedFonts()
         m_displayedFonts.removeIf([this](const QString& family) {
             if (m_isCompareMode && m_selectedFonts.contains(family))
                 return false;
-            const std::optional<QString> missing = m_coverage->missingCharacters(
-                {m_fontFiles.value(family), m_fontStyles.value(family).faceIndex});
+            const std::optional<QString> missing =
+                m_coverage->missingCharacters({m_fontFiles.value(family), m_fontFaces.value(family)});
             return !missing || !missing->isEmpty();
         });
     };
     if (FontNameFilter::searchKey(m_searchText).isEmpty()) {
         m_displayedFonts = m_fonts;
-        dropUncovered();
-        return;
-    }
-    const QList<int> matches = m_nameFilter.matchingIndexes(m_searchText);
-    m_displayedFonts.clear();
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
-        const bool matched = next < matches.size() && matches[next] == i;
-        next += matched;
-        // In compare mode the selection always shows, whatever is typed.
-        if (matched || (m_isCompareMode && m_selectedFonts.contains(m_fonts[i])))
-            m_displayedFonts.append(m_fonts[i]);
+    } else {
+        const QList<int> matches = m_nameFilter.matchingIndexes(m_searchText);
+        m_displayedFonts.clear();
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+            const bool matched = next < matches.size() && matches[next] == i;
+            next += matched;
+            // In compare mode the selection always shows, whatever is typed.
+            if (matched || (m_isCompareMode && m_selectedFonts.contains(m_fonts[i])))
+                m_displayedFonts.append(m_fonts[i]);
+        }
     }
     dropUncovered();
+    queueStylesNearView();
 }
 
 void FontPreviewPageState::setCoversTextsOnly(bool on)
@@ -450,7 +456,7 @@ void FontPreviewPageState::requestCoverage(const QStringList& families, bool urg
     QList<TextCoverage::Face> faces;
     faces.reserve(families.size());
     for (const QString& family : families)
-        faces.append({m_fontFiles.value(family), m_fontStyles.value(family).faceIndex});
+        faces.append({m_fontFiles.value(family), m_fontFaces.value(family)});
     m_coverage->request(faces, urgent);
 }
 
@@ -461,7 +467,7 @@ void FontPreviewPageState::refreshCoverage()
         return;
     for (const QString& family : std::as_const(m_fonts)) {
         const std::optional<QString> missing =
-            m_coverage->missingCharacters({m_fontFiles.value(family), m_fontStyles.value(family).faceIndex});
+            m_coverage->missingCharacters({m_fontFiles.value(family), m_fontFaces.value(family)});
         if (missing && !missing->isEmpty())
             m_foreignCharacters.insert(family, *missing);
     }

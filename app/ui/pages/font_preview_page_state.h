@@ -151,7 +151,8 @@ public:
     void setBackgroundImageSize(const BackgroundImage& image, QSize size);
     void setDragging(bool dragging);
     void imageDropped(const QString& path);
-    // Brings these families' styles to the front of the preparation queue (the cards on screen).
+    // The families of the cards on screen: their styles are prepared first, then those of a couple of
+    // screens around them; the rest wait until scrolled near (StyleReach).
     void prioritizeStyles(const QStringList& families);
     // Brings back the first start's texts, image, card size, sort order, category and open panel, and
     // saves them.
@@ -188,6 +189,7 @@ private:
     void reportOpened(int notFonts, int added);
     void forgetChangedFailures(const QHash<QString, QString>& files);
     void updateFontStyles();
+    void queueStylesNearView();
     void applyPreparedStyles(const QList<StylePreparationQueue::Result>& results);
     void refreshDisplayedFonts();
     void restoreWorkspace();
@@ -203,8 +205,12 @@ private:
     QStringList m_fonts;
     QStringList m_displayedFonts;
     QHash<QString, QString> m_fontFiles;
+    // The face of its file each family is drawn from (collections), known before its style is prepared.
+    QHash<QString, int> m_fontFaces;
     FontNameFilter m_nameFilter;
     QHash<QString, TextStyle> m_fontStyles;
+    // The families on screen, as the grid last reported them.
+    QStringList m_visibleFamilies;
     QSet<QString> m_failedFonts;
     // The file each failed family was read from, as it was then.
     QHash<QString, QPair<QString, StylePreparationQueue::FileStamp>> m_failedFiles;

@@ -1,0 +1,191 @@
+#include "font_configuration.h"
+
+#ifdef GLYPHORA_HAVE_FONTCONFIG
+
+#include <QFile>
+#include <QSet>
+
+#include <fontconfig/fontconfig.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+struct ConfigDeleter {
+    void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+};
+
+// The pattern of the face fontconfig matches for what `pattern` asks, substituted as the configuration says.
+FontConfiguration::Face bestMatch(FcConfig* config, FcPattern* pattern)
+{
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FontConfiguration::Face face;
+    if (match) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+            face.file = QFile::decodeName(reinterpret_cast<const char*>(file));
+            FcPatternGetInteger(match, FC_INDEX, 0, &face.index);
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return face;
+}
+
+FcPattern* sansSerif(int weight)
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcPatternAddInteger(pattern, FC_WEIGHT, weight);
+    return pattern;
+}
+
+FcPattern* covering(const QList<char32_t>& characters, const char* language)
+{
+    FcPattern* pattern = sansSerif(FC_WEIGHT_REGULAR);
+    FcCharSet* set = FcCharSetCreate();
+    for (char32_t character : characters)
+        FcCharSetAddChar(set, character);
+    FcPatternAddCharSet(pattern, FC_CHARSET, set);
+    FcCharSetDestroy(set);
+    if (language)
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
+    return pattern;
+}
+
+bool isJapanese(char32_t c)
+{
+    return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+// The installed font's own pattern for each face, as the configuration's font sets hold them.
+QList<FcPattern*> patternsOf(FcConfig* config, const QList<FontConfiguration::Face>& faces)
+{
+    QList<FcPattern*> found(faces.size(), nullptr);
+    for (FcSetName name : {FcSetSystem, FcSetApplication}) {
+        const FcFontSet* set = FcConfigGetFonts(config, name);
+        for (int i = 0; set && i < set->nfont; ++i) {
+            FcChar8* file = nullptr;
+            int index = 0;
+            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+                continue;
+            FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+            const FontConfiguration::Face face{QFile::decodeName(reinterpret_cast<const char*>(file)), index};
+            const qsizetype at = faces.indexOf(face);
+            if (at >= 0 && !found[at])
+                found[at] = set->fonts[i];
+        }
+    }
+    return found;
+}
+
+// Whether any of the patterns has the character.
+bool covers(const QList<FcPattern*>& patterns, char32_t character)
+{
+    for (FcPattern* pattern : patterns) {
+        FcCharSet* set = nullptr;
+        if (pattern && FcPatternGetCharSet(pattern, FC_CHARSET, 0, &set) == FcResultMatch &&
+            FcCharSetHasChar(set, character))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+_FcConfig* FontConfiguration::installed()
+{
+    // FcInitLoadConfigAndFonts always builds a new configuration, so the one for the process is kept here.
+    static std::unique_ptr<FcConfig, ConfigDeleter> config;
+    static std::once_flag loaded;
+    std::call_once(loaded, [] { config.reset(FcInitLoadConfigAndFonts()); });
+    return config.get();
+}
+
+QList<FontConfiguration::Face> FontConfiguration::interfaceFaces(const QString& interfaceText)
+{
+    FcConfig* config = installed();
+    if (!config)
+        return {};
+    QList<Face> faces;
+    const auto add = [&faces](const Face& face) {
+        if (!face.file.isEmpty() && !faces.contains(face))
+            faces.append(face);
+    };
+    add(bestMatch(config, sansSerif(FC_WEIGHT_REGULAR)));
+    add(bestMatch(config, sansSerif(FC_WEIGHT_BOLD)));
+
+    QList<char32_t> missing;
+    QSet<char32_t> seen;
+    QList<FcPattern*> patterns = patternsOf(config, faces);
+    for (char32_t character : interfaceText.toUcs4()) {
+        if (character > 0x20 && !seen.contains(character) && !covers(patterns, character))
+            missing.append(character);
+        seen.insert(character);
+    }
+    // One face for all the Japanese texts, so kana and kanji look alike.
+    QList<char32_t> japanese;
+    for (char32_t character : std::as_const(missing)) {
+        if (isJapanese(character))
+            japanese.append(character);
+    }
+    if (!japanese.isEmpty()) {
+        add(bestMatch(config, covering(japanese, "ja")));
+        patterns = patternsOf(config, faces);
+    }
+    for (char32_t character : std::as_const(missing)) {
+        if (covers(patterns, character))
+            continue;
+        add(bestMatch(config, covering({character}, nullptr)));
+        patterns = patternsOf(config, faces);
+    }
+    return faces;
+}
+
+bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText)
+{
+    const QList<Face> faces = interfaceFaces(interfaceText);
+    FcConfig* full = installed();
+    if (faces.isEmpty() || !full)
+        return false;
+    // A configuration without folders: its font set is filled from the installed fonts' own patterns, so
+    // nothing is read again and Qt sees the faces as system fonts.
+    std::unique_ptr<FcConfig, ConfigDeleter> small(FcConfigCreate());
+    if (!small || !FcConfigBuildFonts(small.get()))
+        return false;
+    FcFontSet* set = FcConfigGetFonts(small.get(), FcSetSystem);
+    if (!set)
+        return false;
+    for (FcPattern* pattern : patternsOf(full, faces)) {
+        if (!pattern)
+            continue;
+        FcPatternReference(pattern);
+        if (!FcFontSetAdd(set, pattern))
+            FcPatternDestroy(pattern);
+    }
+    return set->nfont > 0 && FcConfigSetCurrent(small.get());
+}
+
+#else
+
+_FcConfig* FontConfiguration::installed()
+{
+    return nullptr;
+}
+
+QList<FontConfiguration::Face> FontConfiguration::interfaceFaces(const QString&)
+{
+    return {};
+}
+
+bool FontConfiguration::useInterfaceFontsOnly(const QString&)
+{
+    return false;
+}
+
+#endif

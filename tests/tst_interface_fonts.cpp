@@ -1,0 +1,126 @@
+#include "core/font_manager.h"
+#include "my_app.h"
+#include "test_fonts.h"
+#include "test_main.h"
+#include "text/font_configuration.h"
+#include "text/font_face.h"
+#include "text/font_face_registry.h"
+
+#include <QFontDatabase>
+#include <QProcess>
+
+#include <cstdio>
+
+namespace {
+
+// The child's side: makes the current configuration the interface's, then reports what Qt's font database,
+// the folder scan and the text engine's fallback see, one "key=value" line each.
+int reportInterfaceFonts(int argc, char* argv[])
+{
+    if (qEnvironmentVariable("GLYPHORA_INTERFACE_TEXT") == QStringLiteral("catalogue"))
+        MyApp::useInterfaceFontsOnly();
+    else
+        FontConfiguration::useInterfaceFontsOnly(qEnvironmentVariable("GLYPHORA_INTERFACE_TEXT"));
+    QApplication app(argc, argv);
+    QStringList qtFamilies = QFontDatabase::families();
+    // Qt lists its generic names alongside the installed families.
+    qtFamilies.removeIf([](const QString& family) {
+        return QStringList{"Monospace", "Sans Serif", "Serif"}.contains(family);
+    });
+    qtFamilies.sort();
+    FontFaceRegistry registry;
+    const FontFaceRegistry::Choice fallback = registry.fallbackFor(U'あ', 400);
+    std::printf("qt=%s\n", qPrintable(qtFamilies.join(',')));
+    std::printf("japanese=%d\n", int(!QFontDatabase::families(QFontDatabase::Japanese).isEmpty()));
+    std::printf("scanned=%s\n",
+                qPrintable(FontManager::scanFolders(FontManager::platformFontFolders()).families.join(',')));
+    std::printf("fallback=%s\n",
+                fallback.face ? qPrintable(QFileInfo(fallback.face->filePath()).fileName()) : "");
+    return 0;
+}
+
+} // namespace
+
+// Qt's font database holds the interface's fonts only, while the folder scan and fallback matching still
+// see every installed font. Each case runs in a child process pointed at a fixture font folder, since the
+// configuration is chosen once, before the application is made.
+class TestInterfaceFonts : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        const QString dejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
+        m_gothic = TestFonts::installedFile(QStringLiteral("IPAGothic"));
+        if (m_gothic.isEmpty() || !QFile::exists(dejaVu + "DejaVuSans.ttf"))
+            QSKIP("DejaVu Sans and IPAGothic are needed");
+        const QString fonts = m_dir.filePath(QStringLiteral("fonts"));
+        QVERIFY(QDir().mkpath(fonts + "/more"));
+        for (const char* name :
+             {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSansMono.ttf"})
+            QVERIFY(QFile::copy(dejaVu + name, fonts + '/' + name));
+        QVERIFY(QFile::copy(m_gothic, fonts + "/more/Gothic.ttf"));
+        // The fixture's fonts, with sans-serif meaning DejaVu Sans as on a Debian system.
+        QFile conf(m_dir.filePath(QStringLiteral("fonts.conf")));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write(QStringLiteral(
+                       "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">"
+                       "<fontconfig><alias><family>sans-serif</family><prefer><family>DejaVu Sans</family>"
+                       "</prefer></alias>"
+                       "<dir>%1</dir><cachedir>%2</cachedir></fontconfig>")
+                       .arg(fonts, m_dir.filePath(QStringLiteral("cache")))
+                       .toUtf8());
+    }
+
+    void interfaceFontsOnly_data()
+    {
+        QTest::addColumn<QString>("interfaceText");
+        QTest::addColumn<QString>("qtFamilies");
+        QTest::addColumn<QString>("japanese");
+
+        // The catalogue has Japanese texts: the Japanese interface needs a face for kana and kanji.
+        QTest::newRow("catalogue") << "catalogue"
+                                   << "DejaVu Sans,IPAGothic"
+                                   << "1";
+        // Latin texts only: the Japanese face is not the interface's, yet still found for fallback.
+        QTest::newRow("latin") << "Aa"
+                               << "DejaVu Sans"
+                               << "0";
+    }
+    void interfaceFontsOnly()
+    {
+        QFETCH(QString, interfaceText);
+        QFETCH(QString, qtFamilies);
+        QFETCH(QString, japanese);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("FONTCONFIG_FILE", m_dir.filePath(QStringLiteral("fonts.conf")));
+        env.insert("GLYPHORA_INTERFACE_TEXT", interfaceText);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(60000));
+        QHash<QString, QString> report;
+        for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split('\n'))
+            report.insert(line.section('=', 0, 0), line.section('=', 1));
+        QCOMPARE(report.value("qt"), qtFamilies);
+        QCOMPARE(report.value("japanese"), japanese);
+        QCOMPARE(report.value("scanned"),
+                 QStringLiteral("DejaVuSans,DejaVuSans-Bold,DejaVuSansMono,DejaVuSerif,Gothic"));
+        QCOMPARE(report.value("fallback"), QStringLiteral("Gothic.ttf"));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_gothic;
+};
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsSet("GLYPHORA_INTERFACE_TEXT"))
+        return reportInterfaceFonts(argc, argv);
+    TestEnvironment environment;
+    QApplication app(argc, argv);
+    TestInterfaceFonts tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_interface_fonts.moc"
