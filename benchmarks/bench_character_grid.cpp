@@ -53,9 +53,10 @@ int main(int argc, char* argv[])
     }
     std::sort(frames.begin(), frames.end());
     const auto over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16.0; });
-    std::printf("%s: %lld characters read in %.0f ms; %lld frames from the first to the last: median %.2f ms, "
-                "95th percentile %.2f ms, worst %.2f ms, %lld over 16 ms\n",
-                qPrintable(file), qint64(details.characters.size()), readMs, qint64(frames.size()),
-                frames[frames.size() / 2], frames[qsizetype(frames.size() * 0.95)], frames.last(), qint64(over));
+    std::printf(
+        "%s: %lld characters read in %.0f ms; %lld frames from the first to the last: median %.2f ms, "
+        "95th percentile %.2f ms, worst %.2f ms, %lld over 16 ms\n",
+        qPrintable(file), qint64(details.characters.size()), readMs, qint64(frames.size()),
+        frames[frames.size() / 2], frames[qsizetype(frames.size() * 0.95)], frames.last(), qint64(over));
     return 0;
 }
