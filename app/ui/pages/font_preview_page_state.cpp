@@ -385,9 +385,9 @@ void FontPreviewPageState::refreshDisplayedFonts()
         m_displayedFonts.removeIf([this](const QString& family) {
             if (m_isCompareMode && m_selectedFonts.contains(family))
                 return false;
-            const std::optional<QString> missing = m_coverage->missingCharacters(
-                {m_fontFiles.value(family), m_fontStyles.value(family).faceIndex});
-            return !missing || !missing->isEmpty();
+            // refreshCoverage() has already asked every read map about the current texts.
+            return m_foreignCharacters.contains(family) ||
+                   !m_coverage->hasMap({m_fontFiles.value(family), m_fontStyles.value(family).faceIndex});
         });
     };
     if (FontNameFilter::searchKey(m_searchText).isEmpty()) {
