@@ -2,6 +2,10 @@
 #include "text/font_details.h"
 
 #include <QFile>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -187,6 +191,15 @@ private slots:
         QVERIFY(!notAFont.isReadable);
         QVERIFY(notAFont.fileSize > 0);
         QVERIFY(notAFont.family.isEmpty() && notAFont.characters.isEmpty());
+
+#ifdef Q_OS_UNIX
+        // A named pipe under a font's name: nothing is waited for, no map comes out.
+        QTemporaryDir folder;
+        const QString pipe = folder.filePath("pipe.ttf");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(!FontDetails::read(pipe, 0, false).isReadable);
+        QVERIFY(CharacterMap::read(pipe).isEmpty());
+#endif
     }
 };
 

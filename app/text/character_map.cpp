@@ -3,6 +3,7 @@
 #include "font_file_stream.h"
 
 #include <QChar>
+#include <QFileInfo>
 #include <QSet>
 
 #include <ft2build.h>
@@ -68,6 +69,10 @@ CharacterMap CharacterMap::fromFace(FT_FaceRec_* face)
 
 CharacterMap CharacterMap::read(const QString& filePath, int faceIndex)
 {
+    // Opening a named pipe or a device for reading would wait for a writer for ever.
+    const QFileInfo file(filePath);
+    if (!file.isFile() || !file.isReadable())
+        return {};
     FT_Library library = threadLibrary();
     FT_Face face = nullptr;
     if (!library || FontFileStream::openFace(library, filePath, faceIndex, &face) != 0)

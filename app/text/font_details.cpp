@@ -242,8 +242,10 @@ FontDetails FontDetails::read(const QString& filePath, int faceIndex, bool japan
     details.filePath = filePath;
     details.faceIndex = faceIndex;
     const QFileInfo file(filePath);
-    if (file.isFile())
-        details.fileSize = file.size();
+    // Opening a named pipe or a device for reading would wait for a writer for ever.
+    if (!file.isFile() || !file.isReadable())
+        return details;
+    details.fileSize = file.size();
     FT_Library library = threadLibrary();
     FT_Face rawFace = nullptr;
     if (!library || FontFileStream::openFace(library, filePath, faceIndex, &rawFace) != 0)

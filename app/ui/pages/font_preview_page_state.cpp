@@ -412,9 +412,9 @@ void FontPreviewPageState::refreshDisplayedFonts()
         m_displayedFonts.removeIf([this](const QString& family) {
             if (m_isCompareMode && m_selectedFonts.contains(family))
                 return false;
-            const std::optional<QString> missing =
-                m_coverage->missingCharacters({m_fontFiles.value(family), m_fontFaces.value(family)});
-            return !missing || !missing->isEmpty();
+            // refreshCoverage() has already asked every read map about the current texts.
+            return m_foreignCharacters.contains(family) ||
+                   !m_coverage->hasMap({m_fontFiles.value(family), m_fontFaces.value(family)});
         });
     };
     if (FontNameFilter::searchKey(m_searchText).isEmpty()) {
