@@ -3,6 +3,7 @@
 #ifdef GLYPHORA_HAVE_FONTCONFIG
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 
 #include <fontconfig/fontconfig.h>
@@ -67,6 +68,10 @@ bool isJapanese(char32_t c)
 QList<FcPattern*> patternsOf(FcConfig* config, const QList<FontConfiguration::Face>& faces)
 {
     QList<FcPattern*> found(faces.size(), nullptr);
+    // By file, since the installed fonts may number tens of thousands and the faces a few hundred.
+    QHash<QString, qsizetype> wanted;
+    for (qsizetype at = faces.size() - 1; at >= 0; --at)
+        wanted.insert(faces[at].file, at);
     for (FcSetName name : {FcSetSystem, FcSetApplication}) {
         const FcFontSet* set = FcConfigGetFonts(config, name);
         for (int i = 0; set && i < set->nfont; ++i) {
@@ -74,9 +79,11 @@ QList<FcPattern*> patternsOf(FcConfig* config, const QList<FontConfiguration::Fa
             int index = 0;
             if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
                 continue;
+            const QString path = QFile::decodeName(reinterpret_cast<const char*>(file));
+            if (!wanted.contains(path))
+                continue;
             FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-            const FontConfiguration::Face face{QFile::decodeName(reinterpret_cast<const char*>(file)), index};
-            const qsizetype at = faces.indexOf(face);
+            const qsizetype at = faces.indexOf(FontConfiguration::Face{path, index});
             if (at >= 0 && !found[at])
                 found[at] = set->fonts[i];
         }
@@ -94,6 +101,32 @@ bool covers(const QList<FcPattern*>& patterns, char32_t character)
             return true;
     }
     return false;
+}
+
+// The faces fontconfig's trimmed sort for sans-serif keeps: each adds characters the ones before it lack,
+// so together they write every character the installed fonts have, in a few hundred faces at most. Text
+// typed into the interface's fields in any script then has a face, as it had before Qt's database held
+// only the interface's fonts.
+QList<FontConfiguration::Face> coveringFaces(FcConfig* config)
+{
+    FcPattern* pattern = sansSerif(FC_WEIGHT_REGULAR);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(config, pattern, FcTrue, nullptr, &result);
+    FcPatternDestroy(pattern);
+    QList<FontConfiguration::Face> faces;
+    for (int i = 0; sorted && i < sorted->nfont; ++i) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+            continue;
+        FontConfiguration::Face face{QFile::decodeName(reinterpret_cast<const char*>(file)), 0};
+        FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &face.index);
+        faces.append(face);
+    }
+    if (sorted)
+        FcFontSetDestroy(sorted);
+    return faces;
 }
 
 } // namespace
@@ -144,6 +177,8 @@ QList<FontConfiguration::Face> FontConfiguration::interfaceFaces(const QString& 
         add(bestMatch(config, covering({character}, nullptr)));
         patterns = patternsOf(config, faces);
     }
+    for (const Face& face : coveringFaces(config))
+        add(face);
     return faces;
 }
 

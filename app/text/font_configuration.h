@@ -18,7 +18,8 @@ public:
 
     // The faces (file, face index) the interface's fonts resolve to among the installed fonts: the system's
     // sans-serif face, regular and bold, then faces for the characters of interfaceText it lacks, Japanese
-    // ones first taken from a face for Japanese.
+    // ones first taken from a face for Japanese, then the few faces that together write every character the
+    // installed fonts have (for text typed in any script).
     struct Face {
         QString file;
         int index = 0;
