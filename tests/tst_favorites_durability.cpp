@@ -314,6 +314,27 @@ private slots:
             QCOMPARE(readFile(dir.filePath(name)), name.toUtf8());
     }
 
+    // A writer killed while taking over a dead lock may leave the lock and an empty guard for the take-over
+    // behind; the next save still goes through once Qt deems that guard stale.
+    void deadLockTakeOverDoesNotStopTheNextSave()
+    {
+        QTemporaryDir dir;
+        const QString lock = dir.filePath("favorites.json.lock");
+        writeFile(lock, QByteArray());
+        writeFile(lock + ".rmlock", QByteArray());
+        QFile old(lock);
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        QVERIFY(
+            old.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        old.close();
+
+        FakeDocumentsFolder folder(dir.path());
+        FavoritesManager manager(&folder);
+        toggleAndWait(manager, "kept");
+        QCOMPARE(strictlyParse(readFile(dir.filePath("favorites.json"))), QStringList{"kept"});
+        QVERIFY(!QFile::exists(lock));
+    }
+
     // A writer killed at any moment leaves either the previous set or a newer one, never a torn file, and
     // nothing but its lock behind; the next start restores exactly what the file holds.
     void killedWriterNeverTearsTheFile()

@@ -29,7 +29,9 @@ constexpr qint64 maxFileSize = 16 * 1024 * 1024;
 // A save holds the lock for milliseconds. A lock left by a dead process on this machine is taken over at
 // once; one this old belongs to a writer that died elsewhere (a shared folder).
 constexpr int staleLockMs = 10 * 1000;
-constexpr int lockWaitMs = 15 * 1000;
+// Longer than 30 s: a writer killed while taking over a dead lock can leave QLockFile's own guard for that
+// (".lock.rmlock") empty, and Qt takes such a guard over only once it is 30 s old.
+constexpr int lockWaitMs = 35 * 1000;
 
 // Moves a favourites file that could not be read out of the way, so the next save does not destroy it.
 // Renaming needs no read access, so this works for an unreadable or huge file too.
