@@ -1,6 +1,7 @@
 #include "character_map.h"
 
 #include "font_file_stream.h"
+#include "free_type_library.h"
 
 #include <QChar>
 #include <QFileInfo>
@@ -12,25 +13,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
-
-struct LibraryDeleter {
-    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-
-// FreeType objects must not be shared between threads, so every reading thread keeps its own library.
-FT_Library threadLibrary()
-{
-    thread_local std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library = [] {
-        FT_Library raw = nullptr;
-        if (FT_Init_FreeType(&raw) != 0)
-            raw = nullptr;
-        return std::unique_ptr<FT_LibraryRec_, LibraryDeleter>(raw);
-    }();
-    return library.get();
-}
-
-} // namespace
+namespace {} // namespace
 
 CharacterMap::CharacterMap(QList<Range> ranges)
 {
@@ -73,7 +56,7 @@ CharacterMap CharacterMap::read(const QString& filePath, int faceIndex)
     const QFileInfo file(filePath);
     if (!file.isFile() || !file.isReadable())
         return {};
-    FT_Library library = threadLibrary();
+    FT_Library library = threadFreeTypeLibrary();
     FT_Face face = nullptr;
     if (!library || FontFileStream::openFace(library, filePath, faceIndex, &face) != 0)
         return {};

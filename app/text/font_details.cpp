@@ -1,6 +1,7 @@
 #include "font_details.h"
 
 #include "font_file_stream.h"
+#include "free_type_library.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -21,24 +22,6 @@
 #include <memory>
 
 namespace {
-
-struct LibraryDeleter {
-    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-struct FaceDeleter {
-    void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
-
-FT_Library threadLibrary()
-{
-    thread_local std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library = [] {
-        FT_Library raw = nullptr;
-        if (FT_Init_FreeType(&raw) != 0)
-            raw = nullptr;
-        return std::unique_ptr<FT_LibraryRec_, LibraryDeleter>(raw);
-    }();
-    return library.get();
-}
 
 // Name table platforms, encodings and languages (OpenType "name" table).
 constexpr FT_UShort platformUnicode = 0;
@@ -150,7 +133,7 @@ void readVariations(FT_Face face, const QHash<FT_UShort, QString>& names, FontDe
         details.instances.append(instance);
     }
     details.isVariable = variations->num_axis > 0;
-    FT_Done_MM_Var(threadLibrary(), variations);
+    FT_Done_MM_Var(threadFreeTypeLibrary(), variations);
 }
 
 QStringList readFeatures(FT_Face face)
@@ -246,11 +229,11 @@ FontDetails FontDetails::read(const QString& filePath, int faceIndex, bool japan
     if (!file.isFile() || !file.isReadable())
         return details;
     details.fileSize = file.size();
-    FT_Library library = threadLibrary();
+    FT_Library library = threadFreeTypeLibrary();
     FT_Face rawFace = nullptr;
     if (!library || FontFileStream::openFace(library, filePath, faceIndex, &rawFace) != 0)
         return details;
-    const std::unique_ptr<FT_FaceRec_, FaceDeleter> face(rawFace);
+    const FreeTypeFacePtr face(rawFace);
     details.isReadable = true;
 
     const QHash<FT_UShort, QString> names = readNames(face.get(), japaneseNames);

@@ -2,6 +2,7 @@
 
 #include "font_file_stream.h"
 #include "free_type_face_info.h"
+#include "free_type_library.h"
 
 #include <QFileInfo>
 
@@ -11,25 +12,6 @@
 #include <memory>
 
 namespace {
-
-struct LibraryDeleter {
-    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-struct FaceDeleter {
-    void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
-
-// FreeType objects must not be shared between threads, so every loading thread keeps its own library.
-FT_Library threadLibrary()
-{
-    thread_local std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library = [] {
-        FT_Library raw = nullptr;
-        if (FT_Init_FreeType(&raw) != 0)
-            raw = nullptr;
-        return std::unique_ptr<FT_LibraryRec_, LibraryDeleter>(raw);
-    }();
-    return library.get();
-}
 
 QString freeTypeError(FT_Error error)
 {
@@ -64,7 +46,7 @@ FontFaceLoader::Result FontFaceLoader::load(const QString& filePath, int faceInd
         return {std::nullopt, QStringLiteral("cannot read the file")};
     if (info.size() == 0)
         return {std::nullopt, QStringLiteral("empty file")};
-    FT_Library library = threadLibrary();
+    FT_Library library = threadFreeTypeLibrary();
     if (!library)
         return {std::nullopt, QStringLiteral("font engine unavailable")};
 
@@ -72,7 +54,7 @@ FontFaceLoader::Result FontFaceLoader::load(const QString& filePath, int faceInd
     // FreeType reads the tables it is asked for, never the whole file.
     if (const FT_Error error = FontFileStream::openFace(library, filePath, faceIndex, &rawFace))
         return {std::nullopt, freeTypeError(error)};
-    const std::unique_ptr<FT_FaceRec_, FaceDeleter> face(rawFace);
+    const FreeTypeFacePtr face(rawFace);
     if (!FT_IS_SCALABLE(face.get()) || face->num_glyphs <= 0 || face->units_per_EM == 0)
         return {std::nullopt, QStringLiteral("no scalable outlines")};
     // A truncated file often keeps intact name tables; one real glyph shows whether the outlines are there.
