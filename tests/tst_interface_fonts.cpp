@@ -8,6 +8,7 @@
 
 #include <QFontDatabase>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -22,18 +23,22 @@ int reportInterfaceFonts(int argc, char* argv[])
     else
         FontConfiguration::useInterfaceFontsOnly(qEnvironmentVariable("GLYPHORA_INTERFACE_TEXT"));
     QApplication app(argc, argv);
+    // The folder scan comes before the installed fonts are indexed, as the window's first cards do.
+    const QStringList scanned = FontManager::scanFolders(FontManager::platformFontFolders()).families;
     QStringList qtFamilies = QFontDatabase::families();
     // Qt lists its generic names alongside the installed families.
     qtFamilies.removeIf([](const QString& family) {
         return QStringList{"Monospace", "Sans Serif", "Serif"}.contains(family);
     });
     qtFamilies.sort();
+    // Fallback matching sees every installed font once they are indexed (on a thread of their own after an
+    // empty cache).
+    FontConfiguration::installed();
     FontFaceRegistry registry;
     const FontFaceRegistry::Choice fallback = registry.fallbackFor(U'あ', 400);
     std::printf("qt=%s\n", qPrintable(qtFamilies.join(',')));
     std::printf("japanese=%d\n", int(!QFontDatabase::families(QFontDatabase::Japanese).isEmpty()));
-    std::printf("scanned=%s\n",
-                qPrintable(FontManager::scanFolders(FontManager::platformFontFolders()).families.join(',')));
+    std::printf("scanned=%s\n", qPrintable(scanned.join(',')));
     std::printf("fallback=%s\n",
                 fallback.face ? qPrintable(QFileInfo(fallback.face->filePath()).fileName()) : "");
     return 0;
@@ -59,52 +64,82 @@ private slots:
              {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSansMono.ttf"})
             QVERIFY(QFile::copy(dejaVu + name, fonts + '/' + name));
         QVERIFY(QFile::copy(m_gothic, fonts + "/more/Gothic.ttf"));
-        // The fixture's fonts, with sans-serif meaning DejaVu Sans as on a Debian system.
-        QFile conf(m_dir.filePath(QStringLiteral("fonts.conf")));
-        QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write(QStringLiteral(
-                       "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">"
-                       "<fontconfig><alias><family>sans-serif</family><prefer><family>DejaVu Sans</family>"
-                       "</prefer></alias>"
-                       "<dir>%1</dir><cachedir>%2</cachedir></fontconfig>")
-                       .arg(fonts, m_dir.filePath(QStringLiteral("cache")))
-                       .toUtf8());
     }
 
     void interfaceFontsOnly_data()
     {
         QTest::addColumn<QString>("interfaceText");
+        QTest::addColumn<bool>("cacheBuilt");
         QTest::addColumn<QStringList>("interfaceFamilies");
+        QTest::addColumn<bool>("japanese");
 
-        // The catalogue has Japanese texts: the Japanese interface needs a face for kana and kanji.
-        QTest::newRow("catalogue") << "catalogue" << QStringList{"DejaVu Sans", "IPAGothic"};
-        // Latin texts only: the Japanese face is still there for Japanese typed into a text field.
-        QTest::newRow("latin") << "Aa" << QStringList{"DejaVu Sans"};
+        // The catalogue has Japanese texts: the Japanese interface needs a face for kana and kanji, also
+        // before the installed fonts are indexed.
+        QTest::newRow("catalogue") << "catalogue" << true << QStringList{"DejaVu Sans", "IPAGothic"} << true;
+        QTest::newRow("catalogue, empty cache")
+            << "catalogue" << false << QStringList{"DejaVu Sans", "IPAGothic"} << true;
+        // Latin texts only: the Japanese face is still there for Japanese typed into a text field, once the
+        // installed fonts have been indexed; on a start with an empty cache only the faces read for the
+        // interface's own texts are.
+        QTest::newRow("latin") << "Aa" << true << QStringList{"DejaVu Sans"} << true;
+        QTest::newRow("latin, empty cache") << "Aa" << false << QStringList{"DejaVu Sans"} << false;
     }
     void interfaceFontsOnly()
     {
         QFETCH(QString, interfaceText);
+        QFETCH(bool, cacheBuilt);
         QFETCH(QStringList, interfaceFamilies);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("FONTCONFIG_FILE", m_dir.filePath(QStringLiteral("fonts.conf")));
-        env.insert("GLYPHORA_INTERFACE_TEXT", interfaceText);
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForFinished(60000));
-        QHash<QString, QString> report;
-        for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split('\n'))
-            report.insert(line.section('=', 0, 0), line.section('=', 1));
+        QFETCH(bool, japanese);
+        // fontconfig takes a configuration file's name with a comma apart.
+        const QString conf = writeConfiguration(
+            QString::fromUtf8(QTest::currentDataTag()).replace(QRegularExpression("\\W"), "-"));
+        QHash<QString, QString> report = runChild(conf, interfaceText);
+        if (cacheBuilt)
+            report = runChild(conf, interfaceText);
         const QStringList qtFamilies = report.value("qt").split(',');
         for (const QString& family : interfaceFamilies)
             QVERIFY2(qtFamilies.contains(family), qPrintable(report.value("qt")));
-        QCOMPARE(report.value("japanese"), QStringLiteral("1"));
+        QCOMPARE(report.value("japanese"), japanese ? QStringLiteral("1") : QStringLiteral("0"));
         QCOMPARE(report.value("scanned"),
                  QStringLiteral("DejaVuSans,DejaVuSans-Bold,DejaVuSansMono,DejaVuSerif,Gothic"));
         QCOMPARE(report.value("fallback"), QStringLiteral("Gothic.ttf"));
     }
 
 private:
+    // The fixture's fonts, with sans-serif meaning DejaVu Sans as on a Debian system, and a cache folder of
+    // its own, empty until a child indexes the fonts.
+    QString writeConfiguration(const QString& name)
+    {
+        QFile conf(m_dir.filePath(name + QStringLiteral(".conf")));
+        if (!conf.open(QIODevice::WriteOnly))
+            return {};
+        conf.write(
+            QStringLiteral(
+                "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">"
+                "<fontconfig><alias><family>sans-serif</family><prefer><family>DejaVu Sans</family>"
+                "</prefer></alias>"
+                "<dir>%1</dir><cachedir>%2</cachedir></fontconfig>")
+                .arg(m_dir.filePath(QStringLiteral("fonts")), m_dir.filePath(name + QStringLiteral("-cache")))
+                .toUtf8());
+        return conf.fileName();
+    }
+
+    static QHash<QString, QString> runChild(const QString& conf, const QString& interfaceText)
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("FONTCONFIG_FILE", conf);
+        env.insert("GLYPHORA_INTERFACE_TEXT", interfaceText);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QHash<QString, QString> report;
+        if (!child.waitForFinished(60000))
+            return report;
+        for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split('\n'))
+            report.insert(line.section('=', 0, 0), line.section('=', 1));
+        return report;
+    }
+
     QTemporaryDir m_dir;
     QString m_gothic;
 };

@@ -260,16 +260,9 @@ QStringList FontManager::platformFontFolders()
     return {QStringLiteral("/System/Library/Fonts"), QStringLiteral("/Library/Fonts"),
             QDir::homePath() + QStringLiteral("/Library/Fonts")};
 #elif defined(GLYPHORA_HAVE_FONTCONFIG)
-    QStringList folders;
-    // The installed fonts' configuration, not the current one, which holds the interface's fonts only. Its
-    // folder list includes the subfolders found while indexing.
-    FcStrList* dirs = FcConfigGetFontDirs(FontConfiguration::installed());
-    if (!dirs)
-        return folders;
-    while (FcChar8* dir = FcStrListNext(dirs))
-        folders << QFile::decodeName(reinterpret_cast<const char*>(dir));
-    FcStrListDone(dirs);
-    return folders;
+    // The configuration's folders without indexing a font: the scan walks their subfolders itself, and the
+    // current configuration holds the interface's fonts only.
+    return FontConfiguration::fontFolders();
 #else
     return QStandardPaths::standardLocations(QStandardPaths::FontsLocation);
 #endif

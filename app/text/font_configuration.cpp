@@ -2,16 +2,95 @@
 
 #ifdef GLYPHORA_HAVE_FONTCONFIG
 
+#include "startup_font_index.h"
+
 #include <QFile>
 #include <QHash>
 #include <QSet>
 
 #include <fontconfig/fontconfig.h>
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 namespace {
+
+// The configuration of every installed font, loaded once for the process, by the first caller that needs it
+// or on a thread of its own while the window starts.
+class InstalledFonts {
+public:
+    // Never destroyed: a thread still indexing at exit must not find it gone.
+    static InstalledFonts& instance()
+    {
+        static auto* fonts = new InstalledFonts;
+        return *fonts;
+    }
+
+    // Whether the caller is the one to load the configuration (and then must publish it).
+    bool claim()
+    {
+        const std::lock_guard lock(m_mutex);
+        return !std::exchange(m_claimed, true);
+    }
+
+    void publish(FcConfig* config)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_config = config;
+            m_ready = true;
+        }
+        m_readyChanged.notify_all();
+    }
+
+    FcConfig* wait()
+    {
+        if (claim())
+            publish(FcInitLoadConfigAndFonts());
+        std::unique_lock lock(m_mutex);
+        m_readyChanged.wait(lock, [this] { return m_ready; });
+        return m_config;
+    }
+
+    FcConfig* ifReady()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_claimed)
+                return m_config;
+        }
+        return wait();
+    }
+
+    QStringList folders()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_folders) {
+            FcConfig* config = FcInitLoadConfig();
+            m_folders = config ? StartupFontIndex::folders(config) : QStringList();
+            if (config)
+                FcConfigDestroy(config);
+        }
+        return *m_folders;
+    }
+
+    void setFolders(const QStringList& folders)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_folders = folders;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_readyChanged;
+    bool m_claimed = false;
+    bool m_ready = false;
+    FcConfig* m_config = nullptr;
+    std::optional<QStringList> m_folders;
+};
 
 struct ConfigDeleter {
     void operator()(FcConfig* config) const { FcConfigDestroy(config); }
@@ -133,16 +212,26 @@ QList<FontConfiguration::Face> coveringFaces(FcConfig* config)
 
 _FcConfig* FontConfiguration::installed()
 {
-    // FcInitLoadConfigAndFonts always builds a new configuration, so the one for the process is kept here.
-    static std::unique_ptr<FcConfig, ConfigDeleter> config;
-    static std::once_flag loaded;
-    std::call_once(loaded, [] { config.reset(FcInitLoadConfigAndFonts()); });
-    return config.get();
+    return InstalledFonts::instance().wait();
+}
+
+_FcConfig* FontConfiguration::installedIfReady()
+{
+    return InstalledFonts::instance().ifReady();
+}
+
+QStringList FontConfiguration::fontFolders()
+{
+    return InstalledFonts::instance().folders();
 }
 
 QList<FontConfiguration::Face> FontConfiguration::interfaceFaces(const QString& interfaceText)
 {
-    FcConfig* config = installed();
+    return facesIn(installed(), interfaceText);
+}
+
+QList<FontConfiguration::Face> FontConfiguration::facesIn(_FcConfig* config, const QString& interfaceText)
+{
     if (!config)
         return {};
     QList<Face> faces;
@@ -184,8 +273,35 @@ QList<FontConfiguration::Face> FontConfiguration::interfaceFaces(const QString& 
 
 bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText)
 {
-    const QList<Face> faces = interfaceFaces(interfaceText);
-    FcConfig* full = installed();
+    InstalledFonts& installedFonts = InstalledFonts::instance();
+    FcConfig* full = nullptr;
+    std::unique_ptr<FcConfig, ConfigDeleter> startup;
+    if (installedFonts.claim()) {
+        FcConfig* unindexed = FcInitLoadConfig();
+        if (unindexed)
+            installedFonts.setFolders(StartupFontIndex::folders(unindexed));
+        if (!unindexed || StartupFontIndex::isCached(unindexed)) {
+            if (unindexed && !FcConfigBuildFonts(unindexed)) {
+                FcConfigDestroy(unindexed);
+                unindexed = nullptr;
+            }
+            installedFonts.publish(unindexed);
+            full = unindexed;
+        } else {
+            // Indexing every installed font takes seconds: the window does not wait for it.
+            std::thread([unindexed, &installedFonts] {
+                if (FcConfigBuildFonts(unindexed))
+                    return installedFonts.publish(unindexed);
+                FcConfigDestroy(unindexed);
+                installedFonts.publish(nullptr);
+            }).detach();
+            startup.reset(StartupFontIndex::load(interfaceText));
+            full = startup.get();
+        }
+    } else {
+        full = installed();
+    }
+    const QList<Face> faces = facesIn(full, interfaceText);
     if (faces.isEmpty() || !full)
         return false;
     // A configuration without folders: its font set is filled from the installed fonts' own patterns, so
@@ -213,7 +329,22 @@ _FcConfig* FontConfiguration::installed()
     return nullptr;
 }
 
+_FcConfig* FontConfiguration::installedIfReady()
+{
+    return nullptr;
+}
+
+QStringList FontConfiguration::fontFolders()
+{
+    return {};
+}
+
 QList<FontConfiguration::Face> FontConfiguration::interfaceFaces(const QString&)
+{
+    return {};
+}
+
+QList<FontConfiguration::Face> FontConfiguration::facesIn(_FcConfig*, const QString&)
 {
     return {};
 }

@@ -12,9 +12,14 @@ struct _FcConfig;
 // fallback matching) names installed() instead of the current one.
 class FontConfiguration final {
 public:
-    // Every installed font, loaded once on first use from any thread and kept for the process. Null when
-    // fontconfig cannot load its configuration.
+    // Every installed font, loaded once on first use from any thread and kept for the process; waits while
+    // it is being loaded elsewhere. Null when fontconfig cannot load its configuration.
     static _FcConfig* installed();
+    // installed(), without waiting while it is being loaded elsewhere (indexed on its own thread after an
+    // empty cache): null then.
+    static _FcConfig* installedIfReady();
+    // The font folders of the configuration, without their subfolders, read without indexing any font.
+    static QStringList fontFolders();
 
     // The faces (file, face index) the interface's fonts resolve to among the installed fonts: the system's
     // sans-serif face, regular and bold, then faces for the characters of interfaceText it lacks, Japanese
@@ -29,5 +34,10 @@ public:
 
     // Makes the current configuration hold only interfaceFaces(interfaceText). Call before the first
     // QGuiApplication is made; false, with the current configuration left as it was, when no face is found.
+    // When fontconfig's cache of a font folder is missing or out of date, the installed fonts are indexed on
+    // a thread of their own instead, and the faces are resolved among the fonts StartupFontIndex reads.
     static bool useInterfaceFontsOnly(const QString& interfaceText);
+
+private:
+    static QList<Face> facesIn(_FcConfig* config, const QString& interfaceText);
 };

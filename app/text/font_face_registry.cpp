@@ -91,8 +91,10 @@ FontFaceRegistry::Choice FontFaceRegistry::fallbackFor(char32_t character, int w
     if (m_unmatched.contains(character))
         return {};
 #ifdef GLYPHORA_HAVE_FONTCONFIG
-    // Any installed font may fill in, not only those of the interface (the current configuration).
-    FcConfig* installed = FontConfiguration::installed();
+    // Any installed font may fill in, not only those of the interface (the current configuration). While
+    // the installed fonts are still being indexed (an empty cache), the interface's fonts fill in meanwhile
+    // and a character they lack is looked up again later.
+    FcConfig* installed = FontConfiguration::installedIfReady();
     FcPattern* pattern = FcPatternCreate();
     FcCharSet* characters = FcCharSetCreate();
     FcCharSetAddChar(characters, character);
@@ -123,6 +125,8 @@ FontFaceRegistry::Choice FontFaceRegistry::fallbackFor(char32_t character, int w
         m_fallbacks.append(found);
         return instanceFor(found, weight, pixelSize);
     }
+    if (!installed)
+        return {};
 #endif
     m_unmatched.insert(character, true);
     return {};

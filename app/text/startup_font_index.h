@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct _FcConfig;
+
+// The installed fonts the interface can use before fontconfig has indexed them all (Linux and the BSDs).
+// With its cache missing or out of date, fontconfig reads every installed file before it answers a query:
+// seconds at thousands of fonts. Meanwhile the interface's faces are resolved among the fonts of the folders
+// whose cache is up to date and a few files read now, chosen by their names, until the interface's
+// characters are covered or the time allowed is spent.
+class StartupFontIndex final {
+public:
+    // The font folders a configuration names, without the subfolders indexing adds to them.
+    static QStringList folders(_FcConfig* config);
+
+    // Whether every existing font folder of the configuration has an up-to-date cache, so that loading the
+    // installed fonts costs little.
+    static bool isCached(_FcConfig* config);
+
+    // A configuration of the same rules holding the cached folders' fonts and the files read now, as
+    // application fonts; its font folders are not indexed. Null when fontconfig cannot load its
+    // configuration. The caller destroys it.
+    static _FcConfig* load(const QString& interfaceText, int budgetMs = 250);
+
+    // The order in which files are read: a few files named after the first of the preferred families any
+    // file is named after (its regular and bold faces, usually); when japanese, then the files whose names
+    // suggest Japanese fonts; then the rest. Within each part, files named after earlier preferred families
+    // come first, then shorter names.
+    static QStringList readingOrder(const QStringList& files, const QStringList& preferredFamilies,
+                                    bool japanese);
+};
