@@ -14,8 +14,9 @@ private slots:
         QTest::addColumn<bool>("japanese");
         QTest::addColumn<QStringList>("firstRead");
 
-        const QStringList dejaVu{"/f/DejaVuSerif.ttf", "/f/DejaVuSans-BoldOblique.ttf", "/f/DejaVuSans-Bold.ttf",
-                                 "/f/DejaVuSans.ttf", "/f/DejaVuSansMono.ttf", "/f/DejaVuSans-Oblique.ttf",
+        const QStringList dejaVu{"/f/DejaVuSerif.ttf",          "/f/DejaVuSans-BoldOblique.ttf",
+                                 "/f/DejaVuSans-Bold.ttf",      "/f/DejaVuSans.ttf",
+                                 "/f/DejaVuSansMono.ttf",       "/f/DejaVuSans-Oblique.ttf",
                                  "/f/DejaVuSans-ExtraLight.ttf"};
         QTest::newRow("preferred family's shortest names, four at most")
             << dejaVu << QStringList{"DejaVu Sans"} << false
@@ -27,8 +28,8 @@ private slots:
             << QStringList{"/f/b/DejaVuSans.ttf", "/f/a/LiberationSans-Regular.ttf"};
         // "Noto Sans CJK JP" names its files more closely than "Noto Sans" does.
         QTest::newRow("most specific family")
-            << QStringList{"/f/NotoSansCJKjp-Regular.otf", "/f/NotoSansArabic-Bold.ttf", "/f/NotoSans-Bold.ttf",
-                           "/f/NotoSans-Regular.ttf"}
+            << QStringList{"/f/NotoSansCJKjp-Regular.otf", "/f/NotoSansArabic-Bold.ttf",
+                           "/f/NotoSans-Bold.ttf", "/f/NotoSans-Regular.ttf"}
             << QStringList{"Noto Sans", "Noto Sans CJK JP"} << false
             << QStringList{"/f/NotoSans-Bold.ttf", "/f/NotoSans-Regular.ttf", "/f/NotoSansArabic-Bold.ttf",
                            "/f/NotoSansCJKjp-Regular.otf"};

@@ -16,6 +16,12 @@
 #include <optional>
 #include <thread>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // The configuration of every installed font, loaded once for the process, by the first caller that needs it
@@ -290,6 +296,10 @@ bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText)
         } else {
             // Indexing every installed font takes seconds: the window does not wait for it.
             std::thread([unindexed, &installedFonts] {
+#ifdef Q_OS_LINUX
+                // Behind the window's first cards: on Linux a thread's nice value is its own.
+                setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+#endif
                 if (FcConfigBuildFonts(unindexed))
                     return installedFonts.publish(unindexed);
                 FcConfigDestroy(unindexed);

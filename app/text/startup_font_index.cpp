@@ -1,11 +1,12 @@
 #include "startup_font_index.h"
 
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 
 #ifdef GLYPHORA_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -14,7 +15,7 @@
 namespace {
 
 // Lower-case letters and digits only, so "DejaVu Sans" names "DejaVuSans-Bold.ttf".
-QString nameKey(const QString& name)
+QString nameKey(QStringView name)
 {
     QString key;
     key.reserve(name.size());
@@ -53,7 +54,9 @@ QStringList StartupFontIndex::readingOrder(const QStringList& files, const QStri
     QList<Candidate> candidates;
     candidates.reserve(files.size());
     for (const QString& file : files) {
-        const QString key = nameKey(QFileInfo(file).completeBaseName());
+        const qsizetype start = file.lastIndexOf(QLatin1Char('/')) + 1;
+        const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+        const QString key = nameKey(QStringView(file).mid(start, dot > start ? dot - start : -1));
         // The most specific family a file is named after: "Noto Sans CJK JP" over "Noto Sans".
         qsizetype family = families.size();
         for (qsizetype at = 0; at < families.size(); ++at) {
@@ -104,6 +107,27 @@ QStringList preferredFamilies(FcConfig* config)
     return families;
 }
 
+// The font files below a folder, by name alone: the listing gives each entry's type, so nothing is opened or
+// looked up, as thousands of files take a while to stat.
+void listFontFiles(const QString& folder, QStringList& files)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::recursive_directory_iterator it(QFile::encodeName(folder).toStdString(),
+                                        fs::directory_options::follow_directory_symlink |
+                                            fs::directory_options::skip_permission_denied,
+                                        error);
+    for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
+        const std::string& path = it->path().native();
+        if (path.size() < 4)
+            continue;
+        std::string extension = path.substr(path.size() - 4);
+        std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (extension == ".ttf" || extension == ".otf" || extension == ".ttc" || extension == ".otc")
+            files.append(QFile::decodeName(QByteArray::fromStdString(path)));
+    }
+}
+
 bool hasCache(FcConfig* config, const QString& folder)
 {
     FcCache* cache = FcDirCacheLoad(reinterpret_cast<const FcChar8*>(QFile::encodeName(folder).constData()),
@@ -150,14 +174,11 @@ _FcConfig* StartupFontIndex::load(const QString& interfaceText, int budgetMs)
         // fontconfig reads a cached folder's fonts from its cache, and indexes only subfolders changed since.
         if (hasCache(config, folder)) {
             cachedFonts = true;
-            FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(QFile::encodeName(folder).constData()));
+            FcConfigAppFontAddDir(config,
+                                  reinterpret_cast<const FcChar8*>(QFile::encodeName(folder).constData()));
             continue;
         }
-        QDirIterator it(folder, {QStringLiteral("*.ttf"), QStringLiteral("*.otf"), QStringLiteral("*.ttc"),
-                                 QStringLiteral("*.otc")},
-                        QDir::Files, QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
-        while (it.hasNext())
-            files.append(it.next());
+        listFontFiles(folder, files);
     }
 
     FcCharSet* left = FcCharSetCreate();
@@ -185,7 +206,8 @@ _FcConfig* StartupFontIndex::load(const QString& interfaceText, int budgetMs)
     for (const QString& file : readingOrder(files, preferredFamilies(config), japanese)) {
         if ((read >= 2 || cachedFonts) && (allCovered() || elapsed.elapsed() >= budgetMs))
             break;
-        if (FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(QFile::encodeName(file).constData())))
+        if (FcConfigAppFontAddFile(config,
+                                   reinterpret_cast<const FcChar8*>(QFile::encodeName(file).constData())))
             ++read;
     }
     FcCharSetDestroy(left);
