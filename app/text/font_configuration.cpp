@@ -286,11 +286,15 @@ bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText)
         FcConfig* unindexed = FcInitLoadConfig();
         if (unindexed)
             installedFonts.setFolders(StartupFontIndex::folders(unindexed));
-        if (!unindexed || StartupFontIndex::isCached(unindexed)) {
-            if (unindexed && !FcConfigBuildFonts(unindexed)) {
-                FcConfigDestroy(unindexed);
-                unindexed = nullptr;
-            }
+        QList<FcCache*> caches;
+        const bool cached = !unindexed || StartupFontIndex::isCached(unindexed, caches);
+        if (cached && unindexed && !FcConfigBuildFonts(unindexed)) {
+            FcConfigDestroy(unindexed);
+            unindexed = nullptr;
+        }
+        for (FcCache* cache : std::as_const(caches))
+            FcDirCacheUnload(cache);
+        if (cached) {
             installedFonts.publish(unindexed);
             full = unindexed;
         } else {

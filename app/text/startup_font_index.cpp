@@ -151,12 +151,18 @@ QStringList StartupFontIndex::folders(_FcConfig* config)
     return folders;
 }
 
-bool StartupFontIndex::isCached(_FcConfig* config)
+bool StartupFontIndex::isCached(_FcConfig* config, QList<_FcCache*>& loaded)
 {
-    const QStringList named = folders(config);
-    return std::all_of(named.begin(), named.end(), [config](const QString& folder) {
-        return !QFileInfo(folder).isDir() || hasCache(config, folder);
-    });
+    for (const QString& folder : folders(config)) {
+        if (!QFileInfo(folder).isDir())
+            continue;
+        FcCache* cache = FcDirCacheLoad(
+            reinterpret_cast<const FcChar8*>(QFile::encodeName(folder).constData()), config, nullptr);
+        if (!cache)
+            return false;
+        loaded.append(cache);
+    }
+    return true;
 }
 
 _FcConfig* StartupFontIndex::load(const QString& interfaceText, int budgetMs)
@@ -221,7 +227,7 @@ QStringList StartupFontIndex::folders(_FcConfig*)
     return {};
 }
 
-bool StartupFontIndex::isCached(_FcConfig*)
+bool StartupFontIndex::isCached(_FcConfig*, QList<_FcCache*>&)
 {
     return true;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+struct _FcCache;
 struct _FcConfig;
 
 // The installed fonts the interface can use before fontconfig has indexed them all (Linux and the BSDs).
@@ -16,8 +17,10 @@ public:
     static QStringList folders(_FcConfig* config);
 
     // Whether every existing font folder of the configuration has an up-to-date cache, so that loading the
-    // installed fonts costs little.
-    static bool isCached(_FcConfig* config);
+    // installed fonts costs little. The caches checked are added to `loaded`, still mapped, for the caller to
+    // unload (FcDirCacheUnload) once the configuration is indexed: mapping them twice costs about as much as
+    // the indexing itself.
+    static bool isCached(_FcConfig* config, QList<_FcCache*>& loaded);
 
     // A configuration of the same rules holding the cached folders' fonts and the files read now, as
     // application fonts; its font folders are not indexed. Null when fontconfig cannot load its
