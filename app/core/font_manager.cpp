@@ -20,8 +20,6 @@
 
 #ifdef GLYPHORA_HAVE_FONTCONFIG
 #include "text/font_configuration.h"
-
-#include <fontconfig/fontconfig.h>
 #endif
 
 namespace {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <tuple>
 
 #ifdef GLYPHORA_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
