@@ -1,6 +1,12 @@
 #include "test_main.h"
 #include "text/startup_font_index.h"
 
+#ifdef GLYPHORA_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+
+#include <sys/stat.h>
+#endif
+
 // Before the installed fonts are indexed, the interface reads a few files chosen by name: those of the
 // family the configuration prefers for sans-serif (regular and bold), then, for Japanese texts, files that
 // look Japanese, then the rest.
@@ -58,6 +64,44 @@ private slots:
         QCOMPARE(QSet<QString>(order.begin(), order.end()), QSet<QString>(files.begin(), files.end()));
         QCOMPARE(order.size(), files.size());
     }
+
+#ifdef GLYPHORA_HAVE_FONTCONFIG
+    // With an empty cache, the files read are listed, never opened first: a FIFO named like a font would
+    // block its reader, and a loop of folder links would never end.
+    void readsRealFontsInHostileFolder()
+    {
+        const QString sans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        if (!QFile::exists(sans))
+            QSKIP("DejaVu Sans is needed");
+        QTemporaryDir dir;
+        const QString fonts = dir.filePath(QStringLiteral("fonts"));
+        QVERIFY(QDir().mkpath(fonts + "/sub"));
+        QVERIFY(QFile::copy(sans, fonts + "/sub/DejaVuSans.ttf"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fonts + "/Pipe.ttf").constData(), 0600), 0);
+        QVERIFY(QFile::link(fonts, fonts + "/sub/loop"));
+        QFile conf(dir.filePath(QStringLiteral("fonts.conf")));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write(QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">"
+                                  "<fontconfig><dir>%1</dir><cachedir>%2</cachedir></fontconfig>")
+                       .arg(fonts, dir.filePath(QStringLiteral("cache")))
+                       .toUtf8());
+        conf.close();
+        qputenv("FONTCONFIG_FILE", QFile::encodeName(conf.fileName()));
+
+        FcConfig* config = StartupFontIndex::load(QStringLiteral("Aa"));
+        QVERIFY(config);
+        const FcFontSet* set = FcConfigGetFonts(config, FcSetApplication);
+        QStringList read;
+        FcChar8* file = nullptr;
+        for (int i = 0; set && i < set->nfont; ++i) {
+            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
+                read.append(QFile::decodeName(reinterpret_cast<const char*>(file)));
+        }
+        FcConfigDestroy(config);
+        qunsetenv("FONTCONFIG_FILE");
+        QCOMPARE(read, QStringList{fonts + "/sub/DejaVuSans.ttf"});
+    }
+#endif
 };
 
 GLYPHORA_TEST_MAIN(TestStartupFontIndex)

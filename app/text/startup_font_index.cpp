@@ -108,19 +108,19 @@ QStringList preferredFamilies(FcConfig* config)
     return families;
 }
 
-// The font files below a folder, by name alone: the listing gives each entry's type, so nothing is opened or
-// looked up, as thousands of files take a while to stat.
+// The regular font files below a folder, by name: the listing gives each entry's type, so only links are
+// looked up, as thousands of files take a while to stat, and nothing that could block (a FIFO) is read. Links
+// to folders are not followed, so a loop of them costs nothing; fontconfig's own index finds their fonts.
 void listFontFiles(const QString& folder, QStringList& files)
 {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::recursive_directory_iterator it(QFile::encodeName(folder).toStdString(),
-                                        fs::directory_options::follow_directory_symlink |
-                                            fs::directory_options::skip_permission_denied,
-                                        error);
+                                        fs::directory_options::skip_permission_denied, error);
     for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
         const std::string& path = it->path().native();
-        if (path.size() < 4)
+        std::error_code typeError;
+        if (path.size() < 4 || !it->is_regular_file(typeError))
             continue;
         std::string extension = path.substr(path.size() - 4);
         std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
