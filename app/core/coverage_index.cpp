@@ -6,50 +6,60 @@
 
 #include <algorithm>
 
+namespace {
+size_t hashOf(const CharacterMap& map)
+{
+    const QList<CharacterMap::Range>& ranges = map.ranges();
+    return qHashBits(ranges.constData(), size_t(ranges.size()) * sizeof(CharacterMap::Range));
+}
+} // namespace
+
 CoverageIndex::CoverageIndex() = default;
 
 CoverageIndex::~CoverageIndex() = default;
 
-void CoverageIndex::set(Bits& bits, int face)
+void CoverageIndex::set(Bits& bits, int index)
 {
-    const auto word = std::size_t(face) / 64;
+    const auto word = std::size_t(index) / 64;
     if (word >= bits.size())
         bits.resize(word + 1);
-    bits[word] |= std::uint64_t(1) << (face % 64);
+    bits[word] |= std::uint64_t(1) << (index % 64);
 }
 
 void CoverageIndex::addMap(int face, std::shared_ptr<const CharacterMap> map)
 {
     if (face < 0 || !map)
         return;
-    if (std::size_t(face) >= m_maps.size())
-        m_maps.resize(std::size_t(face) + 1);
-    if (m_maps[std::size_t(face)]) {
-        // Read again: what the old map said no longer holds.
-        const std::uint64_t keep = ~(std::uint64_t(1) << (face % 64));
-        for (Bits& bits : m_lacking) {
-            if (std::size_t(face) / 64 < bits.size())
-                bits[std::size_t(face) / 64] &= keep;
+    if (std::size_t(face) >= m_faceMaps.size())
+        m_faceMaps.resize(std::size_t(face) + 1, -1);
+    const size_t hash = hashOf(*map);
+    for (auto it = m_mapsByHash.constFind(hash); it != m_mapsByHash.cend() && it.key() == hash; ++it) {
+        if (m_maps[std::size_t(*it)]->ranges() == map->ranges()) {
+            m_faceMaps[std::size_t(face)] = *it;
+            return;
         }
     }
-    set(m_read, face);
+    const int index = int(m_maps.size());
+    m_maps.push_back(std::move(map));
+    m_mapsByHash.insert(hash, index);
+    m_faceMaps[std::size_t(face)] = index;
+    const CharacterMap& added = *m_maps.back();
+    bool lacksNeeded = false;
     for (auto it = m_lacking.begin(); it != m_lacking.end(); ++it) {
-        if (!map->contains(it.key()))
-            set(it.value(), face);
+        if (!added.contains(it.key())) {
+            set(it.value(), index);
+            lacksNeeded = lacksNeeded || m_needed.contains(it.key());
+        }
     }
-    m_maps[std::size_t(face)] = std::move(map);
-    if (m_lackingNeeded.size() < m_read.size())
-        m_lackingNeeded.resize(m_read.size());
-    if (!missing(face).isEmpty())
-        set(m_lackingNeeded, face);
-    else if (std::size_t(face) / 64 < m_lackingNeeded.size())
-        m_lackingNeeded[std::size_t(face) / 64] &= ~(std::uint64_t(1) << (face % 64));
+    if (lacksNeeded)
+        set(m_lackingNeeded, index);
 }
 
 void CoverageIndex::clear()
 {
     m_maps.clear();
-    m_read.clear();
+    m_faceMaps.clear();
+    m_mapsByHash.clear();
     m_lacking.clear();
     m_lackingNeeded.clear();
 }
@@ -67,15 +77,12 @@ void CoverageIndex::setNeeded(const QList<char32_t>& characters)
         m_lacking.removeIf([&](const auto& entry) { return !needed.contains(entry.key()); });
     }
     if (!fresh.isEmpty()) {
-        // Face by face, so each map's ranges are walked while they are in the cache.
+        // Map by map, so each one's ranges are walked while they are in the cache.
         std::vector<Bits> lacking(std::size_t(fresh.size()));
-        for (std::size_t face = 0; face < m_maps.size(); ++face) {
-            const CharacterMap* map = m_maps[face].get();
-            if (!map)
-                continue;
+        for (std::size_t index = 0; index < m_maps.size(); ++index) {
             for (qsizetype k = 0; k < fresh.size(); ++k) {
-                if (!map->contains(fresh[k]))
-                    set(lacking[std::size_t(k)], int(face));
+                if (!m_maps[index]->contains(fresh[k]))
+                    set(lacking[std::size_t(k)], int(index));
             }
         }
         for (qsizetype k = 0; k < fresh.size(); ++k)
@@ -87,10 +94,11 @@ void CoverageIndex::setNeeded(const QList<char32_t>& characters)
 QList<char32_t> CoverageIndex::missing(int face) const
 {
     QList<char32_t> lacking;
-    if (!isRead(face))
+    const int map = distinctOf(face);
+    if (map < 0)
         return lacking;
     for (const char32_t c : m_needed) {
-        if (test(lackingOf(c), face))
+        if (test(lackingOf(c), map))
             lacking.append(c);
     }
     return lacking;
@@ -98,7 +106,8 @@ QList<char32_t> CoverageIndex::missing(int face) const
 
 std::shared_ptr<const CharacterMap> CoverageIndex::map(int face) const
 {
-    return face >= 0 && std::size_t(face) < m_maps.size() ? m_maps[std::size_t(face)] : nullptr;
+    const int index = distinctOf(face);
+    return index >= 0 ? m_maps[std::size_t(index)] : nullptr;
 }
 
 const CoverageIndex::Bits& CoverageIndex::lackingOf(char32_t character) const
@@ -110,7 +119,7 @@ const CoverageIndex::Bits& CoverageIndex::lackingOf(char32_t character) const
 
 void CoverageIndex::unionNeeded()
 {
-    m_lackingNeeded.assign(m_read.size(), 0);
+    m_lackingNeeded.assign((m_maps.size() + 63) / 64, 0);
     for (const char32_t c : std::as_const(m_needed)) {
         const Bits& bits = lackingOf(c);
         for (std::size_t word = 0; word < std::min(bits.size(), m_lackingNeeded.size()); ++word)

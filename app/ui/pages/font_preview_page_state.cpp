@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 constexpr int maxPreviewTexts = 3;
 // A drag or a run of keystrokes is written once, this long after it settles.
@@ -52,6 +54,10 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
     m_openedFonts = new OpenedFonts(this);
     connect(m_openedFonts, &OpenedFonts::changed, this, &FontPreviewPageState::applyOpenedFonts);
     connect(m_openedFonts, &OpenedFonts::opened, this, &FontPreviewPageState::reportOpened);
+    connect(m_openedFonts, &OpenedFonts::readingFinished, this, [this] {
+        if (std::exchange(m_listAwaitsOpened, false))
+            applyLoadedList(m_installedFonts);
+    });
 
     m_saveTimer = new QTimer(this);
     m_saveTimer->setSingleShot(true);
@@ -253,6 +259,7 @@ void FontPreviewPageState::initializeFonts()
 {
     const quint64 generation = ++m_loadGeneration;
     m_isLoading = true;
+    m_listAwaitsOpened = false;
     update(Fonts);
     const std::optional<FontCategory> category =
         m_isCompareMode ? std::nullopt : std::optional<FontCategory>(m_selectedCategory);
@@ -272,6 +279,13 @@ void FontPreviewPageState::initializeFonts()
             return;
         QString error;
         try {
+            if (done.resultCount() > 0 && m_openedFonts->isReading()) {
+                // Files given at start (or dropped meanwhile) join the list before it is shown: one first
+                // screen, rather than the installed one and its faces, then another.
+                m_installedFonts = done.result();
+                m_listAwaitsOpened = true;
+                return;
+            }
             if (done.resultCount() > 0)
                 return applyLoadedList(done.result());
             done.waitForFinished(); // rethrows what the load failed with

@@ -246,6 +246,8 @@ private:
     OpenedFonts* m_openedFonts;
     // The installed list as last loaded, before the opened fonts join it.
     FontList m_installedFonts;
+    // The installed list arrived while opened files were still being read: it is shown once they join it.
+    bool m_listAwaitsOpened = false;
     bool m_includeFontCollections = false;
 };
 
