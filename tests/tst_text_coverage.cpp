@@ -183,6 +183,12 @@ private slots:
         state.setCoversTextsOnly(true);
         QTRY_COMPARE(state.displayedFonts(), QStringList{"IPAGothic"});
         QCOMPARE(list->families(), QStringList{"IPAGothic"});
+        // With GLYPHORA_SCREENSHOT_DIR set, the screen is kept there as covers-my-texts.png for the
+        // documentation.
+        if (const QString folder = qEnvironmentVariable("GLYPHORA_SCREENSHOT_DIR"); !folder.isEmpty()) {
+            QTRY_VERIFY(state.fontStyles().contains("IPAGothic"));
+            QVERIFY(page->grab().save(folder + QStringLiteral("/covers-my-texts.png")));
+        }
 
         // The switch follows every edit: Latin text brings the Latin font back, and a space changes nothing.
         state.changeText(0, {.text = QStringLiteral("Title")});
