@@ -1,7 +1,8 @@
 // Opening a pack of 2,000 font files against listing 2,000 installed ones: the time until the first
-// screenful of cards is drawn in their own faces. Both lists are hard links of a few real font files, so the
-// files cost no disk space and every one of them opens. Prints one line per measure; the opened list should
-// reach its first screen about as fast as the installed one.
+// screenful of cards is drawn in their own faces, three times each, in turn, after one unmeasured window.
+// Both lists are hard links of a few real font files, so the files cost no disk space and every one of them
+// opens. Prints one line per measure; the opened list should reach its first screen about as fast as the
+// installed one.
 #include "core/documents_folder.h"
 #include "core/favorites_manager.h"
 #include "core/font_collection.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -26,6 +28,14 @@
 namespace {
 
 constexpr int fileCount = 2000;
+// Each list is measured this many times, in turn.
+constexpr int runs = 3;
+
+double median(QList<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
 
 class BenchDocumentsFolder final : public DocumentsFolder {
 public:
@@ -86,7 +96,8 @@ int main(int argc, char* argv[])
     FavoritesManager favorites(&documents);
 
     // From the page's construction to its first screen: the installed fonts listed, or, over an empty
-    // installed folder, the pack opened at once (as arguments are).
+    // installed folder, the pack opened at once, before the window shows, as the application does with the
+    // paths it is given.
     const auto measure = [&](const QString& installedFolder, const QStringList& opened) {
         FontManager installed({installedFolder});
         QElapsedTimer timer;
@@ -95,14 +106,20 @@ int main(int argc, char* argv[])
             .fontSource = [&](std::optional<FontCategory> category) { return installed.getFonts(category); },
             .favoritesManager = &favorites,
             .defaultImageResource = ":/no-image.png"});
+        page.state().openFonts(opened);
         page.resize(1280, 720);
         page.show();
-        page.state().openFonts(opened);
         return QTest::qWaitFor([&] { return firstScreenReady(page); }, 60000) ? timer.nsecsElapsed() / 1e6
                                                                               : -1.0;
     };
-    const double installedMs = measure(dir.filePath("installed"), {});
-    const double openedMs = measure(dir.filePath("empty"), {dir.filePath("pack")});
+    // The process's first window pays for what Qt sets up once; it is not measured.
+    measure(dir.filePath("installed"), {});
+    QList<double> installedMs;
+    QList<double> openedMs;
+    for (int run = 0; run < runs; ++run) {
+        installedMs.append(measure(dir.filePath("installed"), {}));
+        openedMs.append(measure(dir.filePath("empty"), {dir.filePath("pack")}));
+    }
 
     QElapsedTimer gatherTimer;
     gatherTimer.start();
@@ -124,9 +141,17 @@ int main(int argc, char* argv[])
         "%.1f ms more\n",
         qlonglong(plain.families.size()), scanMs, qlonglong(plain.collections.size()),
         qlonglong(withFaces.families.size() - plain.families.size()), facesMs);
-    std::printf("first screen, %d installed fonts: %.1f ms\n", fileCount, installedMs);
-    std::printf("first screen, %d opened font files (folder with subfolders): %.1f ms\n", fileCount,
-                openedMs);
+    const auto runsText = [](const QList<double>& ms) {
+        QStringList texts;
+        for (double m : ms)
+            texts.append(QString::number(m, 'f', 1));
+        return texts.join(QStringLiteral(" / "));
+    };
+    std::printf("first screen, %d installed fonts: %s ms (median %.1f)\n", fileCount,
+                qPrintable(runsText(installedMs)), median(installedMs));
+    std::printf("first screen, %d opened font files (folder with subfolders): %s ms (median %.1f)\n",
+                fileCount, qPrintable(runsText(openedMs)), median(openedMs));
+    std::printf("opened / installed, ratio of the medians: %.2f\n", median(openedMs) / median(installedMs));
     std::printf("reading the opened folder alone (%lld files): %.1f ms\n", qlonglong(gathered.files.size()),
                 gatherMs);
     return 0;

@@ -5,6 +5,7 @@
 #include "core/platform_services.h"
 #include "core/workspace_store.h"
 #include "fake_documents_folder.h"
+#include "fake_font_source.h"
 #include "l10n/app_localizations.h"
 #include "test_main.h"
 #include "test_page.h"
@@ -212,6 +213,38 @@ private slots:
         state.closeOpenedFonts();
         QCOMPARE(state.fonts(), QStringList{"DejaVuSans"});
         QVERIFY(!state.isOpened("Zeta"));
+    }
+
+    // Paths given at start are read while the installed list loads: the list arrives first, yet the screen
+    // gets one list holding both, never the installed cards alone and then another list.
+    void filesOpenedAtStartJoinTheFirstList()
+    {
+        QVERIFY(put(dejaVu, path("Start/Zeta.ttf")));
+        FakeFontSource installed;
+        FontPreviewPageState state(FontPreviewPageState::Dependencies{
+            .fontSource = installed.source(),
+            .favoritesManager = m_favorites.get(),
+            .stylePreparer = [](const QString& file, QString*) { return std::optional(TextStyle{file}); },
+            .defaultImageResource = ":/missing.png"});
+        QList<QStringList> shown;
+        connect(&state, &FontPreviewPageState::changed, this, [&](FontPreviewPageState::Aspects aspects) {
+            if ((aspects & FontPreviewPageState::Fonts) && !state.isLoading() &&
+                (shown.isEmpty() || shown.last() != state.displayedFonts()))
+                shown.append(state.displayedFonts());
+        });
+        state.setUp();
+        installed.finishLast({"Installed Serif"});
+        state.openFonts({path("Start")});
+        QVERIFY(QTest::qWaitFor([&] { return !state.isLoading() && !state.openedFonts().isReading(); }));
+        QCOMPARE(shown, (QList<QStringList>{{"Zeta", "Installed Serif"}}));
+
+        // Closing them while they are read still shows the installed list.
+        state.initializeFonts();
+        installed.finishLast({"Installed Serif"});
+        state.openFonts({path("Start")});
+        state.closeOpenedFonts();
+        QVERIFY(QTest::qWaitFor([&] { return !state.isLoading() && !state.openedFonts().isReading(); }));
+        QCOMPARE(state.fonts(), QStringList{"Installed Serif"});
     }
 
     void onlyNonFontsAreToldInOneLine()

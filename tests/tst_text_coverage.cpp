@@ -14,12 +14,23 @@
 namespace {
 const QString latinFont = QStringLiteral("/usr/share/fonts/opentype/inter/Inter-Regular.otf");
 const QString japaneseFont = QStringLiteral("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
+const QString dejaVuFont = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 const QString japaneseTitle = QStringLiteral("日本語の タイトル");
 
 using Ranges = QList<CharacterMap::Range>;
+
+// One edit of the first sample text, after the font list was replaced when fonts is not empty, and the
+// families the switch then lets through.
+struct CoverageStep {
+    QString text;
+    QStringList shown;
+    QStringList fonts;
+};
+using CoverageSteps = QList<CoverageStep>;
 } // namespace
 
 Q_DECLARE_METATYPE(CharacterMap::Range)
+Q_DECLARE_METATYPE(CoverageSteps)
 
 // Which fonts can write the sample texts: the character maps, the card's mark for characters drawn from
 // another font, and the "Covers my texts" switch.
@@ -49,11 +60,27 @@ class TestTextCoverage : public QObject {
         return page;
     }
 
+    // Inter writes Latin, IPAGothic Latin and Japanese, DejaVu Sans Latin and Hebrew; "DejaVu Copy" is
+    // DejaVu Sans under a path of its own, so its map is read only once it is listed.
+    FontList coverageFonts(const QStringList& families) const
+    {
+        const QHash<QString, QString> files{{"Inter", latinFont},
+                                            {"IPAGothic", japaneseFont},
+                                            {"DejaVu Sans", dejaVuFont},
+                                            {"DejaVu Copy", m_documents.filePath("DejaVu Copy.ttf")}};
+        FontList list;
+        list.families = families;
+        for (const QString& family : families)
+            list.files.insert(family, files.value(family));
+        return list;
+    }
+
 private slots:
     void initTestCase()
     {
-        if (!QFile::exists(latinFont) || !QFile::exists(japaneseFont))
-            QSKIP("fonts-inter and fonts-ipafont-gothic are needed");
+        if (!QFile::exists(latinFont) || !QFile::exists(japaneseFont) || !QFile::exists(dejaVuFont))
+            QSKIP("fonts-inter, fonts-ipafont-gothic and fonts-dejavu-core are needed");
+        QVERIFY(QFile::copy(dejaVuFont, m_documents.filePath("DejaVu Copy.ttf")));
         m_folder = std::make_unique<FakeDocumentsFolder>(m_documents.path());
         m_favorites = std::make_unique<FavoritesManager>(m_folder.get());
     }
@@ -156,6 +183,12 @@ private slots:
         state.setCoversTextsOnly(true);
         QTRY_COMPARE(state.displayedFonts(), QStringList{"IPAGothic"});
         QCOMPARE(list->families(), QStringList{"IPAGothic"});
+        // With GLYPHORA_SCREENSHOT_DIR set, the screen is kept there as covers-my-texts.png for the
+        // documentation.
+        if (const QString folder = qEnvironmentVariable("GLYPHORA_SCREENSHOT_DIR"); !folder.isEmpty()) {
+            QTRY_VERIFY(state.fontStyles().contains("IPAGothic"));
+            QVERIFY(page->grab().save(folder + QStringLiteral("/covers-my-texts.png")));
+        }
 
         // The switch follows every edit: Latin text brings the Latin font back, and a space changes nothing.
         state.changeText(0, {.text = QStringLiteral("Title")});
@@ -167,6 +200,57 @@ private slots:
 
         state.setCoversTextsOnly(false);
         QCOMPARE(state.displayedFonts(), (QStringList{"Inter", "IPAGothic"}));
+    }
+
+    // Each character is checked once and its answer kept: the switch must give the same families as a
+    // fresh check would, whatever was typed before and whichever fonts were listed then.
+    void switchFollowsCharactersAddedAndRemoved_data()
+    {
+        QTest::addColumn<CoverageSteps>("steps");
+        const QStringList all{"DejaVu Sans", "IPAGothic", "Inter"};
+        QTest::newRow("added and removed") << CoverageSteps{
+            {"A", all}, {"A日", {"IPAGothic"}}, {"A日א", {}}, {"Aא", {"DejaVu Sans"}}, {"A", all}, {"", all}};
+        QTest::newRow("typed, deleted, typed again") << CoverageSteps{
+            {"日", {"IPAGothic"}}, {"", all}, {"日", {"IPAGothic"}},  {"日 本", {"IPAGothic"}},
+            {"本", {"IPAGothic"}}, {"", all}, {"本日", {"IPAGothic"}}};
+        QTest::newRow("font list changed after answers were kept") << CoverageSteps{
+            {"א", {"DejaVu Sans"}},
+            {"日", {"IPAGothic"}},
+            {"日", {}, {"DejaVu Copy", "Inter"}},
+            {"א", {"DejaVu Copy"}},
+            {"Aé", {"DejaVu Copy", "IPAGothic", "Inter"}, {"DejaVu Copy", "IPAGothic", "Inter"}},
+            {"日", {"IPAGothic"}},
+            {"", {"DejaVu Copy", "IPAGothic", "Inter"}}};
+    }
+    void switchFollowsCharactersAddedAndRemoved()
+    {
+        QFETCH(CoverageSteps, steps);
+        FontPreviewPage page(
+            FontPreviewPageState::Dependencies{.fontSource = m_fonts.source(),
+                                               .favoritesManager = m_favorites.get(),
+                                               .defaultImageResource = ":/no-default-image.png"});
+        page.resize(1280, 720);
+        page.show();
+        FontPreviewPageState& state = page.state();
+        const auto listFonts = [&](const QStringList& families) {
+            m_fonts.requests.back().promise->addResult(coverageFonts(families));
+            m_fonts.requests.back().promise->finish();
+            QTRY_VERIFY(!state.isLoading());
+        };
+        listFonts({"DejaVu Sans", "IPAGothic", "Inter"});
+        state.setCoversTextsOnly(true);
+        for (const CoverageStep& step : steps) {
+            if (!step.fonts.isEmpty()) {
+                state.initializeFonts();
+                listFonts(step.fonts);
+            }
+            if (QTest::currentTestFailed())
+                return;
+            state.changeText(0, {.text = step.text});
+            QTRY_VERIFY(!state.isReadingCoverage());
+            QCOMPARE(state.displayedFonts(), step.shown);
+            QCOMPARE(page.fontList()->families(), step.shown);
+        }
     }
 };
 

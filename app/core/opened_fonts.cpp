@@ -66,32 +66,36 @@ void OpenedFonts::open(const QStringList& paths)
 {
     if (paths.isEmpty())
         return;
-    const quint64 generation = m_generation;
-    whenReady(this, QtConcurrent::run(&OpenedFonts::gather, paths),
-              [this, generation](QFuture<Gathered> done) {
-                  if (generation != m_generation)
-                      return;
-                  const Gathered gathered = done.result();
-                  const qsizetype before = m_cards.size();
-                  add(gathered);
-                  emit opened(gathered.notFonts + int(gathered.missing.size()), int(m_cards.size() - before));
-              });
+    read(paths, [this](const Gathered& gathered) {
+        const qsizetype before = m_cards.size();
+        add(gathered);
+        emit opened(gathered.notFonts + int(gathered.missing.size()), int(m_cards.size() - before));
+    });
 }
 
 void OpenedFonts::restore(const QStringList& files)
 {
     if (files.isEmpty())
         return;
+    read(files, [this](const Gathered& gathered) {
+        if (!gathered.missing.isEmpty())
+            qCInfo(lcFonts).noquote() << "Opened font files gone since the last run:"
+                                      << gathered.missing.join(QStringLiteral(", "));
+        add(gathered);
+    });
+}
+
+void OpenedFonts::read(const QStringList& paths, std::function<void(const Gathered&)> done)
+{
+    ++m_reading;
     const quint64 generation = m_generation;
-    whenReady(this, QtConcurrent::run(&OpenedFonts::gather, files),
-              [this, generation](QFuture<Gathered> done) {
-                  if (generation != m_generation)
-                      return;
-                  const Gathered gathered = done.result();
-                  if (!gathered.missing.isEmpty())
-                      qCInfo(lcFonts).noquote() << "Opened font files gone since the last run:"
-                                                << gathered.missing.join(QStringLiteral(", "));
-                  add(gathered);
+    whenReady(this, QtConcurrent::run(&OpenedFonts::gather, paths),
+              [this, generation, done = std::move(done)](QFuture<Gathered> future) {
+                  --m_reading;
+                  if (generation == m_generation)
+                      done(future.result());
+                  if (m_reading == 0)
+                      emit readingFinished();
               });
 }
 

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The font files the user opened to preview without installing them: dropped, picked or given on the
@@ -45,6 +46,8 @@ public:
     // The opened font files, in the order they were opened.
     const QStringList& files() const { return m_files; }
     bool isEmpty() const { return m_cards.isEmpty(); }
+    // Whether files opened or restored are still being read.
+    bool isReading() const { return m_reading > 0; }
     // Whether the card of that name is an opened font's, as the last merge named it.
     bool contains(const QString& name) const { return m_names.contains(name); }
     const QSet<QString>& names() const { return m_names; }
@@ -59,13 +62,18 @@ signals:
     void changed();
     // A call to open() has been read: how many of its files were not fonts, and how many fonts it added.
     void opened(int notFonts, int added);
+    // The last read under way has ended, whatever it added.
+    void readingFinished();
 
 private:
     void add(const Gathered& gathered);
+    // Reads the paths on a worker and hands what they hold to done, unless close() came in between.
+    void read(const QStringList& paths, std::function<void(const Gathered&)> done);
 
     QList<FontFileCard> m_cards;
     QStringList m_files;
     QSet<QString> m_names;
     // Bumped by close(): what was being read before is not wanted any more.
     quint64 m_generation = 0;
+    int m_reading = 0;
 };

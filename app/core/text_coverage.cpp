@@ -21,26 +21,48 @@ bool TextCoverage::setTexts(const QStringList& texts)
         return false;
     m_texts = texts;
     QList<char32_t> needed = CharacterMap::drawnCharacters(texts.join(QLatin1Char('\n')));
-    if (needed == m_needed)
+    if (needed == m_index.needed())
         return false;
-    m_needed = std::move(needed);
+    m_index.setNeeded(needed);
     return true;
+}
+
+int TextCoverage::faceId(const Face& face)
+{
+    if (face.filePath.isEmpty())
+        return -1;
+    const auto it = m_ids.constFind(face);
+    if (it != m_ids.cend())
+        return *it;
+    const int id = int(m_faces.size());
+    m_faces.append(face);
+    m_ids.insert(face, id);
+    return id;
 }
 
 void TextCoverage::request(const QList<Face>& faces, bool urgent)
 {
-    QList<Face> added;
-    for (const Face& face : faces) {
-        if (face.filePath.isEmpty() || m_maps.contains(face))
+    QList<int> ids;
+    ids.reserve(faces.size());
+    for (const Face& face : faces)
+        ids.append(faceId(face));
+    request(ids, urgent);
+}
+
+void TextCoverage::request(const QList<int>& faceIds, bool urgent)
+{
+    QList<int> added;
+    for (const int id : faceIds) {
+        if (id < 0 || id >= m_faces.size() || m_index.isRead(id))
             continue;
-        if (m_queued.contains(face)) {
+        if (m_queued.contains(id)) {
             // Already waiting: an urgent ask moves it to the front.
-            if (urgent && m_waiting.removeOne(face))
-                added.append(face);
+            if (urgent && m_waiting.removeOne(id))
+                added.append(id);
             continue;
         }
-        m_queued.insert(face);
-        added.append(face);
+        m_queued.insert(id);
+        added.append(id);
     }
     if (added.isEmpty())
         return;
@@ -48,19 +70,18 @@ void TextCoverage::request(const QList<Face>& faces, bool urgent)
     startBatches();
 }
 
-std::optional<QString> TextCoverage::missingCharacters(const Face& face) const
+std::optional<QString> TextCoverage::missingCharacters(int faceId) const
 {
-    const auto it = m_maps.constFind(face);
-    if (it == m_maps.constEnd())
+    if (!m_index.isRead(faceId))
         return std::nullopt;
-    const QList<char32_t> lacking = (*it)->missing(m_needed);
+    const QList<char32_t> lacking = m_index.missing(faceId);
     return QString::fromUcs4(lacking.constData(), lacking.size());
 }
 
 void TextCoverage::clear()
 {
     ++m_generation;
-    m_maps.clear();
+    m_index.clear();
     m_waiting.clear();
     m_queued.clear();
 }
@@ -68,14 +89,18 @@ void TextCoverage::clear()
 void TextCoverage::startBatches()
 {
     while (m_running < m_maxRunning && !m_waiting.isEmpty()) {
-        const QList<Face> batch = m_waiting.first(std::min<qsizetype>(batchSize, m_waiting.size()));
+        const QList<int> batch = m_waiting.first(std::min<qsizetype>(batchSize, m_waiting.size()));
         m_waiting.remove(0, batch.size());
+        QList<Face> faces;
+        faces.reserve(batch.size());
+        for (const int id : batch)
+            faces.append(m_faces[id]);
         ++m_running;
         using Maps = QList<std::shared_ptr<const CharacterMap>>;
-        const QFuture<Maps> job = QtConcurrent::run([batch] {
+        const QFuture<Maps> job = QtConcurrent::run([faces] {
             Maps maps;
-            maps.reserve(batch.size());
-            for (const Face& face : batch)
+            maps.reserve(faces.size());
+            for (const Face& face : faces)
                 maps.append(
                     std::make_shared<const CharacterMap>(CharacterMap::read(face.filePath, face.faceIndex)));
             return maps;
@@ -85,7 +110,7 @@ void TextCoverage::startBatches()
             if (generation == m_generation) {
                 const Maps maps = done.result();
                 for (qsizetype i = 0; i < batch.size(); ++i) {
-                    m_maps.insert(batch[i], maps[i]);
+                    m_index.addMap(batch[i], maps[i]);
                     m_queued.remove(batch[i]);
                 }
             }

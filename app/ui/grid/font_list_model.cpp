@@ -26,7 +26,7 @@ QVariant FontListModel::data(const QModelIndex& index, int role) const
     case HasCardRole:
         return hasCard(index.row());
     case ForeignCharactersRole:
-        return m_foreignCharacters.value(family);
+        return foreignCharacters(index.row());
     case NotInstalledRole:
         return m_notInstalled.contains(family);
     case StyleRole: {
@@ -103,21 +103,11 @@ void FontListModel::setStyles(const QHash<QString, TextStyle>& styles)
         emit dataChanged(index(first), index(last), {StyleRole});
 }
 
-void FontListModel::setForeignCharacters(const QHash<QString, QString>& characters)
+void FontListModel::setForeignCharacters(ForeignCharacters characters)
 {
-    if (characters.isSharedWith(m_foreignCharacters))
-        return;
-    const QHash<QString, QString> before = std::exchange(m_foreignCharacters, characters);
-    int first = int(m_families.size());
-    int last = -1;
-    for (int row = 0; row < m_families.size(); ++row) {
-        if (before.value(m_families[row]) != m_foreignCharacters.value(m_families[row])) {
-            first = std::min(first, row);
-            last = row;
-        }
-    }
-    if (last >= 0)
-        emit dataChanged(index(first), index(last), {ForeignCharactersRole});
+    m_foreignCharacters = std::move(characters);
+    if (!m_families.isEmpty())
+        emit dataChanged(index(0), index(int(m_families.size()) - 1), {ForeignCharactersRole});
 }
 
 void FontListModel::setFavorites(const QSet<QString>& favorites)

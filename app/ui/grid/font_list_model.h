@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The families the card grid lists, one row each, with what differs from card to card: the family's
@@ -42,8 +43,11 @@ public:
     void setStyles(const QHash<QString, TextStyle>& styles);
     void setFavorites(const QSet<QString>& favorites);
     void setSelected(const QSet<QString>& selected);
-    // Rows whose lacking characters changed report ForeignCharactersRole; families not in it lack none.
-    void setForeignCharacters(const QHash<QString, QString>& characters);
+    // The characters of the sample texts a family's file lacks, asked while a card paints.
+    using ForeignCharacters = std::function<QString(const QString& family)>;
+    // Every row reports ForeignCharactersRole: the view repaints only the cards on screen, and nothing
+    // walks the whole list on a keystroke.
+    void setForeignCharacters(ForeignCharacters characters);
     void setNotInstalled(const QSet<QString>& families);
 
     const QStringList& families() const { return m_families; }
@@ -58,7 +62,10 @@ public:
     bool isSelected(const QString& family) const { return m_selected.contains(family); }
     bool isNotInstalled(int row) const { return m_notInstalled.contains(m_families[row]); }
     bool isCompareMode() const { return m_isCompareMode; }
-    QString foreignCharacters(int row) const { return m_foreignCharacters.value(m_families[row]); }
+    QString foreignCharacters(int row) const
+    {
+        return m_foreignCharacters ? m_foreignCharacters(m_families[row]) : QString();
+    }
     bool hasCard(int row) const
     {
         return row >= 0 && row < m_families.size() && (!m_isCompareMode || isSelected(row));
@@ -73,7 +80,7 @@ private:
     QHash<QString, TextStyle> m_styles;
     QSet<QString> m_favorites;
     QSet<QString> m_selected;
-    QHash<QString, QString> m_foreignCharacters;
+    ForeignCharacters m_foreignCharacters;
     QSet<QString> m_notInstalled;
     bool m_isCompareMode = false;
 };

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QShortcut>
@@ -328,8 +329,12 @@ void FontPreviewPage::updateFontList(FontPreviewPageState::Aspects aspects)
         m_fontList->setStyles(m_state->fontStyles());
         m_fontList->setNotInstalled(m_state->openedFonts().names());
     }
-    if (aspects & S::Coverage)
-        m_fontList->setForeignCharacters(m_state->foreignCharacters());
+    if (aspects & S::Coverage) {
+        m_fontList->setForeignCharacters(
+            [state = QPointer<FontPreviewPageState>(m_state)](const QString& family) {
+                return state ? state->foreignCharacters(family) : QString();
+            });
+    }
     if (aspects & (S::Fonts | S::Filters | S::Selection)) {
         const QStringList& selected = m_state->selectedFonts();
         m_fontList->setList(m_state->displayedFonts(), QSet<QString>(selected.begin(), selected.end()),

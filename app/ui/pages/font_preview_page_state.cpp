@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 constexpr int maxPreviewTexts = 3;
 // A drag or a run of keystrokes is written once, this long after it settles.
@@ -52,6 +54,10 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
     m_openedFonts = new OpenedFonts(this);
     connect(m_openedFonts, &OpenedFonts::changed, this, &FontPreviewPageState::applyOpenedFonts);
     connect(m_openedFonts, &OpenedFonts::opened, this, &FontPreviewPageState::reportOpened);
+    connect(m_openedFonts, &OpenedFonts::readingFinished, this, [this] {
+        if (std::exchange(m_listAwaitsOpened, false))
+            applyLoadedList(m_installedFonts);
+    });
 
     m_saveTimer = new QTimer(this);
     m_saveTimer->setSingleShot(true);
@@ -60,7 +66,6 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
 
     m_coverage = new TextCoverage(this);
     connect(m_coverage, &TextCoverage::mapsRead, this, [this] {
-        refreshCoverage();
         if (m_coversTextsOnly)
             refreshDisplayedFonts();
         update(m_coversTextsOnly ? Aspects(Coverage | Fonts) : Aspects(Coverage));
@@ -125,7 +130,6 @@ void FontPreviewPageState::update(Aspects aspects)
                 texts.append(text.text());
             return texts;
         }())) {
-        refreshCoverage();
         if (m_coversTextsOnly)
             refreshDisplayedFonts();
         aspects |= m_coversTextsOnly ? Aspects(Coverage | Fonts) : Aspects(Coverage);
@@ -255,6 +259,7 @@ void FontPreviewPageState::initializeFonts()
 {
     const quint64 generation = ++m_loadGeneration;
     m_isLoading = true;
+    m_listAwaitsOpened = false;
     update(Fonts);
     const std::optional<FontCategory> category =
         m_isCompareMode ? std::nullopt : std::optional<FontCategory>(m_selectedCategory);
@@ -274,6 +279,13 @@ void FontPreviewPageState::initializeFonts()
             return;
         QString error;
         try {
+            if (done.resultCount() > 0 && m_openedFonts->isReading()) {
+                // Files given at start (or dropped meanwhile) join the list before it is shown: one first
+                // screen, rather than the installed one and its faces, then another.
+                m_installedFonts = done.result();
+                m_listAwaitsOpened = true;
+                return;
+            }
             if (done.resultCount() > 0)
                 return applyLoadedList(done.result());
             done.waitForFinished(); // rethrows what the load failed with
@@ -347,10 +359,13 @@ void FontPreviewPageState::applyLoadedList(FontList fonts)
     m_fontFaces = std::move(fonts.faces);
 
     m_fonts = std::move(list);
+    m_fontCoverageIds.clear();
+    m_fontCoverageIds.reserve(m_fonts.size());
+    for (const QString& family : std::as_const(m_fonts))
+        m_fontCoverageIds.append(m_coverage->faceId({m_fontFiles.value(family), m_fontFaces.value(family)}));
     m_isLoading = false;
     if (m_coversTextsOnly)
-        requestCoverage(m_fonts, false);
-    refreshCoverage();
+        m_coverage->request(m_fontCoverageIds);
     refreshDisplayedFonts();
     updateFontStyles();
     update(Fonts | Coverage);
@@ -393,7 +408,11 @@ void FontPreviewPageState::applyPreparedStyles(const QList<StylePreparationQueue
         qCWarning(lcWorkspace).noquote().nospace() << "Error loading font " << family << ": " << error;
         m_failedFonts.insert(family);
         m_failedFiles.insert(family, {filePath, stamp});
-        listChanged |= m_fonts.removeAll(family) > 0;
+        if (const qsizetype at = m_fonts.indexOf(family); at >= 0) {
+            m_fonts.remove(at);
+            m_fontCoverageIds.remove(at);
+            listChanged = true;
+        }
     }
     // Families that dropped out of the list leave room near the view for the next ones.
     if (listChanged)
@@ -405,33 +424,26 @@ void FontPreviewPageState::refreshDisplayedFonts()
 {
     if (m_nameFilter.names() != m_fonts)
         m_nameFilter = FontNameFilter(m_fonts);
-    const auto dropUncovered = [this] {
-        if (!m_coversTextsOnly || m_coverage->neededCharacters().isEmpty())
-            return;
-        // A family whose map is not read yet stays out until it is known to cover the texts.
-        m_displayedFonts.removeIf([this](const QString& family) {
-            if (m_isCompareMode && m_selectedFonts.contains(family))
-                return false;
-            // refreshCoverage() has already asked every read map about the current texts.
-            return m_foreignCharacters.contains(family) ||
-                   !m_coverage->hasMap({m_fontFiles.value(family), m_fontFaces.value(family)});
-        });
-    };
-    if (FontNameFilter::searchKey(m_searchText).isEmpty()) {
+    const bool searching = !FontNameFilter::searchKey(m_searchText).isEmpty();
+    // A family whose map is not read yet stays out until it is known to cover the texts.
+    const bool dropUncovered = m_coversTextsOnly && !m_coverage->neededCharacters().isEmpty();
+    if (!searching && !dropUncovered) {
         m_displayedFonts = m_fonts;
-    } else {
-        const QList<int> matches = m_nameFilter.matchingIndexes(m_searchText);
-        m_displayedFonts.clear();
-        qsizetype next = 0;
-        for (qsizetype i = 0; i < m_fonts.size(); ++i) {
-            const bool matched = next < matches.size() && matches[next] == i;
-            next += matched;
-            // In compare mode the selection always shows, whatever is typed.
-            if (matched || (m_isCompareMode && m_selectedFonts.contains(m_fonts[i])))
-                m_displayedFonts.append(m_fonts[i]);
-        }
+        queueStylesNearView();
+        return;
     }
-    dropUncovered();
+    const QList<int> matches = searching ? m_nameFilter.matchingIndexes(m_searchText) : QList<int>();
+    // In compare mode the selection always shows, whatever is typed and whatever it covers.
+    const auto kept = [this](qsizetype i) { return m_isCompareMode && m_selectedFonts.contains(m_fonts[i]); };
+    m_displayedFonts.clear();
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+        const bool matched = !searching || (next < matches.size() && matches[next] == i);
+        next += searching && matched;
+        const bool covered = !dropUncovered || m_coverage->covers(m_fontCoverageIds[i]);
+        if ((matched && covered) || kept(i))
+            m_displayedFonts.append(m_fonts[i]);
+    }
     queueStylesNearView();
 }
 
@@ -441,7 +453,7 @@ void FontPreviewPageState::setCoversTextsOnly(bool on)
         return;
     m_coversTextsOnly = on;
     if (on)
-        requestCoverage(m_fonts, false);
+        m_coverage->request(m_fontCoverageIds);
     refreshDisplayedFonts();
     update(Filters | Fonts);
 }
@@ -453,24 +465,33 @@ bool FontPreviewPageState::isReadingCoverage() const
 
 void FontPreviewPageState::requestCoverage(const QStringList& families, bool urgent)
 {
-    QList<TextCoverage::Face> faces;
+    QList<int> faces;
     faces.reserve(families.size());
     for (const QString& family : families)
-        faces.append({m_fontFiles.value(family), m_fontFaces.value(family)});
+        faces.append(coverageId(family));
     m_coverage->request(faces, urgent);
 }
 
-void FontPreviewPageState::refreshCoverage()
+int FontPreviewPageState::coverageId(const QString& family) const
 {
-    m_foreignCharacters.clear();
+    return m_coverage->faceIdOf({m_fontFiles.value(family), m_fontFaces.value(family)});
+}
+
+QString FontPreviewPageState::foreignCharacters(const QString& family) const
+{
     if (m_coverage->neededCharacters().isEmpty())
-        return;
-    for (const QString& family : std::as_const(m_fonts)) {
-        const std::optional<QString> missing =
-            m_coverage->missingCharacters({m_fontFiles.value(family), m_fontFaces.value(family)});
-        if (missing && !missing->isEmpty())
-            m_foreignCharacters.insert(family, *missing);
+        return {};
+    return m_coverage->missingCharacters(coverageId(family)).value_or(QString());
+}
+
+QHash<QString, QString> FontPreviewPageState::foreignCharacters() const
+{
+    QHash<QString, QString> lacking;
+    for (const QString& family : m_fonts) {
+        if (const QString missing = foreignCharacters(family); !missing.isEmpty())
+            lacking.insert(family, missing);
     }
+    return lacking;
 }
 
 // ---------------------------------------------------------------- card actions

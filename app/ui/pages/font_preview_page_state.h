@@ -109,8 +109,10 @@ public:
     // Only the families whose files hold every character of the sample texts are listed.
     bool coversTextsOnly() const { return m_coversTextsOnly; }
     // The characters of the sample texts a family's file lacks, which its card draws from another font;
-    // only families whose file is known to lack some are in it.
-    const QHash<QString, QString>& foreignCharacters() const { return m_foreignCharacters; }
+    // empty while its file is not read. A few bit tests: cards ask while they paint.
+    QString foreignCharacters(const QString& family) const;
+    // The same for every listed family whose file is known to lack some; walks the whole list.
+    QHash<QString, QString> foreignCharacters() const;
     // True while the character maps the switch needs are still being read.
     bool isReadingCoverage() const;
     bool isFavorite(const QString& family) const;
@@ -197,12 +199,13 @@ private:
     void saveWorkspace();
     // The image loader is done with the current image: its size, or the news that it cannot be shown.
     void applyImageOutcome();
-    // The characters each listed family lacks, after the texts changed or character maps were read.
-    void refreshCoverage();
     void requestCoverage(const QStringList& families, bool urgent);
+    int coverageId(const QString& family) const;
 
     Dependencies m_deps;
     QStringList m_fonts;
+    // The character coverage's number for the face of each of m_fonts, in the same order.
+    QList<int> m_fontCoverageIds;
     QStringList m_displayedFonts;
     QHash<QString, QString> m_fontFiles;
     // The face of its file each family is drawn from (collections), known before its style is prepared.
@@ -240,10 +243,11 @@ private:
     bool m_saveFailureShown = false;
     TextCoverage* m_coverage;
     bool m_coversTextsOnly = false;
-    QHash<QString, QString> m_foreignCharacters;
     OpenedFonts* m_openedFonts;
     // The installed list as last loaded, before the opened fonts join it.
     FontList m_installedFonts;
+    // The installed list arrived while opened files were still being read: it is shown once they join it.
+    bool m_listAwaitsOpened = false;
     bool m_includeFontCollections = false;
 };
 
