@@ -46,7 +46,8 @@ int main(int argc, char* argv[])
     for (int at = 0;; at += step) {
         timer.start();
         bar->setValue(std::min(at, bar->maximum()));
-        grid.viewport()->repaint();
+        // The frame as the event loop draws it: whatever the scroll left to paint, painted and flushed.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         frames.append(double(timer.nsecsElapsed()) / 1e6);
         if (at >= bar->maximum())
             break;
