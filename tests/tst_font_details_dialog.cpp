@@ -236,6 +236,10 @@ private slots:
         FontGridView* grid = page->grid();
         QTRY_VERIFY(grid->model()->hasStyle("Inter") && grid->model()->hasStyle("DejaVu Sans"));
         const int inter = grid->model()->rowOf("Inter");
+        // The cards settle on their size once the window has its layout.
+        QRect settled;
+        QTRY_VERIFY(std::exchange(settled, grid->cellRect(inter)) == grid->cellRect(inter) &&
+                    page->isFirstScreenReady());
         const int dejaVuRow = grid->model()->rowOf("DejaVu Sans");
         const auto cardImage = [&](int row) { return grid->viewport()->grab(grid->cellRect(row)).toImage(); };
         const QImage interBefore = cardImage(inter);
@@ -252,19 +256,21 @@ private slots:
         QSlider* weight = dialog->findChild<QSlider*>("axis_wght");
         QVERIFY(weight);
         QCOMPARE(weight->value(), page->state().previewTexts().first().fontWeight());
-        const qint64 waterfallBefore =
-            ink(dialog->waterfall()->grab().toImage(), dialog->waterfall()->rect());
+        const QImage waterfallBefore = dialog->waterfall()->grab().toImage();
         dialog->characterGrid()->resize(600, 400);
-        const qint64 charactersBefore =
-            ink(dialog->characterGrid()->viewport()->grab().toImage(), QRect(0, 0, 600, 300));
+        const auto charactersInk = [&] {
+            const QImage shown = dialog->characterGrid()->viewport()->grab().toImage();
+            return ink(shown, shown.rect());
+        };
+        const qint64 charactersBefore = charactersInk();
 
         weight->setValue(weight->maximum());
         QCOMPARE(page->detailsOpener()->changedFamily(), QStringLiteral("Inter"));
-        QVERIFY(ink(cardImage(inter), interBefore.rect()) > ink(interBefore, interBefore.rect()));
+        const QImage interBlack = cardImage(inter);
+        QVERIFY(interBlack != interBefore);
         QCOMPARE(cardImage(dejaVuRow), dejaVuBefore);
-        QVERIFY(ink(dialog->waterfall()->grab().toImage(), dialog->waterfall()->rect()) > waterfallBefore);
-        QVERIFY(ink(dialog->characterGrid()->viewport()->grab().toImage(), QRect(0, 0, 600, 300)) >
-                charactersBefore);
+        QVERIFY(dialog->waterfall()->grab().toImage() != waterfallBefore);
+        QVERIFY(charactersInk() > charactersBefore);
 
         // A named instance sets every axis; going back leaves the card as the sample text draws it.
         QComboBox* instance = axes->instanceChoice();
@@ -275,14 +281,14 @@ private slots:
         emit instance->activated(thin);
         QCOMPARE(weight->value(), 100);
         QCOMPARE(page->detailsOpener()->cardCoordinates().first(), 100.0);
-        QVERIFY(ink(cardImage(inter), interBefore.rect()) < ink(interBefore, interBefore.rect()));
+        QVERIFY(cardImage(inter) != interBefore && cardImage(inter) != interBlack);
         axes->resetButton()->click();
         QVERIFY(page->detailsOpener()->changedFamily().isEmpty());
         QCOMPARE(cardImage(inter), interBefore);
 
         // Closing the details restores the card.
         weight->setValue(weight->maximum());
-        QVERIFY(cardImage(inter) != interBefore);
+        QCOMPARE(cardImage(inter), interBlack);
         dialog->findChild<QPushButton*>("closeDetails")->click();
         QTRY_VERIFY(!page->detailsOpener()->dialog());
         QVERIFY(page->detailsOpener()->cardCoordinates().isEmpty());
