@@ -1,6 +1,7 @@
 // Prints how long each frame takes while the character grid of a CJK font scrolls from its first
 // character to its last, a third of a screen per frame, every frame painting the rows that came into view.
-// No frame should take more than 16 ms.
+// No frame should take more than 16 ms. The UI thread's processor time per frame is printed too: on a
+// loaded machine the wall clock also counts the time other programs had the processor.
 //
 // Usage: bench_character_grid [font file] (default: Noto Sans CJK from fonts-noto-cjk, else IPAGothic)
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 int main(int argc, char* argv[])
 {
@@ -40,23 +42,35 @@ int main(int argc, char* argv[])
         return 1;
     grid.setValues(style, details.characters);
 
+    const auto processorMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    };
     QList<double> frames;
+    QList<double> processor;
     QScrollBar* bar = grid.verticalScrollBar();
     const int step = grid.viewport()->height() / 3;
     for (int at = 0;; at += step) {
         timer.start();
+        const double processorStart = processorMs();
         bar->setValue(std::min(at, bar->maximum()));
-        grid.viewport()->repaint();
+        // The frame as the event loop draws it: whatever the scroll left to paint, painted and flushed.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         frames.append(double(timer.nsecsElapsed()) / 1e6);
+        processor.append(processorMs() - processorStart);
         if (at >= bar->maximum())
             break;
     }
     std::sort(frames.begin(), frames.end());
+    std::sort(processor.begin(), processor.end());
     const auto over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16.0; });
     std::printf(
         "%s: %lld characters read in %.0f ms; %lld frames from the first to the last: median %.2f ms, "
-        "95th percentile %.2f ms, worst %.2f ms, %lld over 16 ms\n",
+        "95th percentile %.2f ms, worst %.2f ms, %lld over 16 ms; processor time per frame: median %.2f ms, "
+        "95th percentile %.2f ms, worst %.2f ms\n",
         qPrintable(file), qint64(details.characters.size()), readMs, qint64(frames.size()),
-        frames[frames.size() / 2], frames[qsizetype(frames.size() * 0.95)], frames.last(), qint64(over));
+        frames[frames.size() / 2], frames[qsizetype(frames.size() * 0.95)], frames.last(), qint64(over),
+        processor[processor.size() / 2], processor[qsizetype(processor.size() * 0.95)], processor.last());
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
 #include "test_main.h"
+#include "ui/details/axis_sliders.h"
 #include "ui/details/character_grid_view.h"
 #include "ui/details/font_details_dialog.h"
 #include "ui/details/waterfall_view.h"
@@ -11,9 +12,13 @@
 #include "ui/pages/font_details_opener.h"
 #include "ui/pages/font_preview_page.h"
 
+#include <QComboBox>
 #include <QMenu>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -170,6 +175,127 @@ private slots:
         // The glyph of the last character is drawn in its cell.
         const QRect cell = grid.cellRect(lastIndex);
         QVERIFY(ink(shown, QRect(cell.left() + 4, cell.top() + 6, cell.width() - 8, 40)) > 0);
+    }
+
+    // Scrolling moves the rows already drawn and paints those that come into view: the screen then shows
+    // exactly what a full paint at that position shows.
+    void characterGridScrollsLikeAFullPaint_data()
+    {
+        QTest::addColumn<QList<int>>("steps");
+        QTest::newRow("a few pixels") << QList<int>{3, 3, 3};
+        QTest::newRow("a third of the view") << QList<int>{160, 160, 160};
+        QTest::newRow("past a screen") << QList<int>{900};
+        QTest::newRow("back up") << QList<int>{700, -250, -13};
+        QTest::newRow("to the end") << QList<int>{1 << 24};
+    }
+
+    void characterGridScrollsLikeAFullPaint()
+    {
+        QFETCH(QList<int>, steps);
+        CharacterGridView grid;
+        TextStyle style;
+        style.filePath = ipaGothic;
+        grid.setValues(style, FontDetails::read(ipaGothic, 0, false).characters);
+        grid.resize(660, 480);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCoreApplication::processEvents();
+        QScrollBar* bar = grid.verticalScrollBar();
+        for (int step : steps) {
+            bar->setValue(qBound(0, bar->value() + step, bar->maximum()));
+            QCoreApplication::processEvents();
+        }
+        const QRect area = grid.viewport()->geometry();
+        const QImage onScreen = grid.screen()
+                                    ->grabWindow(grid.winId())
+                                    .toImage()
+                                    .copy(area)
+                                    .convertToFormat(QImage::Format_RGB32);
+        const QImage painted = grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(onScreen.size(), painted.size());
+        QVERIFY(ink(painted, painted.rect()) > 0);
+        QCOMPARE(onScreen, painted);
+    }
+
+    // Moving an axis redraws that family's card, its waterfall and its characters while its details are
+    // open, and no other card; closing the details gives the card back the sample text's weight. The
+    // workspace never hears of it.
+    void axisSlidersChangeTheCardWhileOpen()
+    {
+        auto page = std::make_unique<FontPreviewPage>(
+            FontPreviewPageState::Dependencies{.fontSource = m_fonts.source(),
+                                               .favoritesManager = m_favorites.get(),
+                                               .defaultImageResource = ":/no-default-image.png"});
+        page->resize(1280, 720);
+        page->show();
+        FontList list;
+        list.families = {"DejaVu Sans", "Inter"};
+        list.files = {{"DejaVu Sans", dejaVu}, {"Inter", interVariable}};
+        m_fonts.requests.back().promise->addResult(list);
+        m_fonts.requests.back().promise->finish();
+        FontGridView* grid = page->grid();
+        QTRY_VERIFY(grid->model()->hasStyle("Inter") && grid->model()->hasStyle("DejaVu Sans"));
+        const int inter = grid->model()->rowOf("Inter");
+        // The cards settle on their size once the window has its layout.
+        QRect settled;
+        QTRY_VERIFY(std::exchange(settled, grid->cellRect(inter)) == grid->cellRect(inter) &&
+                    page->isFirstScreenReady());
+        const int dejaVuRow = grid->model()->rowOf("DejaVu Sans");
+        const auto cardImage = [&](int row) { return grid->viewport()->grab(grid->cellRect(row)).toImage(); };
+        const QImage interBefore = cardImage(inter);
+        const QImage dejaVuBefore = cardImage(dejaVuRow);
+        const SavedWorkspace workspaceBefore = page->state().savedWorkspace();
+        QSignalSpy workspaceChanged(&page->state(), &FontPreviewPageState::changed);
+
+        QSignalSpy opened(page->detailsOpener(), &FontDetailsOpener::opened);
+        page->detailsOpener()->open("Inter");
+        QTRY_COMPARE(opened.size(), 1);
+        FontDetailsDialog* dialog = page->detailsOpener()->dialog();
+        AxisSliders* axes = dialog->axisSliders();
+        QVERIFY(axes);
+        QSlider* weight = dialog->findChild<QSlider*>("axis_wght");
+        QVERIFY(weight);
+        QCOMPARE(weight->value(), page->state().previewTexts().first().fontWeight());
+        const QImage waterfallBefore = dialog->waterfall()->grab().toImage();
+        dialog->characterGrid()->resize(600, 400);
+        const auto charactersInk = [&] {
+            const QImage shown = dialog->characterGrid()->viewport()->grab().toImage();
+            return ink(shown, shown.rect());
+        };
+        const qint64 charactersBefore = charactersInk();
+
+        weight->setValue(weight->maximum());
+        QCOMPARE(page->detailsOpener()->changedFamily(), QStringLiteral("Inter"));
+        const QImage interBlack = cardImage(inter);
+        QVERIFY(interBlack != interBefore);
+        QCOMPARE(cardImage(dejaVuRow), dejaVuBefore);
+        QVERIFY(dialog->waterfall()->grab().toImage() != waterfallBefore);
+        QVERIFY(charactersInk() > charactersBefore);
+
+        // A named instance sets every axis; going back leaves the card as the sample text draws it.
+        QComboBox* instance = axes->instanceChoice();
+        QVERIFY(instance);
+        const int thin = instance->findText("Thin");
+        QVERIFY(thin >= 0);
+        instance->setCurrentIndex(thin);
+        emit instance->activated(thin);
+        QCOMPARE(weight->value(), 100);
+        QCOMPARE(page->detailsOpener()->cardCoordinates().first(), 100.0);
+        QVERIFY(cardImage(inter) != interBefore && cardImage(inter) != interBlack);
+        axes->resetButton()->click();
+        QVERIFY(page->detailsOpener()->changedFamily().isEmpty());
+        QCOMPARE(cardImage(inter), interBefore);
+
+        // Closing the details restores the card.
+        weight->setValue(weight->maximum());
+        QCOMPARE(cardImage(inter), interBlack);
+        dialog->findChild<QPushButton*>("closeDetails")->click();
+        QTRY_VERIFY(!page->detailsOpener()->dialog());
+        QVERIFY(page->detailsOpener()->cardCoordinates().isEmpty());
+        QCOMPARE(cardImage(inter), interBefore);
+        QCOMPARE(cardImage(dejaVuRow), dejaVuBefore);
+        QCOMPARE(page->state().savedWorkspace(), workspaceBefore);
+        QCOMPARE(workspaceChanged.size(), 0);
     }
 
     void opensFromTheCard()

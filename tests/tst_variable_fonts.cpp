@@ -107,6 +107,33 @@ private slots:
         }));
     }
 
+    // Chosen coordinates draw that instance whatever the weight asks; a file without axes ignores them.
+    void chosenCoordinatesOverrideTheWeight()
+    {
+        OutlinedText texts;
+        FontFaceRegistry registry;
+        const QList<double> black = registry.face(m_inter, 0)->coordinatesFor(900, 0);
+        auto regular = params(m_inter, "l", 100);
+        regular.style = m_style;
+        auto chosen = regular;
+        chosen.coordinates = black;
+        auto heavy = regular;
+        heavy.weight = 900;
+        const QImage atRegular = onWhite(*texts.layer(regular));
+        QCOMPARE(onWhite(*texts.layer(chosen)), onWhite(*texts.layer(heavy)));
+        QVERIFY(stemWidth(onWhite(*texts.layer(chosen))) > stemWidth(atRegular) + 6);
+        // The plain request still draws its own weight from the cache.
+        QCOMPARE(onWhite(*texts.layer(regular)), atRegular);
+
+        const QString sans = installedFile("DejaVu Sans");
+        if (sans.isEmpty())
+            QSKIP("fonts-dejavu-core is not installed");
+        auto plain = params(sans, "Hamburg", 40);
+        auto withCoordinates = plain;
+        withCoordinates.coordinates = black;
+        QCOMPARE(onWhite(*texts.layer(withCoordinates)), onWhite(*texts.layer(plain)));
+    }
+
     void staticFilesHaveNoAxes()
     {
         const QString sans = installedFile("DejaVu Sans");

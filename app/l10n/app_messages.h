@@ -152,4 +152,7 @@ GLYPHORA_MESSAGE(tabularFigures, "Tabular Figures", "等幅数字")
 GLYPHORA_MESSAGE(stylisticSets, "Stylistic Sets", "スタイルセット")
 GLYPHORA_MESSAGE(proportionalMetrics, "Proportional Metrics (Japanese)", "プロポーショナルメトリクス（和文）")
 GLYPHORA_MESSAGE(verticalWriting, "Vertical Writing", "縦書き")
+GLYPHORA_MESSAGE(resetAxes, "Reset Axes", "軸をリセット")
+GLYPHORA_MESSAGE(customInstance, "Custom", "カスタム")
+GLYPHORA_MESSAGE(axesChangeCard, "Moving an axis changes this font's card until this window is closed.", "軸を動かすと、このウィンドウを閉じるまでこのフォントのカードの表示が変わります。")
 // clang-format on

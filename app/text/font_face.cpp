@@ -12,6 +12,7 @@
 #include FT_FREETYPE_H
 #include FT_MULTIPLE_MASTERS_H
 #include FT_OUTLINE_H
+#include FT_BITMAP_H
 #include <hb-ft.h>
 #include <hb-ot.h>
 #include <hb.h>
@@ -210,6 +211,53 @@ QList<double> FontFace::coordinatesFor(int weight, double pixelSize) const
 bool FontFace::hasCharacter(char32_t character) const
 {
     return FT_Get_Char_Index(m_face, character) != 0;
+}
+
+unsigned FontFace::glyphIndex(char32_t character) const
+{
+    return FT_Get_Char_Index(m_face, character);
+}
+
+QImage FontFace::glyphImage(unsigned glyph, double devicePixelSize, QPoint* origin)
+{
+    if (!(devicePixelSize > 0) || devicePixelSize > 4096 ||
+        FT_Load_Glyph(m_face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0 ||
+        m_face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return {};
+    // Unscaled outlines are in font units; the matrix takes them to 26.6 device pixels.
+    FT_Outline& outline = m_face->glyph->outline;
+    const FT_Fixed scale = FT_Fixed(std::lround(devicePixelSize * 64.0 / m_unitsPerEm * 65536.0));
+    FT_Matrix matrix{scale, 0, 0, scale};
+    FT_Outline_Transform(&outline, &matrix);
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    const FT_Pos left = box.xMin & ~63;
+    const FT_Pos bottom = box.yMin & ~63;
+    const FT_Pos right = (box.xMax + 63) & ~63;
+    const FT_Pos top = (box.yMax + 63) & ~63;
+    const int width = int((right - left) >> 6);
+    const int height = int((top - bottom) >> 6);
+    // A broken outline's points can lie anywhere; no glyph of a sane font reaches past a few ems.
+    const double reach = 8 * devicePixelSize + 64;
+    if (width <= 0 || height <= 0 || width > reach || height > reach)
+        return {};
+    FT_Outline_Translate(&outline, -left, -bottom);
+    QImage image(width, height, QImage::Format_Alpha8);
+    if (image.isNull())
+        return {};
+    image.fill(0);
+    FT_Bitmap bitmap;
+    FT_Bitmap_Init(&bitmap);
+    bitmap.rows = unsigned(height);
+    bitmap.width = unsigned(width);
+    bitmap.pitch = int(image.bytesPerLine());
+    bitmap.buffer = image.bits();
+    bitmap.num_grays = 256;
+    bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+    if (FT_Outline_Get_Bitmap(m_face->glyph->library, &outline, &bitmap) != 0)
+        return {};
+    *origin = QPoint(int(left >> 6), -int(top >> 6));
+    return image;
 }
 
 const QPainterPath& FontFace::outline(unsigned glyph, bool embolden)

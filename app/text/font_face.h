@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPainterPath>
 #include <QString>
@@ -75,6 +76,13 @@ public:
     double emboldenStrength() const { return m_unitsPerEm / 24.0; }
     // Glyph outline in font units, y down; empty for a glyph without outline (space) or a broken one.
     const QPainterPath& outline(unsigned glyph, bool embolden);
+    // The glyph alone, filled by FreeType's own rasteriser at a size in device pixels: an Alpha8 image
+    // whose top-left corner lies at origin from the pen position (device pixels, y down). Null for a glyph
+    // without ink. Unlike outline(), nothing is kept, so a map of tens of thousands of glyphs costs no
+    // memory here.
+    QImage glyphImage(unsigned glyph, double devicePixelSize, QPoint* origin);
+    // The glyph the file's character map gives the character, 0 when it has none.
+    unsigned glyphIndex(char32_t character) const;
 
 private:
     FontFace(FT_FaceRec_* face, QString filePath, int faceIndex, const QList<double>& coordinates);

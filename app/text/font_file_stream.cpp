@@ -2,27 +2,74 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYSTEM_H
 
 namespace {
 
+// FreeType asks for a few bytes at a time (a glyph's charstring, its entries in the indexes and subroutines
+// it calls), mostly close to earlier ones in one of a few areas of the file, and every seek of a QFile is a
+// system call. A few windows on the file, the least recently used refilled, serve most reads from memory;
+// together they are the size of the buffer QFile would keep.
+constexpr qint64 windowSize = 4 * 1024;
+constexpr int windowCount = 4;
+
+struct Window {
+    QByteArray bytes;
+    qint64 start = 0;
+    quint64 lastUse = 0;
+};
+
 // The stream record comes first so FreeType's pointer to it is a pointer to the whole.
 struct Stream {
     FT_StreamRec record{};
+    // Unbuffered: the windows are its buffer.
     QFile file;
+    std::array<Window, windowCount> windows;
+    quint64 reads = 0;
 };
+
+unsigned long readFile(Stream& stream, qint64 offset, char* buffer, qint64 count)
+{
+    if (!stream.file.seek(offset))
+        return 0;
+    const qint64 read = stream.file.read(buffer, count);
+    return read > 0 ? static_cast<unsigned long>(read) : 0;
+}
 
 unsigned long readAt(FT_Stream record, unsigned long offset, unsigned char* buffer, unsigned long count)
 {
     auto* stream = reinterpret_cast<Stream*>(record);
-    if (!stream->file.seek(qint64(offset)))
-        return count == 0 ? 1 : 0; // a seek reports failure with non-zero, a read with the bytes it read
-    if (count == 0)
+    const auto at = qint64(offset);
+    if (count == 0) // a seek reports failure with non-zero, a read with the bytes it read
+        return stream->file.seek(at) ? 0 : 1;
+    const auto wanted = qint64(count);
+    auto* out = reinterpret_cast<char*>(buffer);
+    if (wanted > windowSize)
+        return readFile(*stream, at, out, wanted);
+    const auto holds = [&](const Window& window) {
+        return at >= window.start && at + wanted <= window.start + window.bytes.size();
+    };
+    auto window = std::find_if(stream->windows.begin(), stream->windows.end(), holds);
+    if (window == stream->windows.end()) {
+        window = std::min_element(stream->windows.begin(), stream->windows.end(),
+                                  [](const Window& a, const Window& b) { return a.lastUse < b.lastUse; });
+        window->bytes.resize(windowSize);
+        window->bytes.resize(qsizetype(readFile(*stream, at, window->bytes.data(), windowSize)));
+        window->start = at;
+    }
+    window->lastUse = ++stream->reads;
+    // A file cut short since it was opened gives fewer bytes, and the glyph comes out empty.
+    const qint64 available = qMin(wanted, window->start + window->bytes.size() - at);
+    if (available <= 0)
         return 0;
-    const qint64 read = stream->file.read(reinterpret_cast<char*>(buffer), qint64(count));
-    return read > 0 ? static_cast<unsigned long>(read) : 0;
+    std::memcpy(out, window->bytes.constData() + (at - window->start), size_t(available));
+    return static_cast<unsigned long>(available);
 }
 
 void close(FT_Stream record)
@@ -37,7 +84,7 @@ int FontFileStream::openFace(FT_LibraryRec_* library, const QString& filePath, i
 {
     auto* stream = new Stream;
     stream->file.setFileName(filePath);
-    if (!library || !stream->file.open(QIODevice::ReadOnly)) {
+    if (!library || !stream->file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         delete stream;
         return FT_Err_Cannot_Open_Resource;
     }

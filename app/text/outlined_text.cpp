@@ -104,7 +104,7 @@ size_t OutlinedText::Params::hash(size_t seed) const
 {
     return qHashMulti(seed, style.filePath, style.faceIndex, style.weight, text, pixelSize, weight, fillColor,
                       outlineWidth, outlineColor, maxSize.width(), maxSize.height(), int(alignment),
-                      devicePixelRatio, typesetting);
+                      devicePixelRatio, typesetting, coordinates);
 }
 
 OutlinedText::OutlinedText(qsizetype maxLayerBytes)
@@ -141,9 +141,9 @@ std::shared_ptr<const OutlinedText::Layer> OutlinedText::layer(const Params& par
 std::shared_ptr<const OutlinedText::Layer> OutlinedText::render(const Params& params)
 {
     auto layer = std::make_shared<Layer>();
-    const ShapedText shaped = ShapedText::shape(
-        *m_faces, params.style,
-        {params.text, params.pixelSize, params.weight, params.maxSize, params.alignment, params.typesetting});
+    const ShapedText shaped = ShapedText::shape(*m_faces, params.style,
+                                                {params.text, params.pixelSize, params.weight, params.maxSize,
+                                                 params.alignment, params.typesetting, params.coordinates});
     if (!shaped.isValid())
         return layer;
     layer->blockSize = shaped.size();

@@ -37,6 +37,9 @@ public:
         Qt::Alignment alignment = Qt::AlignHCenter;
         qreal devicePixelRatio = 1;
         Typesetting typesetting;
+        // Where a variable file is drawn on each of its axes, in the file's order; empty follows the
+        // weight (and the pixel size on an optical-size axis).
+        QList<double> coordinates;
 
         bool operator==(const Params&) const = default;
         size_t hash(size_t seed) const;

@@ -290,7 +290,12 @@ qsizetype cutNear(const QString& paragraph, qsizetype length)
 ShapedText ShapedText::shape(FontFaceRegistry& registry, const TextStyle& style, const Request& request)
 {
     ShapedText shaped;
-    const FontFaceRegistry::Choice primary = registry.faceFor(style, request.weight, request.pixelSize);
+    FontFaceRegistry::Choice primary = registry.faceFor(style, request.weight, request.pixelSize);
+    if (primary.face && !request.coordinates.isEmpty() && !primary.face->axes().isEmpty()) {
+        if (std::shared_ptr<FontFace> chosen =
+                registry.face(style.filePath, style.faceIndex, request.coordinates))
+            primary = {chosen, false};
+    }
     if (!primary.face || !(request.pixelSize > 0))
         return shaped;
     shaped.m_faces.append(primary.face);

@@ -37,6 +37,8 @@ public:
         // Qt::AlignLeft, Qt::AlignHCenter or Qt::AlignRight; in vertical text, top, middle or bottom.
         Qt::Alignment alignment = Qt::AlignHCenter;
         Typesetting typesetting;
+        // The instance of a variable file, one value per axis; empty follows the weight and pixel size.
+        QList<double> coordinates;
     };
 
     static ShapedText shape(FontFaceRegistry& registry, const TextStyle& style, const Request& request);

@@ -199,7 +199,8 @@ class Suite:
         return wait_until(lambda: self.session.find_window("Details — .+", 0.2) is None, 5)
 
     def step_details(self):
-        # A double click on the second card's name, then Enter on the third card.
+        # A double click on the second card's name, Enter on the third card, then "Details…" from the
+        # first card's menu; the window is closed with Escape each time.
         self.session.move(*self.at(self.center(name_rect(1))))
         self.session.run("xdotool", "click", "--repeat", "2", "--delay", "60", "1")
         window = self.details_window()
@@ -214,10 +215,23 @@ class Suite:
         if window is None:
             return self.record("details", False, f"{title!r} opened by double click; nothing on Enter")
         second = self.session.window_name(window)
+        if not self.close_details():
+            return self.record("details", False, f"{second!r} opened by Enter did not close on Escape")
+        x, y, w, h = picture_rect(0)
+        self.session.click(*self.at((x + w // 2, y + h // 2)), button=3)
+        time.sleep(0.5)
+        self.shot("details-menu")
+        self.session.key("Up")  # the last entry of an installed family's menu, Details…
+        self.session.key("Return")
+        window = self.details_window()
+        if window is None:
+            return self.record("details", False,
+                               f"{title!r} and {second!r} opened; nothing from the card menu's Details…")
+        third = self.session.window_name(window)
         closed = self.close_details()
-        return self.record("details", closed and second != title,
-                           f"double click opened {title!r}, Enter on the next card {second!r}, "
-                           f"Escape closed it: {bool(closed)}")
+        return self.record("details", closed and len({title, second, third}) == 3,
+                           f"double click opened {title!r}, Enter on the next card {second!r}, the first "
+                           f"card's menu {third!r}; Escape closed each: {bool(closed)}")
 
     def step_drag_text(self):
         cards = [0, 2, 4]

@@ -1,6 +1,7 @@
 #include "character_grid_view.h"
 
-#include "text/outlined_text.h"
+#include "text/font_face.h"
+#include "text/font_face_registry.h"
 #include "ui/app_theme.h"
 
 #include <QHelpEvent>
@@ -9,15 +10,22 @@
 #include <QScrollBar>
 #include <QToolTip>
 
+#include <cmath>
+
 namespace {
+
 QString codePoint(char32_t character)
 {
     return QStringLiteral("U+%1").arg(uint(character), 4, 16, QLatin1Char('0')).toUpper();
 }
+
+// About twenty screens of CJK glyphs: scrolling back a little costs nothing, a whole CJK font is not kept.
+constexpr qsizetype maxGlyphBytes = 16 << 20;
+
 } // namespace
 
 CharacterGridView::CharacterGridView(QWidget* parent)
-    : QAbstractScrollArea(parent), m_glyphs(std::make_unique<OutlinedText>(48 << 20))
+    : QAbstractScrollArea(parent), m_faces(std::make_unique<FontFaceRegistry>()), m_glyphs(maxGlyphBytes)
 {
     setObjectName(QStringLiteral("characterGrid"));
     viewport()->setAutoFillBackground(true);
@@ -27,11 +35,19 @@ CharacterGridView::CharacterGridView(QWidget* parent)
 
 CharacterGridView::~CharacterGridView() = default;
 
-void CharacterGridView::setValues(const TextStyle& style, const CharacterMap& characters)
+void CharacterGridView::setValues(const TextStyle& style, const CharacterMap& characters,
+                                  const QList<double>& coordinates)
 {
+    if (style != m_style || coordinates != m_coordinates) {
+        m_face.reset();
+        m_faceOpened = false;
+        m_glyphs.clear();
+    }
+    if (style.filePath != m_style.filePath || style.faceIndex != m_style.faceIndex)
+        m_faces->clear();
     m_style = style;
     m_characters = characters;
-    m_glyphs->clearLayers();
+    m_coordinates = coordinates;
     relayout();
     viewport()->update();
 }
@@ -80,6 +96,43 @@ void CharacterGridView::scrollToIndex(qsizetype index)
     verticalScrollBar()->setValue(int(qint64(index / columns()) * cellHeight));
 }
 
+void CharacterGridView::scrollContentsBy(int dx, int dy)
+{
+    // The rows already drawn move; only the rows that come into view are painted.
+    viewport()->scroll(dx, dy);
+}
+
+const CharacterGridView::Glyph* CharacterGridView::glyph(char32_t character, qreal devicePixelRatio)
+{
+    if (devicePixelRatio != m_glyphRatio) {
+        m_glyphs.clear();
+        m_glyphRatio = devicePixelRatio;
+    }
+    if (!m_faceOpened) {
+        m_faceOpened = true;
+        if (!m_coordinates.isEmpty())
+            m_face = m_faces->face(m_style.filePath, m_style.faceIndex, m_coordinates);
+        if (!m_face)
+            m_face = m_faces->faceFor(m_style, 400, glyphSize).face;
+    }
+    if (!m_face)
+        return nullptr;
+    if (const Glyph* cached = m_glyphs.object(character))
+        return cached;
+    auto drawn = std::make_unique<Glyph>();
+    QImage mask =
+        m_face->glyphImage(m_face->glyphIndex(character), glyphSize * devicePixelRatio, &drawn->origin);
+    if (!mask.isNull()) {
+        // Converted once here rather than by every paint: Alpha8 becomes black of that coverage.
+        drawn->image = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        drawn->image.setDevicePixelRatio(devicePixelRatio);
+    }
+    const qsizetype cost = 64 + drawn->image.sizeInBytes();
+    const Glyph* kept = drawn.get();
+    m_glyphs.insert(character, drawn.release(), cost);
+    return kept;
+}
+
 void CharacterGridView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
@@ -87,22 +140,30 @@ void CharacterGridView::paintEvent(QPaintEvent* event)
     QFont labelFont = font();
     labelFont.setPixelSize(10);
     painter.setFont(labelFont);
-    const auto [first, last] = visibleRange();
+    const QRect exposed = event->rect();
+    const qint64 top = verticalScrollBar()->value();
+    const qsizetype firstRow = qsizetype((top + qMax(0, exposed.top())) / cellHeight);
+    const qsizetype lastRow = qsizetype((top + qMax(0, exposed.bottom())) / cellHeight);
+    const qsizetype first = qMin(firstRow * columns(), m_characters.size());
+    const qsizetype last = qMin((lastRow + 1) * columns(), m_characters.size());
     for (qsizetype index = first; index < last; ++index) {
         const QRect cell = cellRect(index);
-        if (!cell.intersects(event->rect()))
+        if (!cell.intersects(exposed))
             continue;
         painter.setPen(AppTheme::outlineVariant());
         painter.drawRect(cell.adjusted(0, 0, -1, -1));
         const char32_t character = m_characters.at(index);
-        const QRect glyphBox(cell.left() + 2, cell.top() + 4, cell.width() - 4, cellHeight - 22);
-        const auto layer =
-            m_glyphs->layer({m_style, QString::fromUcs4(&character, 1), double(glyphSize), 400, 0xFF000000, 0,
-                             0xFF000000, QSizeF(glyphBox.size()), Qt::AlignHCenter, ratio});
-        if (!layer->image.isNull()) {
-            const QPointF at(glyphBox.left() + (glyphBox.width() - layer->blockSize.width()) / 2,
-                             glyphBox.top() + (glyphBox.height() - layer->blockSize.height()) / 2);
-            painter.drawImage(at + layer->offset, layer->image);
+        const Glyph* drawn = glyph(character, ratio);
+        if (drawn && !drawn->image.isNull()) {
+            // The ink is centred across the cell; every glyph stands on one baseline, a line's height
+            // centred in the glyph box.
+            const QRect box(cell.left() + 2, cell.top() + 4, cell.width() - 4, cellHeight - 22);
+            const double scale = glyphSize / m_face->unitsPerEm();
+            const double line = (m_face->ascent() + m_face->descent()) * scale;
+            const double baseline = box.top() + (box.height() - line) / 2 + m_face->ascent() * scale;
+            const double x = box.left() + (box.width() - drawn->image.width() / ratio) / 2;
+            const double y = std::round(baseline * ratio + drawn->origin.y()) / ratio;
+            painter.drawImage(QPointF(std::round(x * ratio) / ratio, y), drawn->image);
         }
         painter.setPen(AppTheme::onSurfaceVariant());
         painter.drawText(QRect(cell.left(), cell.bottom() - 16, cell.width(), 14), Qt::AlignCenter,

@@ -4,14 +4,19 @@
 #include "text/text_style.h"
 
 #include <QAbstractScrollArea>
+#include <QCache>
+#include <QImage>
+#include <QList>
 
 #include <memory>
 
-class OutlinedText;
+class FontFace;
+class FontFaceRegistry;
 
 // Every character a font maps, in code point order, in a scrolling grid of cells: the glyph drawn from the
-// font's own file and its code point under it. Only the cells of the visible rows are painted, and each
-// glyph is drawn once and kept, so tens of thousands of characters scroll as smoothly as a few.
+// font's own file and its code point under it. Scrolling moves the rows already drawn and paints only the
+// rows that come into view; each glyph is rasterised once from its outline and kept as a small image, so
+// tens of thousands of characters scroll as smoothly as a few.
 class CharacterGridView final : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -22,7 +27,10 @@ public:
     explicit CharacterGridView(QWidget* parent = nullptr);
     ~CharacterGridView() override;
 
-    void setValues(const TextStyle& style, const CharacterMap& characters);
+    // Coordinates, one for each axis of a variable file, choose the instance drawn; empty draws the
+    // regular weight.
+    void setValues(const TextStyle& style, const CharacterMap& characters,
+                   const QList<double>& coordinates = {});
     const CharacterMap& characters() const { return m_characters; }
 
     int columns() const;
@@ -38,11 +46,25 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
+    struct Glyph {
+        // Premultiplied, carrying the device pixel ratio; null for a character without ink.
+        QImage image;
+        // Where the image's top-left corner lies from the pen position, in device pixels.
+        QPoint origin;
+    };
+
     void relayout();
+    const Glyph* glyph(char32_t character, qreal devicePixelRatio);
 
     TextStyle m_style;
     CharacterMap m_characters;
-    std::unique_ptr<OutlinedText> m_glyphs;
+    QList<double> m_coordinates;
+    std::unique_ptr<FontFaceRegistry> m_faces;
+    std::shared_ptr<FontFace> m_face;
+    bool m_faceOpened = false;
+    qreal m_glyphRatio = 0;
+    QCache<char32_t, Glyph> m_glyphs;
 };

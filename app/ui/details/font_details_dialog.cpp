@@ -1,5 +1,6 @@
 #include "font_details_dialog.h"
 
+#include "axis_sliders.h"
 #include "character_grid_view.h"
 #include "l10n/app_localizations.h"
 #include "waterfall_view.h"
@@ -97,8 +98,13 @@ void FontDetailsDialog::setValues(Values values)
     m_values = std::move(values);
     setWindowTitle(AppLocalizations::current().detailsTitle() + QStringLiteral(" — ") + m_values.family);
     fillInformation();
-    m_waterfall->setValues({m_values.style, m_values.sampleText, m_values.background});
-    m_characters->setValues(m_values.style, m_values.details.characters);
+    showCoordinates({});
+}
+
+void FontDetailsDialog::showCoordinates(const QList<double>& coordinates)
+{
+    m_waterfall->setValues({m_values.style, m_values.sampleText, m_values.background, coordinates});
+    m_characters->setValues(m_values.style, m_values.details.characters, coordinates);
 }
 
 bool FontDetailsDialog::eventFilter(QObject* watched, QEvent* event)
@@ -223,6 +229,23 @@ void FontDetailsDialog::fillInformation()
                                                        coordinates.join(QStringLiteral(", "))));
     }
     add(QStringLiteral("instances"), l10n.namedInstancesLabel(), instances.join(QLatin1Char('\n')));
+    m_axisSliders = nullptr;
+    if (!d.axes.isEmpty()) {
+        // The sliders start where the card stands: at the sample text's weight, every other axis at its
+        // default.
+        QList<double> start;
+        for (const FontDetails::Axis& axis : d.axes)
+            start.append(axis.tag == QLatin1String("wght")
+                             ? qBound(axis.minimum, double(m_values.sampleText.fontWeight()), axis.maximum)
+                             : axis.defaultValue);
+        m_axisSliders = new AxisSliders(m_information);
+        m_axisSliders->setValues({d.axes, d.instances, start});
+        connect(m_axisSliders, &AxisSliders::coordinatesChanged, this, [this](const QList<double>& chosen) {
+            showCoordinates(chosen);
+            emit coordinatesChanged(chosen);
+        });
+        m_form->addRow(m_axisSliders);
+    }
     add(QStringLiteral("features"), l10n.featuresLabel(), d.features.join(QLatin1Char(' ')));
     fitInformation();
 }

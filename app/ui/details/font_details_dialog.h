@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QImage>
 
+class AxisSliders;
 class CharacterGridView;
 class QFormLayout;
 class QScrollArea;
@@ -38,6 +39,8 @@ public:
     QTabWidget* tabs() const { return m_tabs; }
     WaterfallView* waterfall() const { return m_waterfall; }
     CharacterGridView* characterGrid() const { return m_characters; }
+    // Null for a font without variable axes.
+    AxisSliders* axisSliders() const { return m_axisSliders; }
 
     // What a field of the details shows: "—" for nothing.
     static QString valueOrDash(const QString& value);
@@ -46,6 +49,9 @@ public:
 
 signals:
     void showInFolderRequested(const QString& filePath);
+    // The user moved the axes to these coordinates, one per axis; empty when they went back to the
+    // sample text's weight.
+    void coordinatesChanged(const QList<double>& coordinates);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,6 +59,7 @@ protected:
 private:
     void fillInformation();
     void fitInformation();
+    void showCoordinates(const QList<double>& coordinates);
 
     Values m_values;
     QTabWidget* m_tabs;
@@ -61,4 +68,5 @@ private:
     QFormLayout* m_form = nullptr;
     WaterfallView* m_waterfall;
     CharacterGridView* m_characters;
+    AxisSliders* m_axisSliders = nullptr;
 };

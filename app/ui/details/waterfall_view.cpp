@@ -83,9 +83,10 @@ void WaterfallView::paintEvent(QPaintEvent* event)
                          Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("%1 px").arg(sizes()[i]));
         const PreviewTextConfig& text = m_values.text;
         const QRect box = row.adjusted(labelWidth + 16, rowPadding, -8, -rowPadding);
-        const OutlinedText::Params params{
+        OutlinedText::Params params{
             m_values.style,      text.text(),         double(sizes()[i]), text.fontWeight(), text.fontColor(),
             text.outlineWidth(), text.outlineColor(), QSizeF(box.size()), Qt::AlignLeft,     ratio};
+        params.coordinates = m_values.coordinates;
         const auto layer = m_texts->layer(params);
         if (!layer->image.isNull()) {
             painter.save();

@@ -21,6 +21,8 @@ public:
         // Its text, weight and colours are used; its size and position are not.
         PreviewTextConfig text;
         QImage background;
+        // The instance of a variable file; empty follows the text's weight.
+        QList<double> coordinates;
     };
 
     explicit WaterfallView(QWidget* parent = nullptr);

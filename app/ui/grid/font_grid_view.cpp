@@ -206,7 +206,22 @@ FontPreviewCard FontGridView::card(int index) const
     return FontPreviewCard({m_model->family(index), m_model->style(index).value_or(TextStyle()),
                             m_values.previewTexts, m_values.background, m_values.cardWidth,
                             m_model->isFavorite(index), m_model->isSelected(index),
-                            m_model->foreignCharacters(index), m_model->isNotInstalled(index)});
+                            m_model->foreignCharacters(index), m_model->isNotInstalled(index),
+                            m_model->family(index) == m_coordinatesFamily ? m_coordinates : QList<double>()});
+}
+
+void FontGridView::setCardCoordinates(const QString& family, const QList<double>& coordinates)
+{
+    const QString shown = coordinates.isEmpty() ? QString() : family;
+    if (shown == m_coordinatesFamily && coordinates == m_coordinates)
+        return;
+    for (const QString& changed : {m_coordinatesFamily, shown}) {
+        const int row = m_model->rowOf(changed);
+        if (!changed.isEmpty() && row >= 0)
+            viewport()->update(cellRect(row));
+    }
+    m_coordinatesFamily = shown;
+    m_coordinates = shown.isEmpty() ? QList<double>() : coordinates;
 }
 
 void FontGridView::reportVisibleFamilies()

@@ -60,6 +60,10 @@ public:
     const Values& values() const { return m_values; }
     const Layout& gridLayout() const { return m_layout; }
 
+    // Draws the card of one family at an instance of its variable file, whatever its texts' weights; an
+    // empty family or empty coordinates draw every card from its texts' weights again.
+    void setCardCoordinates(const QString& family, const QList<double>& coordinates);
+
     // Closes the font files the cards were drawn from and drops every picture made from them, so the next
     // paint reads the files afresh (after fonts changed on disk, a file overwritten in place included).
     void clearFontCaches();
@@ -138,4 +142,6 @@ private:
     // copies images.
     std::unique_ptr<CardRenderCache> m_cache;
     CardDragTracker m_drag;
+    QString m_coordinatesFamily;
+    QList<double> m_coordinates;
 };

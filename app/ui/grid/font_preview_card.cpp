@@ -143,18 +143,20 @@ OutlinedText::Params FontPreviewCard::textParams(int index, QSizeF pictureSize, 
 {
     const PreviewTextConfig& text = m_props.previewTexts.at(index);
     const TextTypography& typography = text.typography();
-    return {m_props.textStyle.value_or(TextStyle()),
-            text.text(),
-            m_props.cardWidth * text.fontSizeRatio(),
-            text.fontWeight(),
-            text.fontColor(),
-            text.outlineWidth(),
-            text.outlineColor(),
-            pictureSize,
-            Qt::AlignHCenter,
-            devicePixelRatio,
-            {typography.letterSpacing / 1000.0, typography.lineHeight, typography.featureSettings(),
-             typography.vertical}};
+    OutlinedText::Params params{m_props.textStyle.value_or(TextStyle()),
+                                text.text(),
+                                m_props.cardWidth * text.fontSizeRatio(),
+                                text.fontWeight(),
+                                text.fontColor(),
+                                text.outlineWidth(),
+                                text.outlineColor(),
+                                pictureSize,
+                                Qt::AlignHCenter,
+                                devicePixelRatio,
+                                {typography.letterSpacing / 1000.0, typography.lineHeight,
+                                 typography.featureSettings(), typography.vertical}};
+    params.coordinates = m_props.coordinates;
+    return params;
 }
 
 QRectF FontPreviewCard::placeBlock(int index, const QRect& picture, QSizeF block) const

@@ -37,6 +37,9 @@ public:
         QString foreignCharacters;
         // A font file opened without installing it: its header says so.
         bool isNotInstalled = false;
+        // Where a variable file's texts are drawn on each axis, whatever their weights; empty: each text
+        // follows its own weight.
+        QList<double> coordinates;
     };
 
     enum class Part { none, checkBox, favoriteButton, text };

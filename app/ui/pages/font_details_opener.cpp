@@ -37,7 +37,15 @@ void FontDetailsOpener::open(const QString& family)
             m_dialog->setAttribute(Qt::WA_DeleteOnClose);
             connect(m_dialog, &FontDetailsDialog::showInFolderRequested, this,
                     [this] { emit showInFolderRequested(m_dialog->values().family); });
+            connect(m_dialog, &FontDetailsDialog::coordinatesChanged, this,
+                    [this](const QList<double>& coordinates) {
+                        setCardCoordinates(m_dialog->values().family, coordinates);
+                    });
+            connect(m_dialog, &QDialog::finished, this, [this] { setCardCoordinates({}, {}); });
+            connect(m_dialog, &QObject::destroyed, this, [this] { setCardCoordinates({}, {}); });
         }
+        // Another family's details start from its card as it is.
+        setCardCoordinates({}, {});
         FontDetailsDialog::Values values{family, std::move(details), style,
                                          PreviewTextConfig::newText(QString()),
                                          m_state.imageLoader()->decodedImage()};
@@ -49,4 +57,14 @@ void FontDetailsOpener::open(const QString& family)
         m_dialog->activateWindow();
         emit opened(family);
     });
+}
+
+void FontDetailsOpener::setCardCoordinates(const QString& family, const QList<double>& coordinates)
+{
+    const QString changed = coordinates.isEmpty() ? QString() : family;
+    if (changed == m_changedFamily && coordinates == m_cardCoordinates)
+        return;
+    m_changedFamily = changed;
+    m_cardCoordinates = changed.isEmpty() ? QList<double>() : coordinates;
+    emit cardCoordinatesChanged(m_changedFamily, m_cardCoordinates);
 }

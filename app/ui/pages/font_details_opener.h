@@ -19,15 +19,25 @@ public:
     void open(const QString& family);
     // The details window now open, or null.
     FontDetailsDialog* dialog() const { return m_dialog; }
+    // The family whose card the open details draw at chosen axis coordinates, and those coordinates;
+    // both empty while no card is changed. Never saved: closing the details gives the card back to its
+    // sample texts' weights.
+    const QString& changedFamily() const { return m_changedFamily; }
+    const QList<double>& cardCoordinates() const { return m_cardCoordinates; }
 
 signals:
     void showInFolderRequested(const QString& family);
     // The details are on screen (tests).
     void opened(const QString& family);
+    void cardCoordinatesChanged(const QString& family, const QList<double>& coordinates);
 
 private:
+    void setCardCoordinates(const QString& family, const QList<double>& coordinates);
+
     FontPreviewPageState& m_state;
     QWidget* m_parent;
     QPointer<FontDetailsDialog> m_dialog;
     quint64 m_generation = 0;
+    QString m_changedFamily;
+    QList<double> m_cardCoordinates;
 };

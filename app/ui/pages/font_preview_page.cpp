@@ -89,6 +89,8 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
     connect(m_grid, &FontGridView::cardDetailsRequested, m_detailsOpener, &FontDetailsOpener::open);
     connect(m_cardMenu, &CardMenu::detailsRequested, m_detailsOpener, &FontDetailsOpener::open);
     connect(m_detailsOpener, &FontDetailsOpener::showInFolderRequested, m_cardMenu, &CardMenu::showInFolder);
+    connect(m_detailsOpener, &FontDetailsOpener::cardCoordinatesChanged, m_grid,
+            &FontGridView::setCardCoordinates);
     m_installAction = new FontInstallAction(*m_state, this);
     connect(m_cardMenu, &CardMenu::installRequested, m_installAction, &FontInstallAction::install);
     connect(m_installAction, &FontInstallAction::message, m_messageBar, &MessageBar::showMessage);
