@@ -107,6 +107,8 @@ public:
         if (!m_grid->hasCard(index.row()))
             return;
         const QRect cell(option.rect.topLeft(), cellSize());
+        if (option.widget)
+            m_cache.fitScreen(option.widget->size(), option.widget->devicePixelRatioF());
         painter->save();
         painter->setClipRect(cell);
         m_grid->card(index.row()).paint(*painter, cell, m_cache);
