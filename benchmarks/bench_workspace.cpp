@@ -3,7 +3,8 @@
 // fontconfig at a corpus of N fonts. With --favorites N, that many of the installed families (spread over
 // the list) are favourites from the start. The scroll and arrow-key frames are also taken from the same
 // cards in a QListView (wrapping list mode, uniform item sizes, a delegate painting FontPreviewCard), the
-// measure the hand-made grid view is kept against.
+// measure the hand-made grid view is kept against. --scroll-only leaves out the drag, the keystrokes, the
+// arrow keys and the QListView, for memory figures in a fraction of the time.
 #include "core/documents_folder.h"
 #include "core/favorites_manager.h"
 #include "core/font_manager.h"
@@ -106,6 +107,8 @@ public:
         if (!m_grid->hasCard(index.row()))
             return;
         const QRect cell(option.rect.topLeft(), cellSize());
+        if (option.widget)
+            m_cache.fitScreen(option.widget->size(), option.widget->devicePixelRatioF());
         painter->save();
         painter->setClipRect(cell);
         m_grid->card(index.row()).paint(*painter, cell, m_cache);
@@ -170,64 +173,9 @@ bool firstScreenReady(FontPreviewPage& page)
     return true;
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// A drag, typing, arrow keys and scrolling in the grid, then the same cards in a QListView.
+void measureInteraction(FontPreviewPage& page)
 {
-    const auto processStart = std::chrono::steady_clock::now();
-    MyApp::useInterfaceFontsOnly();
-    QApplication application(argc, argv);
-    const QStringList args = application.arguments();
-    const QSize window = args.size() > 1
-                             ? QSize(args[1].section('x', 0, 0).toInt(), args[1].section('x', 1, 1).toInt())
-                             : QSize(1280, 720);
-    const bool startupOnly = args.contains(QStringLiteral("--startup-only"));
-    const qsizetype favoritesArg = args.indexOf(QStringLiteral("--favorites"));
-    const int favoriteCount = favoritesArg > 0 ? args.value(favoritesArg + 1).toInt() : 0;
-
-    PlatformServices::registerPlatformServices();
-    MyApp myApp(application, {QStringLiteral("en")});
-    FontPreviewPageState::Dependencies dependencies;
-    QTemporaryDir documents;
-    BenchDocumentsFolder documentsFolder(documents.path());
-    std::unique_ptr<FavoritesManager> favorites;
-    if (favoriteCount > 0) {
-        writeFavorites(documents.path(), favoriteCount);
-        favorites = std::make_unique<FavoritesManager>(&documentsFolder);
-        dependencies.favoritesManager = favorites.get();
-    }
-    FontPreviewPage page(dependencies);
-    page.resize(window);
-    page.show();
-    if (!QTest::qWaitFor([&] { return firstScreenReady(page); }, 120000))
-        std::printf("the first screen did not get its faces within two minutes\n");
-    page.grid()->viewport()->repaint();
-    const double startup =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
-    const int families = int(page.state().fonts().size());
-    std::printf("window %dx%d, %d families, %d favourites, %d cards on screen\n", window.width(),
-                window.height(), families, favorites ? int(favorites->favorites().size()) : 0,
-                int(page.grid()->visibleIndexes().size()));
-    std::printf("%-34s %7.1f ms (from main, in-process clock)\n", "first screen in own faces", startup);
-    // The launching script passes its clock so the time before main (loading libraries) counts too.
-    const qint64 launchedAt = qEnvironmentVariable("GLYPHORA_BENCH_LAUNCHED_AT_NS").toLongLong();
-    if (launchedAt > 0) {
-        const double fromLaunch = (QDateTime::currentMSecsSinceEpoch() * 1e6 - double(launchedAt)) / 1e6;
-        std::printf("%-34s %7.1f ms (from launch)\n", "first screen in own faces", fromLaunch);
-    }
-    // On a shared machine the wall clock mostly measures the wait for a processor; this does not.
-    std::printf("%-34s %7.1f ms\n", "processor time to first screen", processorMs());
-    std::printf("%-34s %7.1f MB\n", "resident after first screen", residentMegabytes());
-    // Work left running after the first screen (faces for cards far from view) keeps the processor busy.
-    const double atFirstScreen = processorMs();
-    QTest::qWait(1000);
-    const double afterOne = processorMs();
-    QTest::qWait(2000);
-    std::printf("%-34s %7.1f ms in the first second, %.1f ms in the next two\n",
-                "processor time after first screen", afterOne - atFirstScreen, processorMs() - afterOne);
-    if (startupOnly)
-        return 0;
-
     FontGridView* grid = page.grid();
     QWidget* viewport = grid->viewport();
     QElapsedTimer timer;
@@ -283,6 +231,74 @@ int main(int argc, char* argv[])
         list.verticalScrollBar()->setValue(0);
         print("scroll frame, QListView", stats(scrollFrames(&list)));
     }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const auto processStart = std::chrono::steady_clock::now();
+    MyApp::useInterfaceFontsOnly();
+    QApplication application(argc, argv);
+    const QStringList args = application.arguments();
+    const QSize window = args.size() > 1
+                             ? QSize(args[1].section('x', 0, 0).toInt(), args[1].section('x', 1, 1).toInt())
+                             : QSize(1280, 720);
+    const bool startupOnly = args.contains(QStringLiteral("--startup-only"));
+    const bool scrollOnly = args.contains(QStringLiteral("--scroll-only"));
+    const qsizetype favoritesArg = args.indexOf(QStringLiteral("--favorites"));
+    const int favoriteCount = favoritesArg > 0 ? args.value(favoritesArg + 1).toInt() : 0;
+
+    PlatformServices::registerPlatformServices();
+    MyApp myApp(application, {QStringLiteral("en")});
+    FontPreviewPageState::Dependencies dependencies;
+    QTemporaryDir documents;
+    BenchDocumentsFolder documentsFolder(documents.path());
+    std::unique_ptr<FavoritesManager> favorites;
+    if (favoriteCount > 0) {
+        writeFavorites(documents.path(), favoriteCount);
+        favorites = std::make_unique<FavoritesManager>(&documentsFolder);
+        dependencies.favoritesManager = favorites.get();
+    }
+    FontPreviewPage page(dependencies);
+    page.resize(window);
+    page.show();
+    if (!QTest::qWaitFor([&] { return firstScreenReady(page); }, 120000))
+        std::printf("the first screen did not get its faces within two minutes\n");
+    page.grid()->viewport()->repaint();
+    const double startup =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
+    const int families = int(page.state().fonts().size());
+    std::printf("window %dx%d, %d families, %d favourites, %d cards on screen\n", window.width(),
+                window.height(), families, favorites ? int(favorites->favorites().size()) : 0,
+                int(page.grid()->visibleIndexes().size()));
+    std::printf("%-34s %7.1f ms (from main, in-process clock)\n", "first screen in own faces", startup);
+    // The launching script passes its clock so the time before main (loading libraries) counts too.
+    const qint64 launchedAt = qEnvironmentVariable("GLYPHORA_BENCH_LAUNCHED_AT_NS").toLongLong();
+    if (launchedAt > 0) {
+        const double fromLaunch = (QDateTime::currentMSecsSinceEpoch() * 1e6 - double(launchedAt)) / 1e6;
+        std::printf("%-34s %7.1f ms (from launch)\n", "first screen in own faces", fromLaunch);
+    }
+    // On a shared machine the wall clock mostly measures the wait for a processor; this does not.
+    std::printf("%-34s %7.1f ms\n", "processor time to first screen", processorMs());
+    std::printf("%-34s %7.1f MB\n", "resident after first screen", residentMegabytes());
+    // Work left running after the first screen (faces for cards far from view) keeps the processor busy.
+    const double atFirstScreen = processorMs();
+    QTest::qWait(1000);
+    const double afterOne = processorMs();
+    QTest::qWait(2000);
+    std::printf("%-34s %7.1f ms in the first second, %.1f ms in the next two\n",
+                "processor time after first screen", afterOne - atFirstScreen, processorMs() - afterOne);
+    if (startupOnly)
+        return 0;
+
+    FontGridView* grid = page.grid();
+    QWidget* viewport = grid->viewport();
+    if (scrollOnly)
+        print("scroll frame", stats(scrollFrames(grid)));
+    else
+        measureInteraction(page);
+
     QScrollBar* bar = grid->verticalScrollBar();
     const int step = std::max(1, viewport->height() / 3);
     if (!QTest::qWaitFor([&] { return !page.state().isPreparingStyles(); }, 120000))

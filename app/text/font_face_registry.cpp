@@ -2,6 +2,7 @@
 
 #include "font_configuration.h"
 #include "font_face.h"
+#include "heap_release.h"
 
 #include <QFile>
 
@@ -13,11 +14,14 @@
 #endif
 
 namespace {
-// Cards outside the visible rows still keep their faces for a while, so scrolling back costs nothing.
-constexpr qsizetype maxOpenFaces = 256;
+// Two screens of the smallest cards on a large screen, a few instances each, so scrolling back costs nothing.
+constexpr qsizetype defaultMaxOpenFaces = 256;
+// A face's tables and shaping data are spread over many small blocks that the heap keeps after they are
+// freed; after this many faces closed, the free pages go back to the system.
+constexpr int closedFacesPerRelease = 64;
 } // namespace
 
-FontFaceRegistry::FontFaceRegistry()
+FontFaceRegistry::FontFaceRegistry() : m_maxOpenFaces(defaultMaxOpenFaces)
 {
     if (FT_Init_FreeType(&m_library) != 0)
         m_library = nullptr;
@@ -35,23 +39,47 @@ std::shared_ptr<FontFace> FontFaceRegistry::face(const QString& filePath, int fa
                                                  const QList<double>& coordinates)
 {
     const FaceKey key{filePath, faceIndex, coordinates};
-    if (auto it = m_faces.constFind(key); it != m_faces.constEnd())
-        return *it;
+    if (auto it = m_faces.find(key); it != m_faces.end()) {
+        it->lastUse = ++m_uses;
+        return it->face;
+    }
     std::shared_ptr<FontFace> face = FontFace::open(m_library, filePath, faceIndex, coordinates);
-    // A broken file is remembered as null too, so it is not reopened on every frame.
-    m_faces.insert(key, face);
-    m_faceOrder.append(key);
-    if (m_faceOrder.size() > maxOpenFaces)
-        m_faces.remove(m_faceOrder.takeFirst());
+    m_faces.insert(key, {face, ++m_uses});
+    closeLeastRecentlyUsed();
     return face;
 }
 
 void FontFaceRegistry::clear()
 {
     m_faces.clear();
-    m_faceOrder.clear();
     m_fallbacks.clear();
     m_unmatched.clear();
+}
+
+void FontFaceRegistry::setMaxOpenFaces(qsizetype count)
+{
+    m_maxOpenFaces = qMax<qsizetype>(1, count);
+    closeLeastRecentlyUsed();
+}
+
+void FontFaceRegistry::closeLeastRecentlyUsed()
+{
+    while (m_faces.size() > m_maxOpenFaces) {
+        auto oldest = m_faces.end();
+        for (auto it = m_faces.begin(); it != m_faces.end(); ++it) {
+            // A fallback stays open through m_fallbacks anyway; dropping it here would open a second copy.
+            const bool fallback = it->face && m_fallbacks.contains(it->face);
+            if (!fallback && (oldest == m_faces.end() || it->lastUse < oldest->lastUse))
+                oldest = it;
+        }
+        if (oldest == m_faces.end())
+            return;
+        m_faces.erase(oldest);
+        if (++m_closedSinceRelease >= closedFacesPerRelease) {
+            m_closedSinceRelease = 0;
+            HeapRelease::releaseFreePages();
+        }
+    }
 }
 
 bool FontFaceRegistry::needsEmbolden(int faceWeight, int weight)

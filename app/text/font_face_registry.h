@@ -11,8 +11,9 @@
 class FontFace;
 struct FT_LibraryRec_;
 
-// The open font faces of the cards and of the fallback fonts for characters a card's file lacks.
-// UI thread only.
+// The open font faces of the cards and of the fallback fonts for characters a card's file lacks. Only the
+// faces used most recently stay open (a face costs its file's tables and outlines, hundreds of kilobytes for
+// a large one); a face dropped is opened again from its file when next asked for. UI thread only.
 class FontFaceRegistry final {
 public:
     // The face a text is drawn from, and whether its weight is synthesised.
@@ -40,6 +41,12 @@ public:
     // Closes every face, the fallbacks too, and forgets which characters had none.
     void clear();
 
+    // How many faces stay open, each instance of a variable file counting as one, at least one. Those used
+    // least recently are closed first; the fallbacks are never closed.
+    void setMaxOpenFaces(qsizetype count);
+    qsizetype maxOpenFaces() const { return m_maxOpenFaces; }
+    qsizetype openFaces() const { return m_faces.size(); }
+
 private:
     struct FaceKey {
         QString filePath;
@@ -51,13 +58,21 @@ private:
             return qHashMulti(seed, key.filePath, key.faceIndex, key.coordinates);
         }
     };
+    struct Entry {
+        // Null for a file that could not be opened, so it is not tried again on every frame.
+        std::shared_ptr<FontFace> face;
+        quint64 lastUse = 0;
+    };
     static bool needsEmbolden(int faceWeight, int weight);
+    void closeLeastRecentlyUsed();
     // The instance of the default face for the weight and size, or the face itself with emboldening.
     Choice instanceFor(const std::shared_ptr<FontFace>& face, int weight, double pixelSize);
 
     FT_LibraryRec_* m_library = nullptr;
-    QHash<FaceKey, std::shared_ptr<FontFace>> m_faces;
-    QList<FaceKey> m_faceOrder;
+    QHash<FaceKey, Entry> m_faces;
+    quint64 m_uses = 0;
+    qsizetype m_maxOpenFaces;
+    int m_closedSinceRelease = 0;
     // Fallback faces found so far, asked first before the system's font matching.
     QList<std::shared_ptr<FontFace>> m_fallbacks;
     QHash<char32_t, bool> m_unmatched;

@@ -10,6 +10,10 @@
 
 namespace {
 
+// What a mask costs besides its pixels: the cache's node and key, the two arrays' headers. Most glyph masks
+// are a few hundred bytes, so leaving this out would let the cache hold twice its budget.
+constexpr qsizetype entryOverhead = 256;
+
 // A glyph's image covers at most this far around its pen position. Real glyphs, swashes included, stay
 // within a few ems; a broken font (a tiny units-per-em, wild coordinates) would otherwise ask for images of
 // hundreds of megabytes, of which no card could show more than this part.
@@ -72,7 +76,7 @@ const GlyphMaskCache::Masks& GlyphMaskCache::masks(FontFace& face, unsigned glyp
     if (outlined)
         masks->outline = rasterize(GlyphOutline::stroke(path, deviceOutlineWidth), window);
     const qsizetype cost =
-        qMax<qsizetype>(1, 64 + masks->fill.coverage.size() + masks->outline.coverage.size());
+        qMax<qsizetype>(1, entryOverhead + masks->fill.coverage.size() + masks->outline.coverage.size());
     // QCache refuses objects dearer than its whole budget; such a glyph is drawn without caching.
     if (cost > m_masks.maxCost()) {
         m_uncached = std::move(*masks);

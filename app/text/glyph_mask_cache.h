@@ -33,6 +33,9 @@ public:
     const Masks& masks(FontFace& face, unsigned glyph, bool embolden, double devicePixelSize,
                        double deviceOutlineWidth, int phase, bool sideways = false);
     qsizetype bytes() const { return m_masks.totalCost(); }
+    qsizetype maxBytes() const { return m_masks.maxCost(); }
+    // Drops the masks used least recently until the rest fit.
+    void setMaxBytes(qsizetype maxBytes) { m_masks.setMaxCost(maxBytes); }
     void clear() { m_masks.clear(); }
 
 private:

@@ -3,6 +3,7 @@
 #include "font_face.h"
 #include "font_face_registry.h"
 #include "glyph_mask_cache.h"
+#include "heap_release.h"
 #include "shaped_text.h"
 
 #include <array>
@@ -119,11 +120,22 @@ qsizetype OutlinedText::glyphBytes() const
     return m_glyphs->bytes();
 }
 
+void OutlinedText::setMaxGlyphBytes(qsizetype bytes)
+{
+    m_glyphs->setMaxBytes(bytes);
+}
+
+void OutlinedText::setMaxOpenFaces(qsizetype count)
+{
+    m_faces->setMaxOpenFaces(count);
+}
+
 void OutlinedText::clear()
 {
     m_layers.clear();
     m_glyphs->clear();
     m_faces->clear();
+    HeapRelease::releaseFreePages();
 }
 
 std::shared_ptr<const OutlinedText::Layer> OutlinedText::layer(const Params& params)

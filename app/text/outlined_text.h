@@ -67,6 +67,11 @@ public:
 
     qsizetype layerBytes() const { return m_layers.totalCost(); }
     qsizetype glyphBytes() const;
+    // Budgets, each dropping what was used least recently until the rest fit: the rendered layers, the glyph
+    // masks they are made from, and the number of font faces kept open.
+    void setMaxLayerBytes(qsizetype bytes) { m_layers.setMaxCost(bytes); }
+    void setMaxGlyphBytes(qsizetype bytes);
+    void setMaxOpenFaces(qsizetype count);
     // Drops the rendered layers and keeps the glyph masks they were made from.
     void clearLayers() { m_layers.clear(); }
     // Drops everything, the open font files included: after fonts changed on disk, the next layer reads them

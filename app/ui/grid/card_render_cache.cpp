@@ -1,11 +1,19 @@
 #include "card_render_cache.h"
 
+#include <algorithm>
+
 namespace {
-// Room for the picture areas of a few card sizes on a large screen.
-constexpr qsizetype maxImageBytes = 64 << 20;
+// A view is sized like a full-HD screen until it says otherwise.
+constexpr QSize defaultViewSize(1920, 1080);
+// The smallest card and its picture: how many cards a screen can show at most.
+constexpr double smallestCardArea = 300.0 * 200.0;
+constexpr qsizetype megabyte = 1 << 20;
 } // namespace
 
-CardRenderCache::CardRenderCache() : m_images(maxImageBytes) {}
+CardRenderCache::CardRenderCache()
+{
+    fitScreen(defaultViewSize, 1);
+}
 
 QImage CardRenderCache::image(const QString& key, const std::function<QImage()>& render)
 {
@@ -22,4 +30,23 @@ void CardRenderCache::clear()
 {
     m_texts.clear();
     m_images.clear();
+}
+
+void CardRenderCache::fitScreen(QSize viewSize, qreal devicePixelRatio)
+{
+    if (viewSize.isEmpty() || !(devicePixelRatio > 0) ||
+        (viewSize == m_fittedSize && devicePixelRatio == m_fittedRatio))
+        return;
+    m_fittedSize = viewSize;
+    m_fittedRatio = devicePixelRatio;
+    const double pixels = double(viewSize.width()) * viewSize.height() * devicePixelRatio * devicePixelRatio;
+    const auto bytes = [](double value, qsizetype floor) { return std::max(floor, qsizetype(value)); };
+    // Pictures and headers of the cards on screen and of a screen or two around them, in ARGB.
+    m_images.setMaxCost(bytes(3 * 4 * pixels, 16 * megabyte));
+    // Text layers are ARGB too; a card's texts may overlap, so a screen can need more than its own area.
+    m_texts.setMaxLayerBytes(bytes(4 * 4 * pixels, 16 * megabyte));
+    // Glyph masks hold one byte a pixel, for the glyphs of a few screens of cards.
+    m_texts.setMaxGlyphBytes(bytes(3 * pixels, 8 * megabyte));
+    const double cards = double(viewSize.width()) * viewSize.height() / smallestCardArea;
+    m_texts.setMaxOpenFaces(std::max<qsizetype>(48, qsizetype(4 * cards)));
 }

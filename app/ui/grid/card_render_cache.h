@@ -23,7 +23,14 @@ public:
     qsizetype imageBytes() const { return m_images.totalCost(); }
     void clear();
 
+    // Sizes the budgets for a view of this many logical pixels at this ratio: a few screens of images, text
+    // layers and glyphs, and the faces of a few screens of the smallest cards, so scrolling back a screen or
+    // two redraws nothing while what grows with every family scrolled past stays bounded.
+    void fitScreen(QSize viewSize, qreal devicePixelRatio);
+
 private:
     OutlinedText m_texts;
     QCache<QString, QImage> m_images;
+    QSize m_fittedSize;
+    qreal m_fittedRatio = 0;
 };

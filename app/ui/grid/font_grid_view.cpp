@@ -242,6 +242,7 @@ void FontGridView::reportVisibleFamilies()
 
 void FontGridView::paintEvent(QPaintEvent* event)
 {
+    m_cache->fitScreen(viewport()->size(), devicePixelRatioF());
     QPainter painter(viewport());
     painter.fillRect(event->rect(), palette().color(QPalette::Window));
     for (int index : visibleIndexes()) {
