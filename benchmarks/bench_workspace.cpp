@@ -3,7 +3,12 @@
 // fontconfig at a corpus of N fonts. With --favorites N, that many of the installed families (spread over
 // the list) are favourites from the start. The scroll and arrow-key frames are also taken from the same
 // cards in a QListView (wrapping list mode, uniform item sizes, a delegate painting FontPreviewCard), the
-// measure the hand-made grid view is kept against.
+// measure the hand-made grid view is kept against. With --scroll-frames N, the scroll stops after N frames
+// and the QListView comparison and the memory passes are left out, for short comparison runs.
+//
+// Frame figures are the time the UI thread spends on the event. Card text layers are drawn on worker
+// threads, so "filled in after" is the time from the same event until every visible card shows its
+// finished layers.
 #include "core/documents_folder.h"
 #include "core/favorites_manager.h"
 #include "core/font_manager.h"
@@ -125,13 +130,33 @@ private:
     mutable CardRenderCache m_cache;
 };
 
-std::vector<double> scrollFrames(QAbstractScrollArea* view)
+template <typename View>
+bool layersReady(const View* grid)
+{
+    if constexpr (requires { grid->layersReady(); })
+        return grid->layersReady();
+    else
+        return true;
+}
+
+// Runs the event loop until every visible card of the grid shows its finished layers.
+void waitUntilFilledIn(const FontGridView* grid)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!layersReady(grid) && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The cells that got their layers are repainted by the events the last layer posted.
+    QCoreApplication::processEvents();
+}
+
+std::vector<double> scrollFrames(QAbstractScrollArea* view, size_t maxFrames)
 {
     std::vector<double> frames;
     QElapsedTimer timer;
     QScrollBar* bar = view->verticalScrollBar();
     const int step = std::max(1, view->viewport()->height() / 3);
-    for (int value = 0; value <= bar->maximum() && frames.size() < 4000; value += step) {
+    for (int value = 0; value <= bar->maximum() && frames.size() < maxFrames; value += step) {
         timer.start();
         bar->setValue(value);
         view->viewport()->repaint();
@@ -184,6 +209,8 @@ int main(int argc, char* argv[])
     const bool startupOnly = args.contains(QStringLiteral("--startup-only"));
     const qsizetype favoritesArg = args.indexOf(QStringLiteral("--favorites"));
     const int favoriteCount = favoritesArg > 0 ? args.value(favoritesArg + 1).toInt() : 0;
+    const qsizetype scrollFramesArg = args.indexOf(QStringLiteral("--scroll-frames"));
+    const size_t maxScrollFrames = scrollFramesArg > 0 ? args.value(scrollFramesArg + 1).toUInt() : 4000;
 
     PlatformServices::registerPlatformServices();
     MyApp myApp(application, {QStringLiteral("en")});
@@ -202,6 +229,7 @@ int main(int argc, char* argv[])
     if (!QTest::qWaitFor([&] { return firstScreenReady(page); }, 120000))
         std::printf("the first screen did not get its faces within two minutes\n");
     page.grid()->viewport()->repaint();
+    waitUntilFilledIn(page.grid());
     const double startup =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
     const int families = int(page.state().fonts().size());
@@ -249,6 +277,7 @@ int main(int argc, char* argv[])
 
     // Typing into the second text, one character at a time.
     std::vector<double> typing;
+    std::vector<double> typingFilled;
     QString text = page.state().previewTexts().at(0).text();
     for (const QChar c : QStringLiteral("The quick brown fox jumps over the lazy dog")) {
         text += c;
@@ -256,13 +285,33 @@ int main(int argc, char* argv[])
         page.state().changeText(0, {.text = text});
         viewport->repaint();
         typing.push_back(timer.nsecsElapsed() / 1e6);
+        waitUntilFilledIn(grid);
+        typingFilled.push_back(timer.nsecsElapsed() / 1e6);
     }
     print("keystroke (all visible cards)", stats(typing));
+    print("keystroke, filled in after", stats(typingFilled));
 
-    // Arrow keys, then scrolling from the first family to the last.
+    // Arrow keys, then scrolling from the first family on, then a screen at a time through cards never
+    // seen before, each step waiting until its cards are filled in.
     print("arrow key frame", stats(arrowKeyFrames(grid)));
     grid->verticalScrollBar()->setValue(0);
-    print("scroll frame", stats(scrollFrames(grid)));
+    print("scroll frame", stats(scrollFrames(grid, maxScrollFrames)));
+    {
+        QScrollBar* bar = grid->verticalScrollBar();
+        waitUntilFilledIn(grid);
+        std::vector<double> filled;
+        for (int i = 0; i < 60 && bar->value() < bar->maximum(); ++i) {
+            timer.start();
+            bar->setValue(bar->value() + viewport->height());
+            viewport->repaint();
+            QCoreApplication::processEvents();
+            waitUntilFilledIn(grid);
+            filled.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        print("scroll, filled in after", stats(filled));
+    }
+    if (scrollFramesArg > 0)
+        return 0;
 
     {
         QListView list;
@@ -281,7 +330,7 @@ int main(int argc, char* argv[])
         QCoreApplication::processEvents();
         print("arrow key frame, QListView", stats(arrowKeyFrames(&list)));
         list.verticalScrollBar()->setValue(0);
-        print("scroll frame, QListView", stats(scrollFrames(&list)));
+        print("scroll frame, QListView", stats(scrollFrames(&list, maxScrollFrames)));
     }
     QScrollBar* bar = grid->verticalScrollBar();
     const int step = std::max(1, viewport->height() / 3);
