@@ -30,6 +30,7 @@
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -130,21 +131,15 @@ private:
     mutable CardRenderCache m_cache;
 };
 
-template <typename View>
-bool layersReady(const View* grid)
-{
-    if constexpr (requires { grid->layersReady(); })
-        return grid->layersReady();
-    else
-        return true;
-}
-
 // Runs the event loop until every visible card of the grid shows its finished layers.
 void waitUntilFilledIn(const FontGridView* grid)
 {
     QElapsedTimer waited;
     waited.start();
-    while (!layersReady(grid) && waited.elapsed() < 10000)
+    // Wakes the wait now and then, so the time limit holds even when no layer comes.
+    QTimer tick;
+    tick.start(20);
+    while (!grid->layersReady() && waited.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // The cells that got their layers are repainted by the events the last layer posted.
     QCoreApplication::processEvents();
