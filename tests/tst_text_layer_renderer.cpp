@@ -65,7 +65,8 @@ struct Gate {
 // The gate is opened before the renderer waits for its workers, whatever the test left held.
 struct Fixture {
     std::shared_ptr<Gate> gate = std::make_shared<Gate>();
-    TextLayerRenderer renderer{nullptr, [gate = gate](OutlinedText& texts, const OutlinedText::Params& params) {
+    TextLayerRenderer renderer{nullptr,
+                               [gate = gate](OutlinedText& texts, const OutlinedText::Params& params) {
                                    return gate->draw(texts, params);
                                }};
     ~Fixture() { gate->releaseAll(); }
@@ -116,8 +117,9 @@ private slots:
         for (const auto& request : requests)
             QVERIFY(!fixture.renderer.shown(request));
         fixture.renderer.request(requests);
-        QTRY_VERIFY(std::all_of(requests.begin(), requests.end(),
-                                [&](const auto& request) { return fixture.renderer.isReady(request.params); }));
+        QTRY_VERIFY(std::all_of(requests.begin(), requests.end(), [&](const auto& request) {
+            return fixture.renderer.isReady(request.params);
+        }));
         QCOMPARE(arrived.size(), 3);
         QStringList owners;
         for (const QList<QVariant>& signal : arrived)
@@ -199,7 +201,8 @@ private slots:
     void clearDropsLayersDrawnBefore()
     {
         Fixture fixture;
-        const TextLayerRenderer::Request drawnBefore{params(QStringLiteral("before")), QStringLiteral("Sans"), 0};
+        const TextLayerRenderer::Request drawnBefore{params(QStringLiteral("before")), QStringLiteral("Sans"),
+                                                     0};
         fixture.renderer.request({drawnBefore});
         QTRY_VERIFY(fixture.renderer.isReady(drawnBefore.params));
 

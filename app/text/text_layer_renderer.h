@@ -27,8 +27,8 @@ public:
         int slot = 0;
     };
     // How a layer is drawn on a worker; tests pass one that holds texts back.
-    using Draw = std::function<std::shared_ptr<const OutlinedText::Layer>(OutlinedText& texts,
-                                                                          const OutlinedText::Params& params)>;
+    using Draw = std::function<std::shared_ptr<const OutlinedText::Layer>(
+        OutlinedText& texts, const OutlinedText::Params& params)>;
 
     static constexpr int workerCount = 2;
 
@@ -55,11 +55,15 @@ private:
         QString owner;
         int slot;
         bool operator==(const Slot&) const = default;
-        friend size_t qHash(const Slot& key, size_t seed = 0) { return qHashMulti(seed, key.owner, key.slot); }
+        friend size_t qHash(const Slot& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.owner, key.slot);
+        }
     };
     struct Shared;
 
-    void arrived(const Request& request, std::shared_ptr<const OutlinedText::Layer> layer, quint64 generation);
+    void arrived(const Request& request, std::shared_ptr<const OutlinedText::Layer> layer,
+                 quint64 generation);
 
     std::shared_ptr<Shared> m_shared;
     std::vector<std::unique_ptr<QThread>> m_workers;
