@@ -3,8 +3,14 @@
 // fontconfig at a corpus of N fonts. With --favorites N, that many of the installed families (spread over
 // the list) are favourites from the start. The scroll and arrow-key frames are also taken from the same
 // cards in a QListView (wrapping list mode, uniform item sizes, a delegate painting FontPreviewCard), the
-// measure the hand-made grid view is kept against. --scroll-only leaves out the drag, the keystrokes, the
-// arrow keys and the QListView, for memory figures in a fraction of the time.
+// measure the hand-made grid view is kept against. With --scroll-frames N, the scroll stops after N frames
+// and the QListView comparison and the memory passes are left out, for short comparison runs. --scroll-only
+// leaves out the drag, the keystrokes, the arrow keys, the "filled in" steps and the QListView, for memory
+// figures in a fraction of the time.
+//
+// Frame figures are the time the UI thread spends on the event. Card text layers are drawn on worker
+// threads, so "filled in after" is the time from the same event until every visible card shows its
+// finished layers.
 #include "core/documents_folder.h"
 #include "core/favorites_manager.h"
 #include "core/font_manager.h"
@@ -26,6 +32,7 @@
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -128,13 +135,27 @@ private:
     mutable CardRenderCache m_cache;
 };
 
-std::vector<double> scrollFrames(QAbstractScrollArea* view)
+// Runs the event loop until every visible card of the grid shows its finished layers.
+void waitUntilFilledIn(const FontGridView* grid)
+{
+    QElapsedTimer waited;
+    waited.start();
+    // Wakes the wait now and then, so the time limit holds even when no layer comes.
+    QTimer tick;
+    tick.start(20);
+    while (!grid->layersReady() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The cells that got their layers are repainted by the events the last layer posted.
+    QCoreApplication::processEvents();
+}
+
+std::vector<double> scrollFrames(QAbstractScrollArea* view, size_t maxFrames)
 {
     std::vector<double> frames;
     QElapsedTimer timer;
     QScrollBar* bar = view->verticalScrollBar();
     const int step = std::max(1, view->viewport()->height() / 3);
-    for (int value = 0; value <= bar->maximum() && frames.size() < 4000; value += step) {
+    for (int value = 0; value <= bar->maximum() && frames.size() < maxFrames; value += step) {
         timer.start();
         bar->setValue(value);
         view->viewport()->repaint();
@@ -173,66 +194,6 @@ bool firstScreenReady(FontPreviewPage& page)
     return true;
 }
 
-// A drag, typing, arrow keys and scrolling in the grid, then the same cards in a QListView.
-void measureInteraction(FontPreviewPage& page)
-{
-    FontGridView* grid = page.grid();
-    QWidget* viewport = grid->viewport();
-    QElapsedTimer timer;
-
-    // Drag: press on the first text of the first card, then move in small steps.
-    const QRect cell = grid->cellRect(0);
-    const QPoint press(cell.center().x(), cell.top() + 30 + int(cell.width() / 2.0 * 0.8));
-    QTest::mousePress(viewport, Qt::LeftButton, {}, press);
-    std::vector<double> drag;
-    for (int i = 0; i < 200; ++i) {
-        const QPoint to = press + QPoint((i % 40) * 3 - 60, (i % 20) * 2 - 20);
-        timer.start();
-        QTest::mouseMove(viewport, to);
-        viewport->repaint();
-        drag.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, press);
-    print("drag move (all visible cards)", stats(drag));
-
-    // Typing into the second text, one character at a time.
-    std::vector<double> typing;
-    QString text = page.state().previewTexts().at(0).text();
-    for (const QChar c : QStringLiteral("The quick brown fox jumps over the lazy dog")) {
-        text += c;
-        timer.start();
-        page.state().changeText(0, {.text = text});
-        viewport->repaint();
-        typing.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    print("keystroke (all visible cards)", stats(typing));
-
-    // Arrow keys, then scrolling from the first family to the last.
-    print("arrow key frame", stats(arrowKeyFrames(grid)));
-    grid->verticalScrollBar()->setValue(0);
-    print("scroll frame", stats(scrollFrames(grid)));
-
-    {
-        QListView list;
-        CardDelegate delegate(grid);
-        list.setFlow(QListView::LeftToRight);
-        list.setWrapping(true);
-        list.setResizeMode(QListView::Adjust);
-        list.setUniformItemSizes(true);
-        list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        list.setItemDelegate(&delegate);
-        list.setModel(page.fontList());
-        list.setCurrentIndex(page.fontList()->index(0));
-        list.resize(grid->size());
-        list.show();
-        QCoreApplication::processEvents();
-        print("arrow key frame, QListView", stats(arrowKeyFrames(&list)));
-        list.verticalScrollBar()->setValue(0);
-        print("scroll frame, QListView", stats(scrollFrames(&list)));
-    }
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -248,6 +209,8 @@ int main(int argc, char* argv[])
     const bool scrollOnly = args.contains(QStringLiteral("--scroll-only"));
     const qsizetype favoritesArg = args.indexOf(QStringLiteral("--favorites"));
     const int favoriteCount = favoritesArg > 0 ? args.value(favoritesArg + 1).toInt() : 0;
+    const qsizetype scrollFramesArg = args.indexOf(QStringLiteral("--scroll-frames"));
+    const size_t maxScrollFrames = scrollFramesArg > 0 ? args.value(scrollFramesArg + 1).toUInt() : 4000;
 
     PlatformServices::registerPlatformServices();
     MyApp myApp(application, {QStringLiteral("en")});
@@ -266,6 +229,7 @@ int main(int argc, char* argv[])
     if (!QTest::qWaitFor([&] { return firstScreenReady(page); }, 120000))
         std::printf("the first screen did not get its faces within two minutes\n");
     page.grid()->viewport()->repaint();
+    waitUntilFilledIn(page.grid());
     const double startup =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
     const int families = int(page.state().fonts().size());
@@ -294,11 +258,84 @@ int main(int argc, char* argv[])
 
     FontGridView* grid = page.grid();
     QWidget* viewport = grid->viewport();
-    if (scrollOnly)
-        print("scroll frame", stats(scrollFrames(grid)));
-    else
-        measureInteraction(page);
+    QElapsedTimer timer;
+    if (scrollOnly) {
+        print("scroll frame", stats(scrollFrames(grid, maxScrollFrames)));
+    } else {
 
+    // Drag: press on the first text of the first card, then move in small steps.
+    const QRect cell = grid->cellRect(0);
+    const QPoint press(cell.center().x(), cell.top() + 30 + int(cell.width() / 2.0 * 0.8));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, press);
+    std::vector<double> drag;
+    for (int i = 0; i < 200; ++i) {
+        const QPoint to = press + QPoint((i % 40) * 3 - 60, (i % 20) * 2 - 20);
+        timer.start();
+        QTest::mouseMove(viewport, to);
+        viewport->repaint();
+        drag.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, press);
+    print("drag move (all visible cards)", stats(drag));
+
+    // Typing into the second text, one character at a time.
+    std::vector<double> typing;
+    std::vector<double> typingFilled;
+    QString text = page.state().previewTexts().at(0).text();
+    for (const QChar c : QStringLiteral("The quick brown fox jumps over the lazy dog")) {
+        text += c;
+        timer.start();
+        page.state().changeText(0, {.text = text});
+        viewport->repaint();
+        typing.push_back(timer.nsecsElapsed() / 1e6);
+        waitUntilFilledIn(grid);
+        typingFilled.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    print("keystroke (all visible cards)", stats(typing));
+    print("keystroke, filled in after", stats(typingFilled));
+
+    // Arrow keys, then scrolling from the first family on, then a screen at a time through cards never
+    // seen before, each step waiting until its cards are filled in.
+    print("arrow key frame", stats(arrowKeyFrames(grid)));
+    grid->verticalScrollBar()->setValue(0);
+    print("scroll frame", stats(scrollFrames(grid, maxScrollFrames)));
+    {
+        QScrollBar* bar = grid->verticalScrollBar();
+        waitUntilFilledIn(grid);
+        std::vector<double> filled;
+        for (int i = 0; i < 60 && bar->value() < bar->maximum(); ++i) {
+            timer.start();
+            bar->setValue(bar->value() + viewport->height());
+            viewport->repaint();
+            QCoreApplication::processEvents();
+            waitUntilFilledIn(grid);
+            filled.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        print("scroll, filled in after", stats(filled));
+    }
+    if (scrollFramesArg > 0)
+        return 0;
+
+    {
+        QListView list;
+        CardDelegate delegate(grid);
+        list.setFlow(QListView::LeftToRight);
+        list.setWrapping(true);
+        list.setResizeMode(QListView::Adjust);
+        list.setUniformItemSizes(true);
+        list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list.setItemDelegate(&delegate);
+        list.setModel(page.fontList());
+        list.setCurrentIndex(page.fontList()->index(0));
+        list.resize(grid->size());
+        list.show();
+        QCoreApplication::processEvents();
+        print("arrow key frame, QListView", stats(arrowKeyFrames(&list)));
+        list.verticalScrollBar()->setValue(0);
+        print("scroll frame, QListView", stats(scrollFrames(&list, maxScrollFrames)));
+    }
+    }
     QScrollBar* bar = grid->verticalScrollBar();
     const int step = std::max(1, viewport->height() / 3);
     if (!QTest::qWaitFor([&] { return !page.state().isPreparingStyles(); }, 120000))

@@ -34,11 +34,13 @@ struct FolderPage {
         page.resize(900, 600);
         page.show();
     }
-    // Loaded, styled, and the settings panel done sliding open (cards change width while it slides).
+    // Loaded, styled, the settings panel done sliding open (cards change width while it slides) and the
+    // cards' texts drawn.
     bool settled()
     {
         return !page.state().isLoading() && !page.state().isPreparingStyles() &&
-               page.settingsPanelAnimation()->state() == QAbstractAnimation::Stopped;
+               page.settingsPanelAnimation()->state() == QAbstractAnimation::Stopped &&
+               page.grid()->layersReady();
     }
     // The picture area of the first card, where its sample texts are drawn.
     QImage picture()

@@ -206,6 +206,7 @@ private slots:
         FontPreviewPage& page = makePage({"A", "B", "C"});
         FontGridView* grid = page.grid();
         QTRY_COMPARE(page.state().fontStyles().size(), 3);
+        QTRY_VERIFY(grid->layersReady());
         const QRect first = grid->cellRect(0);
         const QRect third = grid->cellRect(2);
         const QImage before = grid->viewport()->grab().toImage();
@@ -215,6 +216,7 @@ private slots:
         QTest::mouseMove(grid->viewport(), first.topLeft() - QPoint(50, 50));
         QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, first.topLeft() - QPoint(50, 50));
         QCOMPARE(page.state().previewTexts()[0].position(), QPointF(0.0, 0.0));
+        QVERIFY(grid->layersReady());
         const QImage after = grid->viewport()->grab().toImage();
         QVERIFY(before.copy(third) != after.copy(third));
     }

@@ -40,8 +40,10 @@ double finiteOr(double value, double fallback)
     return std::isfinite(value) ? value : fallback;
 }
 
+} // namespace
+
 // Equal-looking requests must compare equal, or NaNs and ignored colours would fill the cache with copies.
-OutlinedText::Params normalized(OutlinedText::Params params)
+OutlinedText::Params OutlinedText::normalized(Params params)
 {
     if (!OutlinedText::drawsOutline(params.outlineWidth) || !std::isfinite(params.outlineWidth)) {
         params.outlineWidth = 0;
@@ -61,6 +63,8 @@ OutlinedText::Params normalized(OutlinedText::Params params)
     typesetting.lineHeight = qBound(0.1, finiteOr(typesetting.lineHeight, 1), 10.0);
     return params;
 }
+
+namespace {
 
 // The part of the ink that can ever show: below the block's bottom when it was cut, nothing; and since the
 // block always lies within the box, nothing farther from it than the box is wide or high.
@@ -108,9 +112,9 @@ size_t OutlinedText::Params::hash(size_t seed) const
                       devicePixelRatio, typesetting, coordinates);
 }
 
-OutlinedText::OutlinedText(qsizetype maxLayerBytes)
-    : m_faces(std::make_unique<FontFaceRegistry>()), m_glyphs(std::make_unique<GlyphMaskCache>()),
-      m_layers(maxLayerBytes)
+OutlinedText::OutlinedText(qsizetype maxLayerBytes, qsizetype maxGlyphBytes)
+    : m_faces(std::make_unique<FontFaceRegistry>()),
+      m_glyphs(std::make_unique<GlyphMaskCache>(maxGlyphBytes)), m_layers(maxLayerBytes)
 {}
 
 OutlinedText::~OutlinedText() = default;

@@ -55,12 +55,14 @@ public:
         QSizeF blockSize;
     };
 
-    explicit OutlinedText(qsizetype maxLayerBytes = 64 << 20);
+    explicit OutlinedText(qsizetype maxLayerBytes = 64 << 20, qsizetype maxGlyphBytes = 32 << 20);
     ~OutlinedText();
     OutlinedText(const OutlinedText&) = delete;
     OutlinedText& operator=(const OutlinedText&) = delete;
 
     static bool drawsOutline(double outlineWidth) { return outlineWidth > 0; }
+    // The request as the cache keys it: equal-looking requests compare equal (NaNs, ignored colours).
+    static Params normalized(Params params);
 
     // The text's layer, from the cache when an equal request was drawn before.
     std::shared_ptr<const Layer> layer(const Params& params);

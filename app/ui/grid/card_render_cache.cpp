@@ -1,5 +1,7 @@
 #include "card_render_cache.h"
 
+#include "text/text_layer_renderer.h"
+
 #include <algorithm>
 
 namespace {
@@ -10,9 +12,17 @@ constexpr double smallestCardArea = 300.0 * 200.0;
 constexpr qsizetype megabyte = 1 << 20;
 } // namespace
 
-CardRenderCache::CardRenderCache()
+CardRenderCache::CardRenderCache(TextLayerRenderer* layers) : m_layers(layers)
 {
     fitScreen(defaultViewSize, 1);
+}
+
+std::shared_ptr<const OutlinedText::Layer> CardRenderCache::textLayer(const OutlinedText::Params& params,
+                                                                      const QString& owner, int slot)
+{
+    if (m_layers)
+        return m_layers->shown({params, owner, slot});
+    return m_texts.layer(params);
 }
 
 QImage CardRenderCache::image(const QString& key, const std::function<QImage()>& render)
@@ -44,9 +54,18 @@ void CardRenderCache::fitScreen(QSize viewSize, qreal devicePixelRatio)
     // Pictures and headers of the cards on screen and of a screen or two around them, in ARGB.
     m_images.setMaxCost(bytes(3 * 4 * pixels, 16 * megabyte));
     // Text layers are ARGB too; a card's texts may overlap, so a screen can need more than its own area.
-    m_texts.setMaxLayerBytes(bytes(4 * 4 * pixels, 16 * megabyte));
+    const qsizetype layerBytes = bytes(4 * 4 * pixels, 16 * megabyte);
     // Glyph masks hold one byte a pixel, for the glyphs of a few screens of cards.
-    m_texts.setMaxGlyphBytes(bytes(3 * pixels, 8 * megabyte));
+    const qsizetype glyphBytes = bytes(3 * pixels, 8 * megabyte);
     const double cards = double(viewSize.width()) * viewSize.height() / smallestCardArea;
-    m_texts.setMaxOpenFaces(std::max<qsizetype>(48, qsizetype(4 * cards)));
+    const qsizetype openFaces = std::max<qsizetype>(48, qsizetype(4 * cards));
+    if (m_layers) {
+        // The workers share the files between them, so each needs about its share of glyphs and faces.
+        m_layers->setBudgets(layerBytes, glyphBytes / TextLayerRenderer::workerCount,
+                             openFaces / TextLayerRenderer::workerCount);
+        return;
+    }
+    m_texts.setMaxLayerBytes(layerBytes);
+    m_texts.setMaxGlyphBytes(glyphBytes);
+    m_texts.setMaxOpenFaces(openFaces);
 }

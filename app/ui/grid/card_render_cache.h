@@ -6,16 +6,25 @@
 #include <QImage>
 
 #include <functional>
+#include <memory>
+
+class TextLayerRenderer;
 
 // What painting a card costs once and then reuses: the sample texts' layers and the card's other
 // pictures (the background scaled to the picture area, the header's icons and name). The grid view owns
-// one and hands it to every card it paints, so a frame that changes nothing only copies images.
-// UI thread only.
+// one and hands it to every card it paints, so a frame that changes nothing only copies images. Texts are
+// drawn on the spot, exactly as asked (exports), unless a renderer draws them on its worker threads (the
+// grid, whose paint must never wait): a paint then shows what is ready. UI thread only.
 class CardRenderCache final {
 public:
-    CardRenderCache();
+    // The renderer, when there is one, outlives the cache.
+    explicit CardRenderCache(TextLayerRenderer* layers = nullptr);
 
     OutlinedText& texts() { return m_texts; }
+    // The layer a card shows for its text in the slot: drawn on the spot, or the renderer's ready layer,
+    // else the slot's previous one, else null (the text is on its way).
+    std::shared_ptr<const OutlinedText::Layer> textLayer(const OutlinedText::Params& params,
+                                                         const QString& owner, int slot);
     // The image stored under the key, rendered first when there is none. The key names every input of
     // the rendering.
     QImage image(const QString& key, const std::function<QImage()>& render);
@@ -29,6 +38,7 @@ public:
     void fitScreen(QSize viewSize, qreal devicePixelRatio);
 
 private:
+    TextLayerRenderer* m_layers;
     OutlinedText m_texts;
     QCache<QString, QImage> m_images;
     QSize m_fittedSize;

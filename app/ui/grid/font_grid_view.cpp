@@ -4,6 +4,7 @@
 #include "font_grid_accessible.h"
 #include "font_list_model.h"
 #include "l10n/app_localizations.h"
+#include "text/text_layer_renderer.h"
 #include "ui/app_theme.h"
 
 #include <QAccessible>
@@ -21,8 +22,10 @@
 
 FontGridView::FontGridView(QWidget* parent)
     : QAbstractScrollArea(parent), m_ownModel(new FontListModel(this)),
-      m_cache(std::make_unique<CardRenderCache>())
+      m_layers(std::make_unique<TextLayerRenderer>()),
+      m_cache(std::make_unique<CardRenderCache>(m_layers.get()))
 {
+    connect(m_layers.get(), &TextLayerRenderer::layersArrived, this, &FontGridView::layersArrived);
     FontGridAccessible::install();
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -38,6 +41,8 @@ FontGridView::~FontGridView() = default;
 void FontGridView::clearFontCaches()
 {
     m_cache->clear();
+    m_layers->clear();
+    scheduleLayerRequests();
     viewport()->update();
 }
 
@@ -78,6 +83,7 @@ void FontGridView::setModel(FontListModel* model)
     m_model = model;
     const auto relist = [this] {
         relayout();
+        scheduleLayerRequests();
         followCurrent();
         viewport()->update();
     };
@@ -98,6 +104,7 @@ void FontGridView::setModel(FontListModel* model)
             });
     relayout();
     followCurrent();
+    scheduleLayerRequests();
     viewport()->update();
 }
 
@@ -105,6 +112,7 @@ void FontGridView::setValues(Values values)
 {
     m_values = std::move(values);
     relayout();
+    scheduleLayerRequests();
     viewport()->update();
 }
 
@@ -137,6 +145,8 @@ void FontGridView::rowsChanged(int first, int last, const QList<int>& roles)
         reportVisibleFamilies();
         followCurrent();
     }
+    if (changes(FontListModel::StyleRole) || changes(FontListModel::HasCardRole))
+        scheduleLayerRequests();
     const bool selection = changes(FontListModel::SelectedRole);
     const bool favorite = changes(FontListModel::FavoriteRole);
     const QList<int> visible = visibleIndexes();
@@ -244,6 +254,9 @@ void FontGridView::paintEvent(QPaintEvent* event)
 {
     m_cache->fitScreen(viewport()->size(), devicePixelRatioF());
     QPainter painter(viewport());
+    // Moved to a screen of another scale: every text is drawn anew at it.
+    if (viewport()->devicePixelRatioF() != m_requestedRatio)
+        scheduleLayerRequests();
     painter.fillRect(event->rect(), palette().color(QPalette::Window));
     for (int index : visibleIndexes()) {
         if (!hasCard(index))
@@ -297,12 +310,76 @@ void FontGridView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     relayout();
+    scheduleLayerRequests();
 }
 
 void FontGridView::scrollContentsBy(int, int)
 {
     reportVisibleFamilies();
+    scheduleLayerRequests();
     viewport()->update();
+}
+
+void FontGridView::scheduleLayerRequests()
+{
+    if (m_layerRequestPending)
+        return;
+    m_layerRequestPending = true;
+    // Once per turn of the event loop, however many changes came in it.
+    QMetaObject::invokeMethod(this, &FontGridView::requestLayers, Qt::QueuedConnection);
+}
+
+void FontGridView::requestLayers()
+{
+    m_layerRequestPending = false;
+    m_requestedRatio = viewport()->devicePixelRatioF();
+    QList<TextLayerRenderer::Request> requests;
+    const auto add = [&](int index) {
+        // A family whose face is still being prepared has no texts to draw yet.
+        if (!hasCard(index) || !m_model->hasStyle(m_model->family(index)))
+            return;
+        const FontPreviewCard shown = card(index);
+        const QSize picture = shown.pictureRect(cellRect(index)).size();
+        for (int i = 0; i < m_values.previewTexts.size(); ++i)
+            requests.append({shown.textParams(i, picture, m_requestedRatio), m_model->family(index), i});
+    };
+    const QList<int> visible = visibleIndexes();
+    for (int index : visible)
+        add(index);
+    // Then a screen below and a screen above, ready for the next scroll.
+    if (!visible.isEmpty()) {
+        const int screen = int(visible.size());
+        const int count = m_model->rowCount();
+        for (int index = visible.last() + 1; index <= visible.last() + screen && index < count; ++index)
+            add(index);
+        for (int index = visible.first() - 1; index >= 0 && index >= visible.first() - screen; --index)
+            add(index);
+    }
+    m_layers->request(requests);
+}
+
+void FontGridView::layersArrived(const QStringList& families)
+{
+    for (int index : visibleIndexes()) {
+        if (families.contains(m_model->family(index)))
+            viewport()->update(cellRect(index));
+    }
+}
+
+bool FontGridView::layersReady() const
+{
+    const qreal ratio = viewport()->devicePixelRatioF();
+    for (int index : visibleCards()) {
+        if (!m_model->hasStyle(m_model->family(index)))
+            continue;
+        const FontPreviewCard shown = card(index);
+        const QSize picture = shown.pictureRect(cellRect(index)).size();
+        for (int i = 0; i < m_values.previewTexts.size(); ++i) {
+            if (!m_layers->isReady(shown.textParams(i, picture, ratio)))
+                return false;
+        }
+    }
+    return true;
 }
 
 int FontGridView::indexAt(QPoint point) const

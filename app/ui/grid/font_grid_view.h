@@ -13,6 +13,7 @@
 
 class CardRenderCache;
 class FontListModel;
+class TextLayerRenderer;
 
 // The scrolling grid of font cards, one cell per row of its FontListModel. Cells are laid out from the
 // card width; only the cards of visible cells are painted, so the number of listed families costs nothing
@@ -24,6 +25,9 @@ class FontListModel;
 // right click does for the card under the pointer. Enter asks for its details, as a double click on a
 // card's header does. While the grid has focus the current card wears a
 // focus ring.
+// Sample texts are drawn on worker threads: a card whose texts are not drawn yet shows its header and
+// picture, an edited text keeps its previous picture until the new one is there, and the cards of a screen
+// below and above are drawn ahead once the visible ones are done.
 // Screen readers see the visible cards through FontGridAccessible.
 class FontGridView final : public QAbstractScrollArea {
     Q_OBJECT
@@ -78,6 +82,8 @@ public:
     QList<int> visibleCards() const;
     // The card of entry i as it is painted.
     FontPreviewCard card(int index) const;
+    // Whether every visible card's sample texts are drawn, so the next paint shows them finished.
+    bool layersReady() const;
 
     // The card that keys act on, -1 while there is none. It follows its family across new lists.
     int currentIndex() const { return m_current; }
@@ -129,6 +135,10 @@ private:
     int rowsPerPage() const;
     void paintFocusRing(QPainter& painter) const;
     void notifyFocus();
+    // Asks for the layers of the visible cards, then of those around them, once the event loop is back.
+    void scheduleLayerRequests();
+    void requestLayers();
+    void layersArrived(const QStringList& families);
 
     FontListModel* m_ownModel;
     FontListModel* m_model = nullptr;
@@ -138,8 +148,12 @@ private:
     int m_current = -1;
     // The family of the current card, so that the focus stays on it when a reload moves it.
     QString m_currentFamily;
-    // Text layers, glyphs and card pictures shared by every card, so a frame that changes nothing only
-    // copies images.
+    // Draws the cards' text layers off the UI thread.
+    std::unique_ptr<TextLayerRenderer> m_layers;
+    bool m_layerRequestPending = false;
+    qreal m_requestedRatio = 0;
+    // Text layers and card pictures shared by every card, so a frame that changes nothing only copies
+    // images.
     std::unique_ptr<CardRenderCache> m_cache;
     CardDragTracker m_drag;
     QString m_coordinatesFamily;

@@ -173,8 +173,10 @@ QRectF FontPreviewCard::textRect(int index, const QRect& cell, CardRenderCache& 
     if (isEmpty() || index < 0 || index >= m_props.previewTexts.size())
         return {};
     const QRect picture = pictureRect(cell);
-    return placeBlock(index, picture,
-                      cache.texts().layer(textParams(index, picture.size(), devicePixelRatio))->blockSize);
+    const auto layer =
+        cache.textLayer(textParams(index, picture.size(), devicePixelRatio), m_props.fontFamily, index);
+    // A text that is not drawn yet shows nothing to find.
+    return layer ? placeBlock(index, picture, layer->blockSize) : QRectF();
 }
 
 void FontPreviewCard::paint(QPainter& painter, const QRect& cell, CardRenderCache& cache) const
@@ -428,8 +430,9 @@ void FontPreviewCard::paintTexts(QPainter& painter, const QRect& picture, CardRe
         QRectF(QPointF(picture.right() + 1, picture.bottom() + 1) - QPointF(cornerRadius, cornerRadius),
                corner)};
     for (int i = 0; i < m_props.previewTexts.size(); ++i) {
-        const auto layer = cache.texts().layer(textParams(i, picture.size(), devicePixelRatio));
-        if (layer->image.isNull())
+        const auto layer =
+            cache.textLayer(textParams(i, picture.size(), devicePixelRatio), m_props.fontFamily, i);
+        if (!layer || layer->image.isNull())
             continue;
         const QPointF block = placeBlock(i, picture, layer->blockSize).topLeft();
         // Whole device pixels keep the glyphs' sub-pixel placement as it was rendered.

@@ -78,7 +78,7 @@ public:
     // The "not installed" label between the name and the heart; empty for an installed family.
     QRect notInstalledRect(const QRect& cell) const;
     QRect pictureRect(const QRect& cell) const;
-    // Where the text's block lies in the cell's coordinates.
+    // Where the text's block lies in the cell's coordinates; empty while the text is not drawn yet.
     QRectF textRect(int index, const QRect& cell, CardRenderCache& cache, qreal devicePixelRatio = 1) const;
     // What the text is drawn with in a picture area of that size.
     OutlinedText::Params textParams(int index, QSizeF pictureSize, qreal devicePixelRatio = 1) const;

@@ -107,7 +107,8 @@ bool FontPreviewPage::isFirstScreenReady() const
     if (visible.isEmpty() && m_fontList->rowCount() > 0)
         return false;
     return std::all_of(visible.begin(), visible.end(),
-                       [this](int index) { return !m_grid->hasCard(index) || m_fontList->style(index); });
+                       [this](int index) { return !m_grid->hasCard(index) || m_fontList->style(index); }) &&
+           m_grid->layersReady();
 }
 
 FontPreviewPage::~FontPreviewPage()

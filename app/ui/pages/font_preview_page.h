@@ -54,7 +54,7 @@ public:
     BackgroundImageLoader* imageLoader() const { return m_state->imageLoader(); }
     QPropertyAnimation* settingsPanelAnimation() const { return m_panelAnimation; }
 
-    // The font list is loaded and every card on screen has its face.
+    // The font list is loaded and every card on screen has its face and its drawn sample texts.
     bool isFirstScreenReady() const;
 
     double settingsPanelProgress() const { return m_panelProgress; }

@@ -1,0 +1,180 @@
+#include "text_layer_renderer.h"
+
+#include <QSet>
+#include <QThread>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
+namespace {
+// Finished layers kept for the view: a few screens of cards at 2560 x 1440.
+constexpr qsizetype maxReadyBytes = 64 << 20;
+// Each worker draws half of the files, so together they keep as many glyphs as one cache did.
+constexpr qsizetype maxWorkerGlyphBytes = 16 << 20;
+// Slots whose last layer is remembered: a few screens of cards' texts.
+constexpr qsizetype maxRememberedSlots = 1024;
+} // namespace
+
+struct TextLayerRenderer::Shared {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<QList<Request>> queues = std::vector<QList<Request>>(workerCount);
+    // The text each worker is drawing now.
+    std::vector<std::optional<OutlinedText::Params>> drawing =
+        std::vector<std::optional<OutlinedText::Params>>(workerCount);
+    quint64 generation = 0;
+    bool stopping = false;
+    // Applied by each worker before its next text.
+    qsizetype glyphBytes = maxWorkerGlyphBytes;
+    qsizetype openFaces = 0;
+    quint64 budgets = 0;
+};
+
+TextLayerRenderer::TextLayerRenderer(QObject* parent, Draw draw)
+    : QObject(parent), m_shared(std::make_shared<Shared>()), m_ready(maxReadyBytes),
+      m_lastReady(maxRememberedSlots)
+{
+    if (!draw)
+        draw = [](OutlinedText& texts, const OutlinedText::Params& params) { return texts.layer(params); };
+    for (int index = 0; index < workerCount; ++index) {
+        m_workers.emplace_back(QThread::create([this, shared = m_shared, index, draw] {
+            // Layers are kept by the renderer, not by the worker's own cache.
+            OutlinedText texts(0, maxWorkerGlyphBytes);
+            quint64 seen = 0;
+            quint64 budgetsSeen = 0;
+            std::unique_lock lock(shared->mutex);
+            while (true) {
+                shared->wake.wait(lock, [&] { return shared->stopping || !shared->queues[index].isEmpty(); });
+                if (shared->stopping)
+                    return;
+                const Request request = shared->queues[index].takeFirst();
+                const quint64 generation = shared->generation;
+                shared->drawing[index] = request.params;
+                const quint64 budgets = shared->budgets;
+                const qsizetype glyphBytes = shared->glyphBytes;
+                const qsizetype openFaces = shared->openFaces;
+                lock.unlock();
+                if (budgets != budgetsSeen) {
+                    texts.setMaxGlyphBytes(glyphBytes);
+                    if (openFaces > 0)
+                        texts.setMaxOpenFaces(openFaces);
+                    budgetsSeen = budgets;
+                }
+                if (generation != seen) {
+                    texts.clear();
+                    seen = generation;
+                }
+                std::shared_ptr<const OutlinedText::Layer> layer = draw(texts, request.params);
+                lock.lock();
+                shared->drawing[index].reset();
+                // Queued to the renderer: dropped by Qt when the renderer is gone first.
+                QMetaObject::invokeMethod(
+                    this, [this, request, layer, generation] { arrived(request, layer, generation); },
+                    Qt::QueuedConnection);
+            }
+        }));
+        m_workers.back()->setObjectName(QStringLiteral("text layers %1").arg(index + 1));
+        m_workers.back()->start(QThread::LowPriority);
+    }
+}
+
+TextLayerRenderer::~TextLayerRenderer()
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->stopping = true;
+    }
+    m_shared->wake.notify_all();
+    for (const auto& worker : m_workers)
+        worker->wait();
+}
+
+void TextLayerRenderer::request(const QList<Request>& requests)
+{
+    m_wanted.clear();
+    std::vector<QList<Request>> queues(workerCount);
+    QSet<OutlinedText::Params> queued;
+    std::lock_guard lock(m_shared->mutex);
+    for (const Request& request : requests) {
+        const OutlinedText::Params params = OutlinedText::normalized(request.params);
+        m_wanted.insert({request.owner, request.slot}, params);
+        if (m_ready.contains(params) || queued.contains(params))
+            continue;
+        const int worker = int(qHash(params.style.filePath) % workerCount);
+        if (m_shared->drawing[worker] == params)
+            continue;
+        queued.insert(params);
+        queues[worker].append({params, request.owner, request.slot});
+    }
+    m_shared->queues = std::move(queues);
+    m_shared->wake.notify_all();
+}
+
+std::shared_ptr<const OutlinedText::Layer> TextLayerRenderer::shown(const Request& request)
+{
+    const OutlinedText::Params params = OutlinedText::normalized(request.params);
+    const Slot slot{request.owner, request.slot};
+    if (const auto* layer = m_ready.object(params)) {
+        // A text shown again from the cache (an undone edit) is what its slot falls back to next.
+        const OutlinedText::Params* last = m_lastReady.object(slot);
+        if (!last || *last != params)
+            m_lastReady.insert(slot, new OutlinedText::Params(params));
+        return *layer;
+    }
+    if (const auto* last = m_lastReady.object(slot)) {
+        if (const auto* layer = m_ready.object(*last))
+            return *layer;
+    }
+    return nullptr;
+}
+
+void TextLayerRenderer::setBudgets(qsizetype readyBytes, qsizetype workerGlyphBytes,
+                                   qsizetype workerOpenFaces)
+{
+    m_ready.setMaxCost(readyBytes);
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->glyphBytes = workerGlyphBytes;
+    m_shared->openFaces = workerOpenFaces;
+    ++m_shared->budgets;
+}
+
+bool TextLayerRenderer::isReady(const OutlinedText::Params& params) const
+{
+    return m_ready.contains(OutlinedText::normalized(params));
+}
+
+void TextLayerRenderer::clear()
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        ++m_shared->generation;
+        for (QList<Request>& queue : m_shared->queues)
+            queue.clear();
+    }
+    ++m_generation;
+    m_ready.clear();
+    m_lastReady.clear();
+    m_wanted.clear();
+}
+
+void TextLayerRenderer::arrived(const Request& request, std::shared_ptr<const OutlinedText::Layer> layer,
+                                quint64 generation)
+{
+    // Drawn from font files that were closed since.
+    if (generation != m_generation)
+        return;
+    qsizetype cost = qMax<qsizetype>(1, 256 + layer->image.sizeInBytes());
+    if (cost > m_ready.maxCost()) {
+        // Too large to keep: kept without its picture, so the text is not asked for again on every frame.
+        auto placed = std::make_shared<OutlinedText::Layer>(*layer);
+        placed->image = QImage();
+        layer = std::move(placed);
+        cost = 256;
+    }
+    m_ready.insert(request.params, new std::shared_ptr<const OutlinedText::Layer>(std::move(layer)), cost);
+    const Slot slot{request.owner, request.slot};
+    if (m_wanted.value(slot) == request.params)
+        m_lastReady.insert(slot, new OutlinedText::Params(request.params));
+    emit layersArrived({request.owner});
+}

@@ -1,0 +1,152 @@
+#include "test_fonts.h"
+#include "test_main.h"
+#include "text/font_face_loader.h"
+#include "ui/grid/card_render_cache.h"
+#include "ui/grid/font_grid_view.h"
+#include "ui/grid/font_list_model.h"
+
+#include <QScrollBar>
+
+namespace {
+
+PreviewTextConfig blackText(const QString& text)
+{
+    return PreviewTextConfig(text, {0.5, 0.5}, 0.12, 400, 0xFF000000, 0xFF000000, 0);
+}
+
+// Pixels of the black sample text: neutral and dark, which neither the white picture nor its border is.
+int inkPixels(const QImage& image, const QRect& area)
+{
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            ink += qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel) && qRed(pixel) < 128;
+        }
+    }
+    return ink;
+}
+
+} // namespace
+
+// The grid draws its cards' texts on worker threads; what a user sees while they are on their way.
+class TestFontGridLayers : public QObject {
+    Q_OBJECT
+private:
+    TextStyle m_style;
+    std::unique_ptr<FontListModel> m_model;
+    std::unique_ptr<FontGridView> m_view;
+
+    QImage grab() const { return m_view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    // Many families, "No face" among them without a prepared style; the view is on screen before it gets
+    // them, so nothing has run the event loop since.
+    void showCards(const QString& text)
+    {
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QStringList families{QStringLiteral("No face")};
+        QHash<QString, TextStyle> styles;
+        for (int i = 0; i < 60; ++i) {
+            families.append(QStringLiteral("Family %1").arg(i));
+            styles.insert(families.last(), m_style);
+        }
+        m_model->setList(families, {}, false);
+        m_model->setStyles(styles);
+        FontGridView::Values values;
+        values.previewTexts = {blackText(text)};
+        values.cardWidth = 300;
+        m_view->setValues(values);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const auto loaded = FontFaceLoader::load(TestFonts::installedFile("DejaVu Sans"));
+        if (!loaded.style)
+            QSKIP("fonts-dejavu-core is not installed");
+        m_style = *loaded.style;
+    }
+    void init()
+    {
+        m_model = std::make_unique<FontListModel>();
+        m_view = std::make_unique<FontGridView>();
+        m_view->resize(1000, 600);
+        // Cells keep their width when the list grows past the window.
+        m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_view->setModel(m_model.get());
+    }
+    void cleanup()
+    {
+        m_view.reset();
+        m_model.reset();
+    }
+
+    // A card seen for the first time shows its header and picture at once and its text once drawn, with
+    // the pixels a card drawn on the spot (as exports draw it) has.
+    void cardFillsInOnceItsTextIsDrawn()
+    {
+        showCards(QStringLiteral("Hello"));
+        const QRect cell = m_view->cellRect(1);
+        const QRect picture = m_view->card(1).pictureRect(cell);
+        const QRect header(cell.topLeft(), QSize(cell.width(), picture.top() - cell.top()));
+        const QImage early = grab();
+        QCOMPARE(inkPixels(early, picture), 0);
+        QVERIFY(!m_view->layersReady());
+
+        QTRY_VERIFY(m_view->layersReady());
+        const QImage done = grab();
+        QVERIFY(inkPixels(done, picture) > 100);
+        QCOMPARE(done.copy(header), early.copy(header));
+
+        QImage onTheSpot(m_view->viewport()->size(), QImage::Format_RGB32);
+        onTheSpot.fill(m_view->palette().color(QPalette::Window));
+        {
+            QPainter painter(&onTheSpot);
+            painter.setClipRect(cell);
+            CardRenderCache cache;
+            m_view->card(1).paint(painter, cell, cache);
+        }
+        QCOMPARE(done.copy(cell), onTheSpot.copy(cell));
+        // A family without a face has nothing to wait for and shows no text.
+        QCOMPARE(inkPixels(done, m_view->card(0).pictureRect(m_view->cellRect(0))), 0);
+    }
+
+    // While an edited text is drawn again the card keeps showing the text as it was, never an empty
+    // picture; then the new text replaces it.
+    void editedTextKeepsItsPictureUntilTheNewOneIsDrawn()
+    {
+        showCards(QStringLiteral("Hello"));
+        QTRY_VERIFY(m_view->layersReady());
+        const QRect cell = m_view->cellRect(1);
+        const QImage before = grab();
+
+        FontGridView::Values values = m_view->values();
+        values.previewTexts = {blackText(QStringLiteral("Hello, World"))};
+        m_view->setValues(values);
+        QVERIFY(!m_view->layersReady());
+        QCOMPARE(grab().copy(cell), before.copy(cell));
+
+        QTRY_VERIFY(m_view->layersReady());
+        const QImage after = grab();
+        QVERIFY(after.copy(cell) != before.copy(cell));
+        QVERIFY(inkPixels(after, cell) > inkPixels(before, cell));
+    }
+
+    // Once the screen is drawn, the screen below it is drawn ahead, ready before it is scrolled to.
+    void screenBelowIsDrawnAhead()
+    {
+        showCards(QStringLiteral("Ahead"));
+        QScrollBar* bar = m_view->verticalScrollBar();
+        QVERIFY(bar->maximum() >= m_view->viewport()->height());
+        QTRY_VERIFY([&] {
+            bar->setValue(m_view->viewport()->height());
+            const bool ready = m_view->layersReady();
+            bar->setValue(0);
+            return ready;
+        }());
+    }
+};
+
+GLYPHORA_TEST_MAIN(TestFontGridLayers)
+#include "tst_font_grid_layers.moc"

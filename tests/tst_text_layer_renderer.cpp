@@ -1,0 +1,243 @@
+#include "test_fonts.h"
+#include "test_main.h"
+#include "text/font_face_loader.h"
+#include "text/text_layer_renderer.h"
+
+#include <QSignalSpy>
+#include <QThread>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// Holds the drawing of chosen texts on the worker until the test lets them go, and records what was drawn
+// and on which thread.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    QSet<QString> held;
+    QSet<QString> waiting;
+    QStringList drawn;
+    QSet<QThread*> threads;
+
+    void hold(const QString& text)
+    {
+        std::lock_guard lock(mutex);
+        held.insert(text);
+    }
+    void release(const QString& text)
+    {
+        std::lock_guard lock(mutex);
+        held.remove(text);
+        changed.notify_all();
+    }
+    void releaseAll()
+    {
+        std::lock_guard lock(mutex);
+        held.clear();
+        changed.notify_all();
+    }
+    bool isWaiting(const QString& text)
+    {
+        std::lock_guard lock(mutex);
+        return waiting.contains(text);
+    }
+    QStringList drawnTexts()
+    {
+        std::lock_guard lock(mutex);
+        return drawn;
+    }
+    std::shared_ptr<const OutlinedText::Layer> draw(OutlinedText& texts, const OutlinedText::Params& params)
+    {
+        {
+            std::unique_lock lock(mutex);
+            drawn.append(params.text);
+            threads.insert(QThread::currentThread());
+            waiting.insert(params.text);
+            changed.wait(lock, [&] { return !held.contains(params.text); });
+            waiting.remove(params.text);
+        }
+        return texts.layer(params);
+    }
+};
+
+// The gate is opened before the renderer waits for its workers, whatever the test left held.
+struct Fixture {
+    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+    TextLayerRenderer renderer{nullptr,
+                               [gate = gate](OutlinedText& texts, const OutlinedText::Params& params) {
+                                   return gate->draw(texts, params);
+                               }};
+    ~Fixture() { gate->releaseAll(); }
+};
+
+} // namespace
+
+class TestTextLayerRenderer : public QObject {
+    Q_OBJECT
+private:
+    TextStyle m_sans;
+    TextStyle m_serif;
+
+    OutlinedText::Params params(const QString& text, const TextStyle& style) const
+    {
+        OutlinedText::Params params;
+        params.style = style;
+        params.text = text;
+        params.pixelSize = 30;
+        params.outlineWidth = 3;
+        params.outlineColor = 0x80FF0000;
+        params.maxSize = QSizeF(300, 150);
+        return params;
+    }
+    OutlinedText::Params params(const QString& text) const { return params(text, m_sans); }
+
+private slots:
+    void initTestCase()
+    {
+        const QString sans = TestFonts::installedFile("DejaVu Sans");
+        const QString serif = TestFonts::installedFile("DejaVu Serif");
+        if (sans.isEmpty() || serif.isEmpty())
+            QSKIP("fonts-dejavu-core is not installed");
+        m_sans = FontFaceLoader::load(sans).style.value();
+        m_serif = FontFaceLoader::load(serif).style.value();
+    }
+
+    // Layers come from the workers, never from the caller's thread, with the pixels the text engine draws
+    // on the spot, and each arrival names its owner.
+    void readyLayersMatchDrawingOnTheSpot()
+    {
+        Fixture fixture;
+        QSignalSpy arrived(&fixture.renderer, &TextLayerRenderer::layersArrived);
+        const QList<TextLayerRenderer::Request> requests{
+            {params(QStringLiteral("Hello, World!")), QStringLiteral("Sans"), 0},
+            {params(QStringLiteral("Hello, World!"), m_serif), QStringLiteral("Serif"), 0},
+            {params(QStringLiteral("New Text"), m_serif), QStringLiteral("Serif"), 1}};
+        for (const auto& request : requests)
+            QVERIFY(!fixture.renderer.shown(request));
+        fixture.renderer.request(requests);
+        QTRY_VERIFY(std::all_of(requests.begin(), requests.end(), [&](const auto& request) {
+            return fixture.renderer.isReady(request.params);
+        }));
+        QCOMPARE(arrived.size(), 3);
+        QStringList owners;
+        for (const QList<QVariant>& signal : arrived)
+            owners += signal.at(0).toStringList();
+        owners.sort();
+        QCOMPARE(owners, (QStringList{"Sans", "Serif", "Serif"}));
+        QVERIFY(!fixture.gate->threads.contains(QThread::currentThread()));
+
+        OutlinedText onTheSpot;
+        for (const auto& request : requests) {
+            const auto shown = fixture.renderer.shown(request);
+            QVERIFY(shown);
+            QCOMPARE(shown->image, onTheSpot.layer(request.params)->image);
+            QCOMPARE(shown->blockSize, onTheSpot.layer(request.params)->blockSize);
+        }
+        // Asked again, nothing is drawn twice.
+        const int drawn = int(fixture.gate->drawnTexts().size());
+        fixture.renderer.request(requests);
+        QTest::qWait(50);
+        QCOMPARE(fixture.gate->drawnTexts().size(), drawn);
+    }
+
+    // While an edited text's new layer is on its way the slot keeps its previous layer; a layer finished
+    // for a text edited again since is never shown.
+    void editedTextKeepsItsLayerUntilTheNewestArrives()
+    {
+        Fixture fixture;
+        const QString owner = QStringLiteral("Sans");
+        const TextLayerRenderer::Request first{params(QStringLiteral("A")), owner, 0};
+        const TextLayerRenderer::Request typed{params(QStringLiteral("AB")), owner, 0};
+        const TextLayerRenderer::Request newest{params(QStringLiteral("ABC")), owner, 0};
+        fixture.renderer.request({first});
+        QTRY_VERIFY(fixture.renderer.isReady(first.params));
+        const auto firstLayer = fixture.renderer.shown(first);
+        QVERIFY(firstLayer);
+
+        fixture.gate->hold(typed.params.text);
+        fixture.gate->hold(newest.params.text);
+        fixture.renderer.request({typed});
+        QTRY_VERIFY(fixture.gate->isWaiting(typed.params.text));
+        fixture.renderer.request({newest});
+        QCOMPARE(fixture.renderer.shown(typed), firstLayer);
+        QCOMPARE(fixture.renderer.shown(newest), firstLayer);
+
+        QSignalSpy arrived(&fixture.renderer, &TextLayerRenderer::layersArrived);
+        fixture.gate->release(typed.params.text);
+        QTRY_COMPARE(arrived.size(), 1);
+        QCOMPARE(fixture.renderer.shown(newest), firstLayer);
+
+        fixture.gate->release(newest.params.text);
+        QTRY_VERIFY(fixture.renderer.isReady(newest.params));
+        const auto newestLayer = fixture.renderer.shown(newest);
+        QVERIFY(newestLayer && newestLayer != firstLayer);
+        QCOMPARE(newestLayer->image, OutlinedText().layer(newest.params)->image);
+
+        // Another slot never borrows this one's layer.
+        QVERIFY(!fixture.renderer.shown({params(QStringLiteral("ABCD")), owner, 1}));
+        QVERIFY(!fixture.renderer.shown({params(QStringLiteral("ABCD")), QStringLiteral("Other"), 0}));
+    }
+
+    // Texts no longer wanted (scrolled away, edited again) are dropped before a worker starts them.
+    void replacedRequestsAreNotDrawn()
+    {
+        Fixture fixture;
+        fixture.gate->hold(QStringLiteral("busy"));
+        fixture.renderer.request({{params(QStringLiteral("busy")), QStringLiteral("Sans"), 0}});
+        QTRY_VERIFY(fixture.gate->isWaiting(QStringLiteral("busy")));
+        fixture.renderer.request({{params(QStringLiteral("scrolled away")), QStringLiteral("Sans"), 1},
+                                  {params(QStringLiteral("edited")), QStringLiteral("Sans"), 2}});
+        const OutlinedText::Params wanted = params(QStringLiteral("wanted"));
+        fixture.renderer.request({{wanted, QStringLiteral("Sans"), 2}});
+        fixture.gate->releaseAll();
+        QTRY_VERIFY(fixture.renderer.isReady(wanted));
+        QTest::qWait(50);
+        QCOMPARE(fixture.gate->drawnTexts(), (QStringList{"busy", "wanted"}));
+    }
+
+    // After the fonts changed on disk, a layer drawn from the old files is dropped when it arrives.
+    void clearDropsLayersDrawnBefore()
+    {
+        Fixture fixture;
+        const TextLayerRenderer::Request drawnBefore{params(QStringLiteral("before")), QStringLiteral("Sans"),
+                                                     0};
+        fixture.renderer.request({drawnBefore});
+        QTRY_VERIFY(fixture.renderer.isReady(drawnBefore.params));
+
+        const TextLayerRenderer::Request during{params(QStringLiteral("during")), QStringLiteral("Sans"), 0};
+        fixture.gate->hold(during.params.text);
+        fixture.renderer.request({during});
+        QTRY_VERIFY(fixture.gate->isWaiting(during.params.text));
+        fixture.renderer.clear();
+        QVERIFY(!fixture.renderer.isReady(drawnBefore.params));
+        QVERIFY(!fixture.renderer.shown(during));
+        fixture.gate->release(during.params.text);
+        QTest::qWait(100);
+        QVERIFY(!fixture.renderer.isReady(during.params));
+
+        fixture.renderer.request({during});
+        QTRY_VERIFY(fixture.renderer.isReady(during.params));
+    }
+
+    // Requests that differ only in what does not change the pixels are one text.
+    void equalLookingRequestsShareALayer()
+    {
+        Fixture fixture;
+        OutlinedText::Params plain = params(QStringLiteral("plain"));
+        plain.outlineWidth = 0;
+        plain.outlineColor = 0xFF000000;
+        OutlinedText::Params nan = plain;
+        nan.outlineWidth = std::numeric_limits<double>::quiet_NaN();
+        nan.outlineColor = 0xFF00FF00;
+        fixture.renderer.request({{plain, QStringLiteral("Sans"), 0}, {nan, QStringLiteral("Sans"), 1}});
+        QTRY_VERIFY(fixture.renderer.isReady(nan));
+        QVERIFY(fixture.renderer.isReady(plain));
+        QTest::qWait(50);
+        QCOMPARE(fixture.gate->drawnTexts(), QStringList{"plain"});
+    }
+};
+
+GLYPHORA_TEST_MAIN(TestTextLayerRenderer)
+#include "tst_text_layer_renderer.moc"
