@@ -263,78 +263,78 @@ int main(int argc, char* argv[])
         print("scroll frame", stats(scrollFrames(grid, maxScrollFrames)));
     } else {
 
-    // Drag: press on the first text of the first card, then move in small steps.
-    const QRect cell = grid->cellRect(0);
-    const QPoint press(cell.center().x(), cell.top() + 30 + int(cell.width() / 2.0 * 0.8));
-    QTest::mousePress(viewport, Qt::LeftButton, {}, press);
-    std::vector<double> drag;
-    for (int i = 0; i < 200; ++i) {
-        const QPoint to = press + QPoint((i % 40) * 3 - 60, (i % 20) * 2 - 20);
-        timer.start();
-        QTest::mouseMove(viewport, to);
-        viewport->repaint();
-        drag.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, press);
-    print("drag move (all visible cards)", stats(drag));
-
-    // Typing into the second text, one character at a time.
-    std::vector<double> typing;
-    std::vector<double> typingFilled;
-    QString text = page.state().previewTexts().at(0).text();
-    for (const QChar c : QStringLiteral("The quick brown fox jumps over the lazy dog")) {
-        text += c;
-        timer.start();
-        page.state().changeText(0, {.text = text});
-        viewport->repaint();
-        typing.push_back(timer.nsecsElapsed() / 1e6);
-        waitUntilFilledIn(grid);
-        typingFilled.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    print("keystroke (all visible cards)", stats(typing));
-    print("keystroke, filled in after", stats(typingFilled));
-
-    // Arrow keys, then scrolling from the first family on, then a screen at a time through cards never
-    // seen before, each step waiting until its cards are filled in.
-    print("arrow key frame", stats(arrowKeyFrames(grid)));
-    grid->verticalScrollBar()->setValue(0);
-    print("scroll frame", stats(scrollFrames(grid, maxScrollFrames)));
-    {
-        QScrollBar* bar = grid->verticalScrollBar();
-        waitUntilFilledIn(grid);
-        std::vector<double> filled;
-        for (int i = 0; i < 60 && bar->value() < bar->maximum(); ++i) {
+        // Drag: press on the first text of the first card, then move in small steps.
+        const QRect cell = grid->cellRect(0);
+        const QPoint press(cell.center().x(), cell.top() + 30 + int(cell.width() / 2.0 * 0.8));
+        QTest::mousePress(viewport, Qt::LeftButton, {}, press);
+        std::vector<double> drag;
+        for (int i = 0; i < 200; ++i) {
+            const QPoint to = press + QPoint((i % 40) * 3 - 60, (i % 20) * 2 - 20);
             timer.start();
-            bar->setValue(bar->value() + viewport->height());
+            QTest::mouseMove(viewport, to);
             viewport->repaint();
-            QCoreApplication::processEvents();
-            waitUntilFilledIn(grid);
-            filled.push_back(timer.nsecsElapsed() / 1e6);
+            drag.push_back(timer.nsecsElapsed() / 1e6);
         }
-        print("scroll, filled in after", stats(filled));
-    }
-    if (scrollFramesArg > 0)
-        return 0;
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, press);
+        print("drag move (all visible cards)", stats(drag));
 
-    {
-        QListView list;
-        CardDelegate delegate(grid);
-        list.setFlow(QListView::LeftToRight);
-        list.setWrapping(true);
-        list.setResizeMode(QListView::Adjust);
-        list.setUniformItemSizes(true);
-        list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        list.setItemDelegate(&delegate);
-        list.setModel(page.fontList());
-        list.setCurrentIndex(page.fontList()->index(0));
-        list.resize(grid->size());
-        list.show();
-        QCoreApplication::processEvents();
-        print("arrow key frame, QListView", stats(arrowKeyFrames(&list)));
-        list.verticalScrollBar()->setValue(0);
-        print("scroll frame, QListView", stats(scrollFrames(&list, maxScrollFrames)));
-    }
+        // Typing into the second text, one character at a time.
+        std::vector<double> typing;
+        std::vector<double> typingFilled;
+        QString text = page.state().previewTexts().at(0).text();
+        for (const QChar c : QStringLiteral("The quick brown fox jumps over the lazy dog")) {
+            text += c;
+            timer.start();
+            page.state().changeText(0, {.text = text});
+            viewport->repaint();
+            typing.push_back(timer.nsecsElapsed() / 1e6);
+            waitUntilFilledIn(grid);
+            typingFilled.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        print("keystroke (all visible cards)", stats(typing));
+        print("keystroke, filled in after", stats(typingFilled));
+
+        // Arrow keys, then scrolling from the first family on, then a screen at a time through cards never
+        // seen before, each step waiting until its cards are filled in.
+        print("arrow key frame", stats(arrowKeyFrames(grid)));
+        grid->verticalScrollBar()->setValue(0);
+        print("scroll frame", stats(scrollFrames(grid, maxScrollFrames)));
+        {
+            QScrollBar* bar = grid->verticalScrollBar();
+            waitUntilFilledIn(grid);
+            std::vector<double> filled;
+            for (int i = 0; i < 60 && bar->value() < bar->maximum(); ++i) {
+                timer.start();
+                bar->setValue(bar->value() + viewport->height());
+                viewport->repaint();
+                QCoreApplication::processEvents();
+                waitUntilFilledIn(grid);
+                filled.push_back(timer.nsecsElapsed() / 1e6);
+            }
+            print("scroll, filled in after", stats(filled));
+        }
+        if (scrollFramesArg > 0)
+            return 0;
+
+        {
+            QListView list;
+            CardDelegate delegate(grid);
+            list.setFlow(QListView::LeftToRight);
+            list.setWrapping(true);
+            list.setResizeMode(QListView::Adjust);
+            list.setUniformItemSizes(true);
+            list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+            list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            list.setItemDelegate(&delegate);
+            list.setModel(page.fontList());
+            list.setCurrentIndex(page.fontList()->index(0));
+            list.resize(grid->size());
+            list.show();
+            QCoreApplication::processEvents();
+            print("arrow key frame, QListView", stats(arrowKeyFrames(&list)));
+            list.verticalScrollBar()->setValue(0);
+            print("scroll frame, QListView", stats(scrollFrames(&list, maxScrollFrames)));
+        }
     }
     QScrollBar* bar = grid->verticalScrollBar();
     const int step = std::max(1, viewport->height() / 3);

@@ -57,7 +57,8 @@ private slots:
         for (const QString& file : {m_sans, m_serif, m_mono})
             registry.face(file, 0);
         QCOMPARE(registry.fallbackFor(U'あ', 400).face->id(), fallback.face->id());
-        QCOMPARE(registry.face(fallback.face->filePath(), fallback.face->faceIndex())->id(), fallback.face->id());
+        QCOMPARE(registry.face(fallback.face->filePath(), fallback.face->faceIndex())->id(),
+                 fallback.face->id());
     }
 
     void closedFaceDrawsTheSamePixels_data()
