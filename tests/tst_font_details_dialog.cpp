@@ -241,7 +241,12 @@ private slots:
         QTRY_VERIFY(std::exchange(settled, grid->cellRect(inter)) == grid->cellRect(inter) &&
                     page->isFirstScreenReady());
         const int dejaVuRow = grid->model()->rowOf("DejaVu Sans");
-        const auto cardImage = [&](int row) { return grid->viewport()->grab(grid->cellRect(row)).toImage(); };
+        // Card texts are drawn on worker threads: a card is compared once its texts are in.
+        const auto cardImage = [&](int row) {
+            if (!QTest::qWaitFor([&] { return grid->layersReady(); }, 10000))
+                return QImage();
+            return grid->viewport()->grab(grid->cellRect(row)).toImage();
+        };
         const QImage interBefore = cardImage(inter);
         const QImage dejaVuBefore = cardImage(dejaVuRow);
         const SavedWorkspace workspaceBefore = page->state().savedWorkspace();

@@ -232,6 +232,7 @@ void FontGridView::setCardCoordinates(const QString& family, const QList<double>
     }
     m_coordinatesFamily = shown;
     m_coordinates = shown.isEmpty() ? QList<double>() : coordinates;
+    scheduleLayerRequests();
 }
 
 void FontGridView::reportVisibleFamilies()
