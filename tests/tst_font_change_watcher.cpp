@@ -200,9 +200,8 @@ private slots:
             QTest::mouseClick(shown.page.findChild<QToolButton*>("reloadButton"), Qt::LeftButton);
         else
             emit shown.page.findChild<FontChangeWatcher*>()->fontsChanged();
-        QTRY_VERIFY(shown.settled());
-        const TestFonts::Difference after = TestFonts::difference(shown.picture(), expected);
-        QVERIFY2(after.max == 0, qPrintable(QString::number(after.mean)));
+        // The reload may start a moment after the click: wait for the new picture, not only for quiet.
+        QTRY_VERIFY(shown.settled() && TestFonts::difference(shown.picture(), expected).max == 0);
     }
 
     // The font list reloads itself as the reload button does, new family included and a removed one gone.
