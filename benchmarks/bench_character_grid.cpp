@@ -47,11 +47,15 @@ int main(int argc, char* argv[])
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
         return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
     };
+    // The first frame fills the whole view as the tab is shown; the frames after it are the scroll's.
+    timer.start();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    const double firstPaintMs = double(timer.nsecsElapsed()) / 1e6;
     QList<double> frames;
     QList<double> processor;
     QScrollBar* bar = grid.verticalScrollBar();
     const int step = grid.viewport()->height() / 3;
-    for (int at = 0;; at += step) {
+    for (int at = step;; at += step) {
         timer.start();
         const double processorStart = processorMs();
         bar->setValue(std::min(at, bar->maximum()));
@@ -66,10 +70,11 @@ int main(int argc, char* argv[])
     std::sort(processor.begin(), processor.end());
     const auto over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16.0; });
     std::printf(
-        "%s: %lld characters read in %.0f ms; %lld frames from the first to the last: median %.2f ms, "
+        "%s: %lld characters read in %.0f ms; first paint of the view %.1f ms; %lld scroll frames from the "
+        "first character to the last: median %.2f ms, "
         "95th percentile %.2f ms, worst %.2f ms, %lld over 16 ms; processor time per frame: median %.2f ms, "
         "95th percentile %.2f ms, worst %.2f ms\n",
-        qPrintable(file), qint64(details.characters.size()), readMs, qint64(frames.size()),
+        qPrintable(file), qint64(details.characters.size()), readMs, firstPaintMs, qint64(frames.size()),
         frames[frames.size() / 2], frames[qsizetype(frames.size() * 0.95)], frames.last(), qint64(over),
         processor[processor.size() / 2], processor[qsizetype(processor.size() * 0.95)], processor.last());
     return 0;
