@@ -32,6 +32,9 @@ public:
     static InstalledFonts& instance()
     {
         static auto* fonts = new InstalledFonts;
+        // The configuration itself is released at exit unless it is still being built, so that leak checkers
+        // (fontconfig keeps its patterns through offsets they cannot follow) see nothing left behind.
+        static const ReleaseAtExit release{fonts};
         return *fonts;
     }
 
@@ -90,6 +93,18 @@ public:
     }
 
 private:
+    struct ReleaseAtExit {
+        InstalledFonts* fonts;
+        ~ReleaseAtExit()
+        {
+            const std::lock_guard lock(fonts->m_mutex);
+            if (fonts->m_ready && fonts->m_config) {
+                FcConfigDestroy(fonts->m_config);
+                fonts->m_config = nullptr;
+            }
+        }
+    };
+
     std::mutex m_mutex;
     std::condition_variable m_readyChanged;
     bool m_claimed = false;
