@@ -59,6 +59,23 @@ class TestFontDetailsDialog : public QObject {
     std::unique_ptr<FavoritesManager> m_favorites;
     FakeFontSource m_fonts;
 
+    // A shown page whose font list is DejaVu Sans and the family from the file.
+    std::unique_ptr<FontPreviewPage> pageWith(const QString& family, const QString& file)
+    {
+        auto page = std::make_unique<FontPreviewPage>(
+            FontPreviewPageState::Dependencies{.fontSource = m_fonts.source(),
+                                               .favoritesManager = m_favorites.get(),
+                                               .defaultImageResource = ":/no-default-image.png"});
+        page->resize(1280, 720);
+        page->show();
+        FontList list;
+        list.families = {"DejaVu Sans", family};
+        list.files = {{"DejaVu Sans", dejaVu}, {family, file}};
+        m_fonts.requests.back().promise->addResult(list);
+        m_fonts.requests.back().promise->finish();
+        return page;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -222,17 +239,7 @@ private slots:
     // workspace never hears of it.
     void axisSlidersChangeTheCardWhileOpen()
     {
-        auto page = std::make_unique<FontPreviewPage>(
-            FontPreviewPageState::Dependencies{.fontSource = m_fonts.source(),
-                                               .favoritesManager = m_favorites.get(),
-                                               .defaultImageResource = ":/no-default-image.png"});
-        page->resize(1280, 720);
-        page->show();
-        FontList list;
-        list.families = {"DejaVu Sans", "Inter"};
-        list.files = {{"DejaVu Sans", dejaVu}, {"Inter", interVariable}};
-        m_fonts.requests.back().promise->addResult(list);
-        m_fonts.requests.back().promise->finish();
+        const auto page = pageWith("Inter", interVariable);
         FontGridView* grid = page->grid();
         QTRY_VERIFY(grid->model()->hasStyle("Inter") && grid->model()->hasStyle("DejaVu Sans"));
         const int inter = grid->model()->rowOf("Inter");
@@ -305,17 +312,7 @@ private slots:
 
     void opensFromTheCard()
     {
-        auto page = std::make_unique<FontPreviewPage>(
-            FontPreviewPageState::Dependencies{.fontSource = m_fonts.source(),
-                                               .favoritesManager = m_favorites.get(),
-                                               .defaultImageResource = ":/no-default-image.png"});
-        page->resize(1280, 720);
-        page->show();
-        FontList list;
-        list.families = {"DejaVu Sans", "IPAGothic"};
-        list.files = {{"DejaVu Sans", dejaVu}, {"IPAGothic", ipaGothic}};
-        m_fonts.requests.back().promise->addResult(list);
-        m_fonts.requests.back().promise->finish();
+        const auto page = pageWith("IPAGothic", ipaGothic);
         FontGridView* grid = page->grid();
         QTRY_VERIFY(grid->model()->hasStyle("IPAGothic") && grid->model()->hasStyle("DejaVu Sans"));
         QSignalSpy opened(page->detailsOpener(), &FontDetailsOpener::opened);
