@@ -6,6 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "text/font_configuration.h"
 #include "text/heap_release.h"
+#include "text/interface_font_memo.h"
 #include "ui/app_theme.h"
 #include "ui/pages/font_preview_page.h"
 
@@ -37,6 +38,11 @@ MyApp::MyApp(QApplication& application, const QStringList& preferredLanguages)
 
 MyApp::~MyApp() = default;
 
+void MyApp::scanFontsAhead()
+{
+    FontManager::instance().scanAhead();
+}
+
 void MyApp::useInterfaceFontsOnly()
 {
 #ifdef GLYPHORA_HAVE_FONTCONFIG
@@ -48,7 +54,7 @@ void MyApp::useInterfaceFontsOnly()
     // clang-format on
     // Digits and punctuation that values and Qt's own Japanese texts show.
     text += QStringLiteral("0123456789%+-/:;()[]…・「」、。ー");
-    if (!FontConfiguration::useInterfaceFontsOnly(text))
+    if (!FontConfiguration::useInterfaceFontsOnly(text, InterfaceFontMemo::defaultPath()))
         qCDebug(lcApp) << "No interface fonts found; Qt's font database keeps every installed font";
 #endif
 }

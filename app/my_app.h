@@ -24,6 +24,9 @@ public:
     // show every text of the catalogue, English and Japanese), not every installed font, which the cards
     // never draw through Qt. Does nothing where fonts are not found through fontconfig.
     static void useInterfaceFontsOnly();
+    // First thing at start: the installed fonts' folders are scanned on a worker while the rest of the
+    // start-up (the interface's fonts, the window) goes on, so the first list of cards does not wait for it.
+    static void scanFontsAhead();
 
     QLocale::Language language() const { return m_language; }
     QString title() const;

@@ -199,6 +199,7 @@ bool firstScreenReady(FontPreviewPage& page)
 int main(int argc, char* argv[])
 {
     const auto processStart = std::chrono::steady_clock::now();
+    MyApp::scanFontsAhead();
     MyApp::useInterfaceFontsOnly();
     QApplication application(argc, argv);
     const QStringList args = application.arguments();

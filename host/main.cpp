@@ -63,6 +63,7 @@ int main(int argc, char* argv[])
     // always shown in its normal state.
     PrepareProcess();
 #endif
+    MyApp::scanFontsAhead();
     MyApp::useInterfaceFontsOnly();
     std::unique_ptr<QApplication> application;
     {

@@ -171,8 +171,18 @@ FontManager::FontManager() = default;
 
 FontManager::FontManager(QStringList folders) : m_folders(std::move(folders)) {}
 
+void FontManager::scanAhead()
+{
+    if (!m_folders && !m_scanAhead)
+        m_scanAhead = QtConcurrent::run([] { return scanFolders(platformFontFolders()); });
+}
+
 QFuture<FontList> FontManager::getFonts(std::optional<FontCategory> category) const
 {
+    if (m_scanAhead) {
+        const QFuture<FontList> scan = *std::exchange(m_scanAhead, std::nullopt);
+        return QtConcurrent::run([scan, category] { return filterFonts(scan.result(), category); });
+    }
     const std::optional<QStringList> folders = m_folders;
     return QtConcurrent::run([folders, category] {
         return filterFonts(scanFolders(folders ? *folders : platformFontFolders()), category);

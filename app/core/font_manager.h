@@ -34,6 +34,11 @@ public:
 
     static FontManager& instance();
 
+    // Starts scanning the platform's folders now, on a worker, for the first getFonts() of the platform's
+    // folders to take: the program calls it before anything else, so the scan overlaps the start-up's own
+    // work instead of following it. Later calls scan anew.
+    void scanAhead();
+
     // A manager that scans the given folders instead of the platform's (tests).
     explicit FontManager(QStringList folders);
 
@@ -61,4 +66,6 @@ private:
     FontManager();
 
     std::optional<QStringList> m_folders;
+    // The scan started by scanAhead() until getFonts() takes it; used on the thread that started it.
+    mutable std::optional<QFuture<FontList>> m_scanAhead;
 };

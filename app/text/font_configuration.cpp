@@ -2,8 +2,10 @@
 
 #ifdef GLYPHORA_HAVE_FONTCONFIG
 
+#include "interface_font_memo.h"
 #include "startup_font_index.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -15,6 +17,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include <sys/stat.h>
 
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
@@ -76,13 +80,19 @@ public:
 
     QStringList folders()
     {
-        const std::lock_guard lock(m_mutex);
-        if (!m_folders) {
-            FcConfig* config = FcInitLoadConfig();
-            m_folders = config ? StartupFontIndex::folders(config) : QStringList();
-            if (config)
-                FcConfigDestroy(config);
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_folders)
+                return *m_folders;
         }
+        // Read without the lock: the start-up's own reading of the configuration does not wait for this.
+        FcConfig* config = FcInitLoadConfig();
+        const QStringList folders = config ? StartupFontIndex::folders(config) : QStringList();
+        if (config)
+            FcConfigDestroy(config);
+        const std::lock_guard lock(m_mutex);
+        if (!m_folders)
+            m_folders = folders;
         return *m_folders;
     }
 
@@ -168,10 +178,11 @@ bool isJapanese(char32_t c)
 QList<FcPattern*> patternsOf(FcConfig* config, const QList<FontConfiguration::Face>& faces)
 {
     QList<FcPattern*> found(faces.size(), nullptr);
-    // By file, since the installed fonts may number tens of thousands and the faces a few hundred.
-    QHash<QString, qsizetype> wanted;
-    for (qsizetype at = faces.size() - 1; at >= 0; --at)
-        wanted.insert(faces[at].file, at);
+    // By file, as fontconfig spells it, since the installed fonts may number tens of thousands and the faces
+    // a few hundred.
+    QSet<QByteArray> wanted;
+    for (const FontConfiguration::Face& face : faces)
+        wanted.insert(QFile::encodeName(face.file));
     for (FcSetName name : {FcSetSystem, FcSetApplication}) {
         const FcFontSet* set = FcConfigGetFonts(config, name);
         for (int i = 0; set && i < set->nfont; ++i) {
@@ -179,11 +190,11 @@ QList<FcPattern*> patternsOf(FcConfig* config, const QList<FontConfiguration::Fa
             int index = 0;
             if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
                 continue;
-            const QString path = QFile::decodeName(reinterpret_cast<const char*>(file));
-            if (!wanted.contains(path))
+            const char* bytes = reinterpret_cast<const char*>(file);
+            if (!wanted.contains(QByteArray::fromRawData(bytes, qsizetype(qstrlen(bytes)))))
                 continue;
             FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-            const qsizetype at = faces.indexOf(FontConfiguration::Face{path, index});
+            const qsizetype at = faces.indexOf(FontConfiguration::Face{QFile::decodeName(bytes), index});
             if (at >= 0 && !found[at])
                 found[at] = set->fonts[i];
         }
@@ -227,6 +238,50 @@ QList<FontConfiguration::Face> coveringFaces(FcConfig* config)
     if (sorted)
         FcFontSetDestroy(sorted);
     return faces;
+}
+
+// What the interface's faces are chosen from: every installed face, the rule files with their times, the
+// languages fontconfig prefers and the texts. A changed font folder has fontconfig index it anew, which
+// changes the faces listed.
+QByteArray interfaceFingerprint(FcConfig* config, const QString& interfaceText)
+{
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    hash.addData(interfaceText.toUtf8());
+    if (FcStrSet* languages = FcGetDefaultLangs()) {
+        FcStrList* list = FcStrListCreate(languages);
+        while (FcChar8* language = FcStrListNext(list))
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(language),
+                                        qstrlen(reinterpret_cast<const char*>(language)) + 1));
+        FcStrListDone(list);
+        FcStrSetDestroy(languages);
+    }
+    if (FcStrList* files = FcConfigGetConfigFiles(config)) {
+        while (FcChar8* file = FcStrListNext(files)) {
+            const char* path = reinterpret_cast<const char*>(file);
+            struct stat status {};
+            const bool found = stat(path, &status) == 0;
+            hash.addData(QByteArrayView(path, qstrlen(path) + 1));
+            hash.addData(
+                QByteArray::number(found ? qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec
+                                         : -1) +
+                '\n');
+        }
+        FcStrListDone(files);
+    }
+    for (FcSetName name : {FcSetSystem, FcSetApplication}) {
+        const FcFontSet* set = FcConfigGetFonts(config, name);
+        for (int i = 0; set && i < set->nfont; ++i) {
+            FcChar8* file = nullptr;
+            int index = 0;
+            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+                continue;
+            FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+            const char* path = reinterpret_cast<const char*>(file);
+            hash.addData(QByteArrayView(path, qstrlen(path) + 1)); // with its terminator, as a separator
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(&index), sizeof index));
+        }
+    }
+    return hash.result();
 }
 
 } // namespace
@@ -292,7 +347,7 @@ QList<FontConfiguration::Face> FontConfiguration::facesIn(_FcConfig* config, con
     return faces;
 }
 
-bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText)
+bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText, const QString& memoPath)
 {
     InstalledFonts& installedFonts = InstalledFonts::instance();
     FcConfig* full = nullptr;
@@ -330,8 +385,22 @@ bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText)
     } else {
         full = installed();
     }
-    const QList<Face> faces = facesIn(full, interfaceText);
-    if (faces.isEmpty() || !full)
+    if (!full)
+        return false;
+    // Kept between starts only for every installed font: the faces chosen before the index is built are a
+    // stopgap.
+    const InterfaceFontMemo memo(full == startup.get() ? QString() : memoPath);
+    const QByteArray fingerprint =
+        memo.path().isEmpty() ? QByteArray() : interfaceFingerprint(full, interfaceText);
+    QList<Face> faces = memo.read(fingerprint);
+    QList<FcPattern*> patterns = patternsOf(full, faces);
+    if (faces.isEmpty() || patterns.contains(nullptr)) {
+        faces = facesIn(full, interfaceText);
+        patterns = patternsOf(full, faces);
+        if (!fingerprint.isEmpty() && !faces.isEmpty())
+            memo.write(fingerprint, faces);
+    }
+    if (faces.isEmpty())
         return false;
     // A configuration without folders: its font set is filled from the installed fonts' own patterns, so
     // nothing is read again and Qt sees the faces as system fonts.
@@ -341,7 +410,7 @@ bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText)
     FcFontSet* set = FcConfigGetFonts(small.get(), FcSetSystem);
     if (!set)
         return false;
-    for (FcPattern* pattern : patternsOf(full, faces)) {
+    for (FcPattern* pattern : std::as_const(patterns)) {
         if (!pattern)
             continue;
         FcPatternReference(pattern);
@@ -378,7 +447,7 @@ QList<FontConfiguration::Face> FontConfiguration::facesIn(_FcConfig*, const QStr
     return {};
 }
 
-bool FontConfiguration::useInterfaceFontsOnly(const QString&)
+bool FontConfiguration::useInterfaceFontsOnly(const QString&, const QString&)
 {
     return false;
 }

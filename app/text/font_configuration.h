@@ -36,7 +36,10 @@ public:
     // QGuiApplication is made; false, with the current configuration left as it was, when no face is found.
     // When fontconfig's cache of a font folder is missing or out of date, the installed fonts are indexed on
     // a thread of their own instead, and the faces are resolved among the fonts StartupFontIndex reads.
-    static bool useInterfaceFontsOnly(const QString& interfaceText);
+    // memoPath, when given, keeps the faces chosen among every installed font for the next start
+    // (InterfaceFontMemo): while the installed fonts, fontconfig's rules and the texts stay the same, they
+    // are taken from there instead of being chosen anew.
+    static bool useInterfaceFontsOnly(const QString& interfaceText, const QString& memoPath = {});
 
 private:
     static QList<Face> facesIn(_FcConfig* config, const QString& interfaceText);

@@ -359,13 +359,10 @@ void FontPreviewPageState::applyLoadedList(FontList fonts)
     m_fontFaces = std::move(fonts.faces);
 
     m_fonts = std::move(list);
-    m_fontCoverageIds.clear();
-    m_fontCoverageIds.reserve(m_fonts.size());
-    for (const QString& family : std::as_const(m_fonts))
-        m_fontCoverageIds.append(m_coverage->faceId({m_fontFiles.value(family), m_fontFaces.value(family)}));
+    m_fontCoverageIds.reset();
     m_isLoading = false;
     if (m_coversTextsOnly)
-        m_coverage->request(m_fontCoverageIds);
+        m_coverage->request(fontCoverageIds());
     refreshDisplayedFonts();
     updateFontStyles();
     update(Fonts | Coverage);
@@ -410,7 +407,8 @@ void FontPreviewPageState::applyPreparedStyles(const QList<StylePreparationQueue
         m_failedFiles.insert(family, {filePath, stamp});
         if (const qsizetype at = m_fonts.indexOf(family); at >= 0) {
             m_fonts.remove(at);
-            m_fontCoverageIds.remove(at);
+            if (m_fontCoverageIds)
+                m_fontCoverageIds->remove(at);
             listChanged = true;
         }
     }
@@ -422,8 +420,6 @@ void FontPreviewPageState::applyPreparedStyles(const QList<StylePreparationQueue
 
 void FontPreviewPageState::refreshDisplayedFonts()
 {
-    if (m_nameFilter.names() != m_fonts)
-        m_nameFilter = FontNameFilter(m_fonts);
     const bool searching = !FontNameFilter::searchKey(m_searchText).isEmpty();
     // A family whose map is not read yet stays out until it is known to cover the texts.
     const bool dropUncovered = m_coversTextsOnly && !m_coverage->neededCharacters().isEmpty();
@@ -432,7 +428,11 @@ void FontPreviewPageState::refreshDisplayedFonts()
         queueStylesNearView();
         return;
     }
+    // Built when first searched: at tens of thousands of families it costs tens of milliseconds.
+    if (searching && m_nameFilter.names() != m_fonts)
+        m_nameFilter = FontNameFilter(m_fonts);
     const QList<int> matches = searching ? m_nameFilter.matchingIndexes(m_searchText) : QList<int>();
+    const QList<int>& coverageIds = dropUncovered ? fontCoverageIds() : QList<int>();
     // In compare mode the selection always shows, whatever is typed and whatever it covers.
     const auto kept = [this](qsizetype i) { return m_isCompareMode && m_selectedFonts.contains(m_fonts[i]); };
     m_displayedFonts.clear();
@@ -440,7 +440,7 @@ void FontPreviewPageState::refreshDisplayedFonts()
     for (qsizetype i = 0; i < m_fonts.size(); ++i) {
         const bool matched = !searching || (next < matches.size() && matches[next] == i);
         next += searching && matched;
-        const bool covered = !dropUncovered || m_coverage->covers(m_fontCoverageIds[i]);
+        const bool covered = !dropUncovered || m_coverage->covers(coverageIds[i]);
         if ((matched && covered) || kept(i))
             m_displayedFonts.append(m_fonts[i]);
     }
@@ -453,7 +453,7 @@ void FontPreviewPageState::setCoversTextsOnly(bool on)
         return;
     m_coversTextsOnly = on;
     if (on)
-        m_coverage->request(m_fontCoverageIds);
+        m_coverage->request(fontCoverageIds());
     refreshDisplayedFonts();
     update(Filters | Fonts);
 }
@@ -468,8 +468,20 @@ void FontPreviewPageState::requestCoverage(const QStringList& families, bool urg
     QList<int> faces;
     faces.reserve(families.size());
     for (const QString& family : families)
-        faces.append(coverageId(family));
+        faces.append(m_coverage->faceId({m_fontFiles.value(family), m_fontFaces.value(family)}));
     m_coverage->request(faces, urgent);
+}
+
+const QList<int>& FontPreviewPageState::fontCoverageIds()
+{
+    if (!m_fontCoverageIds) {
+        m_fontCoverageIds.emplace();
+        m_fontCoverageIds->reserve(m_fonts.size());
+        for (const QString& family : std::as_const(m_fonts))
+            m_fontCoverageIds->append(
+                m_coverage->faceId({m_fontFiles.value(family), m_fontFaces.value(family)}));
+    }
+    return *m_fontCoverageIds;
 }
 
 int FontPreviewPageState::coverageId(const QString& family) const

@@ -201,11 +201,13 @@ private:
     void applyImageOutcome();
     void requestCoverage(const QStringList& families, bool urgent);
     int coverageId(const QString& family) const;
+    // Numbered when first needed ("Covers my texts"): the cards' marks ask for the families on screen only.
+    const QList<int>& fontCoverageIds();
 
     Dependencies m_deps;
     QStringList m_fonts;
-    // The character coverage's number for the face of each of m_fonts, in the same order.
-    QList<int> m_fontCoverageIds;
+    // The character coverage's number for the face of each of m_fonts, in the same order, once numbered.
+    std::optional<QList<int>> m_fontCoverageIds;
     QStringList m_displayedFonts;
     QHash<QString, QString> m_fontFiles;
     // The face of its file each family is drawn from (collections), known before its style is prepared.
