@@ -21,7 +21,8 @@ int reportInterfaceFonts(int argc, char* argv[])
     if (qEnvironmentVariable("GLYPHORA_INTERFACE_TEXT") == QStringLiteral("catalogue"))
         MyApp::useInterfaceFontsOnly();
     else
-        FontConfiguration::useInterfaceFontsOnly(qEnvironmentVariable("GLYPHORA_INTERFACE_TEXT"));
+        FontConfiguration::useInterfaceFontsOnly(qEnvironmentVariable("GLYPHORA_INTERFACE_TEXT"),
+                                                 qEnvironmentVariable("GLYPHORA_INTERFACE_MEMO"));
     QApplication app(argc, argv);
     // The folder scan comes before the installed fonts are indexed, as the window's first cards do.
     const QStringList scanned = FontManager::scanFolders(FontManager::platformFontFolders()).families;
@@ -107,31 +108,85 @@ private slots:
         QCOMPARE(report.value("fallback"), QStringLiteral("Gothic.ttf"));
     }
 
+    // The faces chosen among every installed font are kept for the next start, and taken from there only
+    // while they are still what would be chosen: same fonts, same texts, every face still installed.
+    void keptFacesFollowTheInstalledFonts()
+    {
+        const QString fonts = m_dir.filePath(QStringLiteral("memo-fonts"));
+        QVERIFY(QDir().mkpath(fonts));
+        for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf"})
+            QVERIFY(
+                QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/") + name, fonts + '/' + name));
+        const QString conf = writeConfiguration(QStringLiteral("memo"), fonts);
+        const QString memo = m_dir.filePath(QStringLiteral("memo/interface-fonts"));
+        const auto interfaceFamilies = [&](const QString& memoPath) {
+            return runChild(conf, QStringLiteral("Aa"), memoPath).value("qt").split(',');
+        };
+        // Before fontconfig has indexed the folder nothing is kept: the faces are a stopgap.
+        QVERIFY(interfaceFamilies(memo).contains("DejaVu Sans"));
+        QVERIFY(!QFile::exists(memo));
+        QVERIFY(interfaceFamilies(memo).contains("DejaVu Sans"));
+        QVERIFY(QFile::exists(memo));
+
+        // Kept faces are used as they are: a memo naming the monospaced face alone gives Qt that face alone.
+        const auto keepOnly = [&](const QString& file) {
+            QFile kept(memo);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            const QList<QByteArray> lines = kept.readAll().split('\n');
+            kept.close();
+            QVERIFY(lines.size() > 2);
+            QVERIFY(kept.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            kept.write(lines[0] + '\n' + lines[1] + "\n0\t" + file.toUtf8() + '\n');
+        };
+        keepOnly(fonts + "/DejaVuSansMono.ttf");
+        QCOMPARE(interfaceFamilies(memo), QStringList{"DejaVu Sans Mono"});
+
+        // A kept face that is no longer installed has them chosen anew, and kept again.
+        keepOnly(fonts + "/Removed.ttf");
+        QVERIFY(interfaceFamilies(memo).contains("DejaVu Sans"));
+        QFile rewritten(memo);
+        QVERIFY(rewritten.open(QIODevice::ReadOnly));
+        QVERIFY(!rewritten.readAll().contains("Removed.ttf"));
+
+        // Another installed font changes what the faces are chosen from: the kept ones are not used.
+        keepOnly(fonts + "/DejaVuSansMono.ttf");
+        QVERIFY(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"),
+                            fonts + "/DejaVuSerif.ttf"));
+        interfaceFamilies(QString()); // indexes the changed folder
+        QVERIFY(interfaceFamilies(memo).contains("DejaVu Sans"));
+
+        // Nowhere to keep them: the faces are chosen as before.
+        QVERIFY(interfaceFamilies(QStringLiteral("/dev/null/interface-fonts")).contains("DejaVu Sans"));
+    }
+
 private:
     // The fixture's fonts, with sans-serif meaning DejaVu Sans as on a Debian system, and a cache folder of
     // its own, empty until a child indexes the fonts.
-    QString writeConfiguration(const QString& name)
+    QString writeConfiguration(const QString& name, QString fonts = {})
     {
+        if (fonts.isEmpty())
+            fonts = m_dir.filePath(QStringLiteral("fonts"));
         QFile conf(m_dir.filePath(name + QStringLiteral(".conf")));
         if (!conf.open(QIODevice::WriteOnly))
             return {};
-        conf.write(
-            QStringLiteral(
-                "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">"
-                "<fontconfig><alias><family>sans-serif</family><prefer><family>DejaVu Sans</family>"
-                "</prefer></alias>"
-                "<dir>%1</dir><cachedir>%2</cachedir></fontconfig>")
-                .arg(m_dir.filePath(QStringLiteral("fonts")), m_dir.filePath(name + QStringLiteral("-cache")))
-                .toUtf8());
+        conf.write(QStringLiteral(
+                       "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">"
+                       "<fontconfig><alias><family>sans-serif</family><prefer><family>DejaVu Sans</family>"
+                       "</prefer></alias>"
+                       "<dir>%1</dir><cachedir>%2</cachedir></fontconfig>")
+                       .arg(fonts, m_dir.filePath(name + QStringLiteral("-cache")))
+                       .toUtf8());
         return conf.fileName();
     }
 
-    static QHash<QString, QString> runChild(const QString& conf, const QString& interfaceText)
+    static QHash<QString, QString> runChild(const QString& conf, const QString& interfaceText,
+                                            const QString& memo = {})
     {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("FONTCONFIG_FILE", conf);
         env.insert("GLYPHORA_INTERFACE_TEXT", interfaceText);
+        env.insert("GLYPHORA_INTERFACE_MEMO", memo);
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {});
         QHash<QString, QString> report;

@@ -20,12 +20,22 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+
+// Layers that arrive sooner than this after a paint wait for the next one; a paint of a whole screen at 2x
+// takes as long, so at most half the UI thread's time goes to showing layers while a screenful is drawn.
+constexpr qint64 arrivalGapMs = 16;
+
+} // namespace
+
 FontGridView::FontGridView(QWidget* parent)
     : QAbstractScrollArea(parent), m_ownModel(new FontListModel(this)),
-      m_layers(std::make_unique<TextLayerRenderer>()),
+      m_layers(std::make_unique<TextLayerRenderer>()), m_arrivalTimer(new QTimer(this)),
       m_cache(std::make_unique<CardRenderCache>(m_layers.get()))
 {
     connect(m_layers.get(), &TextLayerRenderer::layersArrived, this, &FontGridView::layersArrived);
+    m_arrivalTimer->setSingleShot(true);
+    connect(m_arrivalTimer, &QTimer::timeout, this, &FontGridView::showArrivedLayers);
     FontGridAccessible::install();
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -33,6 +43,8 @@ FontGridView::FontGridView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(40);
     viewport()->setAutoFillBackground(false);
+    // The paint fills every pixel it is asked for: the widgets beneath are not painted first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setModel(m_ownModel);
 }
 
@@ -272,6 +284,7 @@ void FontGridView::paintEvent(QPaintEvent* event)
     }
     if (hasFocus())
         paintFocusRing(painter);
+    m_sincePaint.start();
 }
 
 void FontGridView::paintFocusRing(QPainter& painter) const
@@ -361,10 +374,24 @@ void FontGridView::requestLayers()
 
 void FontGridView::layersArrived(const QStringList& families)
 {
+    for (const QString& family : families)
+        m_arrivedFamilies.insert(family);
+    if (m_arrivalTimer->isActive())
+        return;
+    // The first layer after a quiet spell shows at once; the rest of its burst with the next paint.
+    if (!m_sincePaint.isValid() || m_sincePaint.elapsed() >= arrivalGapMs)
+        showArrivedLayers();
+    else
+        m_arrivalTimer->start(int(arrivalGapMs - m_sincePaint.elapsed()));
+}
+
+void FontGridView::showArrivedLayers()
+{
     for (int index : visibleIndexes()) {
-        if (families.contains(m_model->family(index)))
+        if (m_arrivedFamilies.contains(m_model->family(index)))
             viewport()->update(cellRect(index));
     }
+    m_arrivedFamilies.clear();
 }
 
 bool FontGridView::layersReady() const

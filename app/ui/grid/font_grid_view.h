@@ -6,8 +6,11 @@
 #include "text/text_style.h"
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QSet>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
@@ -139,6 +142,7 @@ private:
     void scheduleLayerRequests();
     void requestLayers();
     void layersArrived(const QStringList& families);
+    void showArrivedLayers();
 
     FontListModel* m_ownModel;
     FontListModel* m_model = nullptr;
@@ -151,6 +155,11 @@ private:
     // Draws the cards' text layers off the UI thread.
     std::unique_ptr<TextLayerRenderer> m_layers;
     bool m_layerRequestPending = false;
+    // Layers finished since the cards last showed them: a burst of them is shown once a frame, not once
+    // each, so the paints leave the processor to the text workers.
+    QSet<QString> m_arrivedFamilies;
+    QTimer* m_arrivalTimer;
+    QElapsedTimer m_sincePaint;
     qreal m_requestedRatio = 0;
     // Text layers and card pictures shared by every card, so a frame that changes nothing only copies
     // images.
