@@ -243,7 +243,8 @@ private slots:
         FontGridView* grid = page->grid();
         QTRY_VERIFY(grid->model()->hasStyle("Inter") && grid->model()->hasStyle("DejaVu Sans"));
         const int inter = grid->model()->rowOf("Inter");
-        // The cards settle on their size once the window has its layout.
+        // The cards settle on their size once the window has its layout and the settings panel is open.
+        QTRY_COMPARE(page->settingsPanelFactor(), 1.0);
         QRect settled;
         QTRY_VERIFY(std::exchange(settled, grid->cellRect(inter)) == grid->cellRect(inter) &&
                     page->isFirstScreenReady());

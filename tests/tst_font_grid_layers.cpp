@@ -146,6 +146,26 @@ private slots:
             return ready;
         }());
     }
+
+    // While the view is still narrowing (the settings panel sliding open) its texts are drawn for the width
+    // it ends at: the cards meanwhile show those, and once the width is reached there is nothing to draw.
+    void textsAreDrawnForTheWidthToCome()
+    {
+        showCards(QStringLiteral("Slide"));
+        const int width = m_view->viewport()->width();
+        m_view->setWidthToCome(width - 600);
+        QTRY_VERIFY(m_view->layersReady());
+        QVERIFY(inkPixels(grab(), m_view->card(1).pictureRect(m_view->cellRect(1))) > 100);
+        // Ready for the width to come, not for the present one.
+        m_view->setWidthToCome(0);
+        QVERIFY(!m_view->layersReady());
+
+        m_view->setWidthToCome(width - 600);
+        m_view->resize(m_view->width() - (width - 600), m_view->height());
+        QTRY_COMPARE(m_view->viewport()->width(), 600);
+        m_view->setWidthToCome(0);
+        QVERIFY(m_view->layersReady());
+    }
 };
 
 GLYPHORA_TEST_MAIN(TestFontGridLayers)

@@ -206,6 +206,8 @@ private slots:
         FontPreviewPage& page = makePage({"A", "B", "C"});
         FontGridView* grid = page.grid();
         QTRY_COMPARE(page.state().fontStyles().size(), 3);
+        // Until the settings panel is open the cards narrow and their texts are drawn for the width to come.
+        QTRY_COMPARE(page.settingsPanelFactor(), 1.0);
         QTRY_VERIFY(grid->layersReady());
         const QRect first = grid->cellRect(0);
         const QRect third = grid->cellRect(2);

@@ -171,37 +171,42 @@ void FontGridView::rowsChanged(int first, int last, const QList<int>& roles)
     }
 }
 
+FontGridView::Layout FontGridView::layoutAt(int viewportWidth) const
+{
+    return layoutFor(viewportWidth, m_model->rowCount(), m_values.cardWidth, m_values.cellAspectRatio,
+                     m_values.rightInset, m_values.imageSize);
+}
+
 void FontGridView::relayout()
 {
-    m_layout = layoutFor(viewport()->width(), m_model->rowCount(), m_values.cardWidth,
-                         m_values.cellAspectRatio, m_values.rightInset, m_values.imageSize);
+    m_layout = layoutAt(viewport()->width());
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setRange(0, std::max(0, m_layout.contentHeight - viewport()->height()));
     reportVisibleFamilies();
 }
 
-QRect FontGridView::cellRect(int index) const
+QRect FontGridView::cellRect(int index, const Layout& layout) const
 {
-    const int row = index / m_layout.columns;
-    const int column = index % m_layout.columns;
-    const double x = inset + column * (m_layout.cellWidth + spacing);
-    const double y = inset + row * (m_layout.cellHeight + spacing) - verticalScrollBar()->value();
-    return QRectF(x, y, m_layout.cellWidth, m_layout.cellHeight).toAlignedRect();
+    const int row = index / layout.columns;
+    const int column = index % layout.columns;
+    const double x = inset + column * (layout.cellWidth + spacing);
+    const double y = inset + row * (layout.cellHeight + spacing) - verticalScrollBar()->value();
+    return QRectF(x, y, layout.cellWidth, layout.cellHeight).toAlignedRect();
 }
 
-QList<int> FontGridView::visibleIndexes() const
+QList<int> FontGridView::visibleIndexes(const Layout& layout) const
 {
     QList<int> indexes;
     const int count = m_model->rowCount();
-    if (count == 0 || m_layout.cellHeight <= 0)
+    if (count == 0 || layout.cellHeight <= 0)
         return indexes;
-    const double rowPitch = m_layout.cellHeight + spacing;
+    const double rowPitch = layout.cellHeight + spacing;
     const int top = verticalScrollBar()->value();
     const int firstRow = std::max(0, int((top - inset) / rowPitch));
     const int lastRow = int((top + viewport()->height() - inset) / rowPitch);
     for (int row = firstRow; row <= lastRow; ++row) {
-        for (int column = 0; column < m_layout.columns; ++column) {
-            const int index = row * m_layout.columns + column;
+        for (int column = 0; column < layout.columns; ++column) {
+            const int index = row * layout.columns + column;
             if (index >= count)
                 return indexes;
             indexes.append(index);
@@ -343,21 +348,22 @@ void FontGridView::scheduleLayerRequests()
     QMetaObject::invokeMethod(this, &FontGridView::requestLayers, Qt::QueuedConnection);
 }
 
+void FontGridView::setWidthToCome(int narrowerBy)
+{
+    if (narrowerBy == m_narrowerBy)
+        return;
+    m_narrowerBy = narrowerBy;
+    scheduleLayerRequests();
+}
+
 void FontGridView::requestLayers()
 {
     m_layerRequestPending = false;
     m_requestedRatio = viewport()->devicePixelRatioF();
+    const Layout layout = settledLayout();
     QList<TextLayerRenderer::Request> requests;
-    const auto add = [&](int index) {
-        // A family whose face is still being prepared has no texts to draw yet.
-        if (!hasCard(index) || !m_model->hasStyle(m_model->family(index)))
-            return;
-        const FontPreviewCard shown = card(index);
-        const QSize picture = shown.pictureRect(cellRect(index)).size();
-        for (int i = 0; i < m_values.previewTexts.size(); ++i)
-            requests.append({shown.textParams(i, picture, m_requestedRatio), m_model->family(index), i});
-    };
-    const QList<int> visible = visibleIndexes();
+    const auto add = [&](int index) { appendTexts(requests, index, layout, m_requestedRatio); };
+    const QList<int> visible = visibleIndexes(layout);
     for (int index : visible)
         add(index);
     // Then a screen below and a screen above, ready for the next scroll.
@@ -394,20 +400,31 @@ void FontGridView::showArrivedLayers()
     m_arrivedFamilies.clear();
 }
 
+FontGridView::Layout FontGridView::settledLayout() const
+{
+    return m_narrowerBy != 0 ? layoutAt(viewport()->width() - m_narrowerBy) : m_layout;
+}
+
+void FontGridView::appendTexts(QList<TextLayerRenderer::Request>& requests, int index, const Layout& layout,
+                               qreal ratio) const
+{
+    // A family whose face is still being prepared has no texts to draw yet.
+    if (!hasCard(index) || !m_model->hasStyle(m_model->family(index)))
+        return;
+    const FontPreviewCard shown = card(index);
+    const QSize picture = shown.pictureRect(cellRect(index, layout)).size();
+    for (int i = 0; i < m_values.previewTexts.size(); ++i)
+        requests.append({shown.textParams(i, picture, ratio), m_model->family(index), i});
+}
+
 bool FontGridView::layersReady() const
 {
-    const qreal ratio = viewport()->devicePixelRatioF();
-    for (int index : visibleCards()) {
-        if (!m_model->hasStyle(m_model->family(index)))
-            continue;
-        const FontPreviewCard shown = card(index);
-        const QSize picture = shown.pictureRect(cellRect(index)).size();
-        for (int i = 0; i < m_values.previewTexts.size(); ++i) {
-            if (!m_layers->isReady(shown.textParams(i, picture, ratio)))
-                return false;
-        }
-    }
-    return true;
+    const Layout layout = settledLayout();
+    QList<TextLayerRenderer::Request> requests;
+    for (int index : visibleIndexes(layout))
+        appendTexts(requests, index, layout, viewport()->devicePixelRatioF());
+    return std::all_of(requests.cbegin(), requests.cend(),
+                       [this](const TextLayerRenderer::Request& r) { return m_layers->isReady(r.params); });
 }
 
 int FontGridView::indexAt(QPoint point) const

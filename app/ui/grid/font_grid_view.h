@@ -3,6 +3,7 @@
 #include "card_drag_tracker.h"
 #include "font_preview_card.h"
 #include "models/preview_text_config.h"
+#include "text/text_layer_renderer.h"
 #include "text/text_style.h"
 
 #include <QAbstractScrollArea>
@@ -16,7 +17,6 @@
 
 class CardRenderCache;
 class FontListModel;
-class TextLayerRenderer;
 
 // The scrolling grid of font cards, one cell per row of its FontListModel. Cells are laid out from the
 // card width; only the cards of visible cells are painted, so the number of listed families costs nothing
@@ -71,21 +71,28 @@ public:
     // empty family or empty coordinates draw every card from its texts' weights again.
     void setCardCoordinates(const QString& family, const QList<double>& coordinates);
 
+    // How much narrower (negative: wider) the viewport is still to become in a resize under way, such as the
+    // settings panel sliding open; 0 when none is. Meanwhile the texts asked for are those of the cards at
+    // the width to come, so they are ready when the resize ends and no worker draws a size that lasts a
+    // frame; the cards show the texts they have until then.
+    void setWidthToCome(int narrowerBy);
+
     // Closes the font files the cards were drawn from and drops every picture made from them, so the next
     // paint reads the files afresh (after fonts changed on disk, a file overwritten in place included).
     void clearFontCaches();
 
     // The cell rectangle of entry i in viewport coordinates.
-    QRect cellRect(int index) const;
+    QRect cellRect(int index) const { return cellRect(index, m_layout); }
     // Entries whose cells intersect the viewport (the cards that exist on screen).
-    QList<int> visibleIndexes() const;
+    QList<int> visibleIndexes() const { return visibleIndexes(m_layout); }
     // Whether entry i has a card (in compare mode only the selected families have one).
     bool hasCard(int index) const;
     // Visible entries that have a card, in order: what a screen reader lists.
     QList<int> visibleCards() const;
     // The card of entry i as it is painted.
     FontPreviewCard card(int index) const;
-    // Whether every visible card's sample texts are drawn, so the next paint shows them finished.
+    // Whether every visible card's sample texts are drawn, so the next paint shows them finished; while a
+    // resize is under way (setWidthToCome), drawn for the width to come.
     bool layersReady() const;
 
     // The card that keys act on, -1 while there is none. It follows its family across new lists.
@@ -131,6 +138,14 @@ private:
     // Keeps the current card on its family; when the family lost its card, on the card now in its place.
     void followCurrent();
     void rowsChanged(int first, int last, const QList<int>& roles);
+    QRect cellRect(int index, const Layout& layout) const;
+    QList<int> visibleIndexes(const Layout& layout) const;
+    Layout layoutAt(int viewportWidth) const;
+    // The layout the texts are drawn for: the present one, or the one a resize under way ends at.
+    Layout settledLayout() const;
+    // The texts of entry i's card laid out so, if it has a card and its face is prepared.
+    void appendTexts(QList<TextLayerRenderer::Request>& requests, int index, const Layout& layout,
+                     qreal ratio) const;
     void reportVisibleFamilies();
     int indexAt(QPoint viewportPoint) const;
     // The nearest entry with a card from index on, stepping by step; -1 when there is none.
@@ -161,6 +176,7 @@ private:
     QTimer* m_arrivalTimer;
     QElapsedTimer m_sincePaint;
     qreal m_requestedRatio = 0;
+    int m_narrowerBy = 0;
     // Text layers and card pictures shared by every card, so a frame that changes nothing only copies
     // images.
     std::unique_ptr<CardRenderCache> m_cache;

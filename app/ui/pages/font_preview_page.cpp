@@ -46,6 +46,7 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
 {
     // The standard ease-in-out cubic, applied to the progress so a reversal midway carries on smoothly.
     m_panelCurve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+    connect(m_panelAnimation, &QAbstractAnimation::finished, this, &FontPreviewPage::updatePanel);
 
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
@@ -350,7 +351,11 @@ void FontPreviewPage::updatePanel()
     const bool open = m_state->isSettingsPanelOpen();
     const int fullWidth = int(width() * panelWidthShare);
     m_sidePlace->setVisible(open);
-    m_sidePlace->setFixedWidth(int(fullWidth * settingsPanelFactor()));
+    const int sideWidth = int(fullWidth * settingsPanelFactor());
+    m_sidePlace->setFixedWidth(sideWidth);
+    // While the panel slides open the cards' texts are drawn for the width the grid will have.
+    const bool sliding = m_panelAnimation->state() == QAbstractAnimation::Running;
+    m_grid->setWidthToCome(open && sliding ? fullWidth - sideWidth : 0);
     m_settingsPanel->setGeometry(0, 0, fullWidth, m_sidePlace->height());
     m_settingsTab->setVisible(!open);
     m_cardSizeBar->setVisible(!open);
