@@ -147,6 +147,44 @@ private slots:
         }());
     }
 
+    // Scrolling moves the cards already drawn and paints those that come into view: once their texts are
+    // in, the screen shows exactly what a full paint at that position shows. Every family here is drawn from
+    // one file, so each text is drawn once and shown on every card.
+    void scrollingShowsWhatAFullPaintShows_data()
+    {
+        QTest::addColumn<QList<int>>("steps");
+        QTest::newRow("none") << QList<int>{};
+        QTest::newRow("a few pixels") << QList<int>{3, 3, 3};
+        QTest::newRow("a third of the view") << QList<int>{190, 190, 190};
+        QTest::newRow("past a screen") << QList<int>{900};
+        QTest::newRow("back up") << QList<int>{700, -250, -13};
+        QTest::newRow("to the end") << QList<int>{1 << 24};
+    }
+    void scrollingShowsWhatAFullPaintShows()
+    {
+        QFETCH(QList<int>, steps);
+        showCards(QStringLiteral("Scroll"));
+        QTRY_VERIFY(m_view->layersReady());
+        QScrollBar* bar = m_view->verticalScrollBar();
+        for (int step : steps) {
+            bar->setValue(qBound(0, bar->value() + step, bar->maximum()));
+            QCoreApplication::processEvents();
+        }
+        QTRY_VERIFY(m_view->layersReady());
+        // The cells that got their texts are painted with the next frame.
+        QTest::qWait(50);
+        const QRect area = m_view->viewport()->geometry();
+        const QImage onScreen = m_view->screen()
+                                    ->grabWindow(m_view->winId())
+                                    .toImage()
+                                    .copy(area)
+                                    .convertToFormat(QImage::Format_RGB32);
+        const QImage painted = grab();
+        QCOMPARE(onScreen.size(), painted.size());
+        QVERIFY(inkPixels(painted, painted.rect()) > 1000);
+        QCOMPARE(onScreen, painted);
+    }
+
     // While the view is still narrowing (the settings panel sliding open) its texts are drawn for the width
     // it ends at: the cards meanwhile show those, and once the width is reached there is nothing to draw.
     void textsAreDrawnForTheWidthToCome()

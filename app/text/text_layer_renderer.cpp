@@ -173,8 +173,14 @@ void TextLayerRenderer::arrived(const Request& request, std::shared_ptr<const Ou
         cost = 256;
     }
     m_ready.insert(request.params, new std::shared_ptr<const OutlinedText::Layer>(std::move(layer)), cost);
-    const Slot slot{request.owner, request.slot};
-    if (m_wanted.value(slot) == request.params)
-        m_lastReady.insert(slot, new OutlinedText::Params(request.params));
-    emit layersArrived({request.owner});
+    // Texts that look alike (families drawn from one file) are drawn once and arrive for every slot.
+    QStringList owners{request.owner};
+    for (auto wanted = m_wanted.cbegin(); wanted != m_wanted.cend(); ++wanted) {
+        if (wanted.value() != request.params)
+            continue;
+        m_lastReady.insert(wanted.key(), new OutlinedText::Params(request.params));
+        if (!owners.contains(wanted.key().owner))
+            owners.append(wanted.key().owner);
+    }
+    emit layersArrived(owners);
 }

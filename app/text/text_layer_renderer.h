@@ -49,7 +49,8 @@ public:
     void clear();
 
 signals:
-    // Layers of these owners became ready, in the order they were finished.
+    // Layers of these owners became ready, in the order they were finished; a layer wanted by several
+    // owners arrives for each.
     void layersArrived(const QStringList& owners);
 
 private:

@@ -332,11 +332,12 @@ void FontGridView::resizeEvent(QResizeEvent* event)
     scheduleLayerRequests();
 }
 
-void FontGridView::scrollContentsBy(int, int)
+void FontGridView::scrollContentsBy(int dx, int dy)
 {
     reportVisibleFamilies();
     scheduleLayerRequests();
-    viewport()->update();
+    // The cards already drawn move; only the rows that come into view are painted.
+    viewport()->scroll(dx, dy);
 }
 
 void FontGridView::scheduleLayerRequests()
