@@ -29,4 +29,25 @@ inline std::unique_ptr<FontPreviewPage> show(FakeFontSource& fonts, FavoritesMan
     return page;
 }
 
+// The same screen with each family drawn from its own file (family -> path), listed in this order; the font
+// list is answered at once.
+inline std::unique_ptr<FontPreviewPage> showFiles(FakeFontSource& fonts, FavoritesManager* favorites,
+                                                  const QList<std::pair<QString, QString>>& files)
+{
+    auto page = std::make_unique<FontPreviewPage>(
+        FontPreviewPageState::Dependencies{.fontSource = fonts.source(),
+                                           .favoritesManager = favorites,
+                                           .defaultImageResource = ":/no-default-image.png"});
+    page->resize(1280, 720);
+    page->show();
+    FontList list;
+    for (const auto& [family, path] : files) {
+        list.families.append(family);
+        list.files.insert(family, path);
+    }
+    fonts.requests.back().promise->addResult(list);
+    fonts.requests.back().promise->finish();
+    return page;
+}
+
 } // namespace TestPage

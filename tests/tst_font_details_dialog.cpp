@@ -2,6 +2,7 @@
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
 #include "test_main.h"
+#include "test_page.h"
 #include "ui/details/axis_sliders.h"
 #include "ui/details/character_grid_view.h"
 #include "ui/details/font_details_dialog.h"
@@ -62,18 +63,7 @@ class TestFontDetailsDialog : public QObject {
     // A shown page whose font list is DejaVu Sans and the family from the file.
     std::unique_ptr<FontPreviewPage> pageWith(const QString& family, const QString& file)
     {
-        auto page = std::make_unique<FontPreviewPage>(
-            FontPreviewPageState::Dependencies{.fontSource = m_fonts.source(),
-                                               .favoritesManager = m_favorites.get(),
-                                               .defaultImageResource = ":/no-default-image.png"});
-        page->resize(1280, 720);
-        page->show();
-        FontList list;
-        list.families = {"DejaVu Sans", family};
-        list.files = {{"DejaVu Sans", dejaVu}, {family, file}};
-        m_fonts.requests.back().promise->addResult(list);
-        m_fonts.requests.back().promise->finish();
-        return page;
+        return TestPage::showFiles(m_fonts, m_favorites.get(), {{"DejaVu Sans", dejaVu}, {family, file}});
     }
 
 private slots:

@@ -2,6 +2,7 @@
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
 #include "test_main.h"
+#include "test_page.h"
 #include "text/character_map.h"
 #include "ui/grid/font_grid_view.h"
 #include "ui/grid/font_list_model.h"
@@ -45,17 +46,8 @@ class TestTextCoverage : public QObject {
     // The screen over a Latin-only family and a Japanese one, drawn from their real files.
     std::unique_ptr<FontPreviewPage> showTwoFonts()
     {
-        auto page = std::make_unique<FontPreviewPage>(
-            FontPreviewPageState::Dependencies{.fontSource = m_fonts.source(),
-                                               .favoritesManager = m_favorites.get(),
-                                               .defaultImageResource = ":/no-default-image.png"});
-        page->resize(1280, 720);
-        page->show();
-        FontList list;
-        list.families = {"Inter", "IPAGothic"};
-        list.files = {{"Inter", latinFont}, {"IPAGothic", japaneseFont}};
-        m_fonts.requests.back().promise->addResult(list);
-        m_fonts.requests.back().promise->finish();
+        auto page = TestPage::showFiles(m_fonts, m_favorites.get(),
+                                        {{"Inter", latinFont}, {"IPAGothic", japaneseFont}});
         [&] { QTRY_COMPARE(page->fontList()->rowCount(), 2); }();
         return page;
     }

@@ -174,6 +174,24 @@ bool isJapanese(char32_t c)
     return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF);
 }
 
+// Calls visit(pattern, file, face index) for every font of the configuration's font sets, with the file as
+// fontconfig spells it.
+template <typename Visit>
+void forEachFace(FcConfig* config, Visit visit)
+{
+    for (FcSetName name : {FcSetSystem, FcSetApplication}) {
+        const FcFontSet* set = FcConfigGetFonts(config, name);
+        for (int i = 0; set && i < set->nfont; ++i) {
+            FcChar8* file = nullptr;
+            int index = 0;
+            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+                continue;
+            FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+            visit(set->fonts[i], reinterpret_cast<const char*>(file), index);
+        }
+    }
+}
+
 // The installed font's own pattern for each face, as the configuration's font sets hold them.
 QList<FcPattern*> patternsOf(FcConfig* config, const QList<FontConfiguration::Face>& faces)
 {
@@ -183,22 +201,13 @@ QList<FcPattern*> patternsOf(FcConfig* config, const QList<FontConfiguration::Fa
     QSet<QByteArray> wanted;
     for (const FontConfiguration::Face& face : faces)
         wanted.insert(QFile::encodeName(face.file));
-    for (FcSetName name : {FcSetSystem, FcSetApplication}) {
-        const FcFontSet* set = FcConfigGetFonts(config, name);
-        for (int i = 0; set && i < set->nfont; ++i) {
-            FcChar8* file = nullptr;
-            int index = 0;
-            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
-                continue;
-            const char* bytes = reinterpret_cast<const char*>(file);
-            if (!wanted.contains(QByteArray::fromRawData(bytes, qsizetype(qstrlen(bytes)))))
-                continue;
-            FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-            const qsizetype at = faces.indexOf(FontConfiguration::Face{QFile::decodeName(bytes), index});
-            if (at >= 0 && !found[at])
-                found[at] = set->fonts[i];
-        }
-    }
+    forEachFace(config, [&](FcPattern* pattern, const char* file, int index) {
+        if (!wanted.contains(QByteArray::fromRawData(file, qsizetype(qstrlen(file)))))
+            return;
+        const qsizetype at = faces.indexOf(FontConfiguration::Face{QFile::decodeName(file), index});
+        if (at >= 0 && !found[at])
+            found[at] = pattern;
+    });
     return found;
 }
 
@@ -268,19 +277,10 @@ QByteArray interfaceFingerprint(FcConfig* config, const QString& interfaceText)
         }
         FcStrListDone(files);
     }
-    for (FcSetName name : {FcSetSystem, FcSetApplication}) {
-        const FcFontSet* set = FcConfigGetFonts(config, name);
-        for (int i = 0; set && i < set->nfont; ++i) {
-            FcChar8* file = nullptr;
-            int index = 0;
-            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
-                continue;
-            FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-            const char* path = reinterpret_cast<const char*>(file);
-            hash.addData(QByteArrayView(path, qstrlen(path) + 1)); // with its terminator, as a separator
-            hash.addData(QByteArrayView(reinterpret_cast<const char*>(&index), sizeof index));
-        }
-    }
+    forEachFace(config, [&hash](FcPattern*, const char* file, int index) {
+        hash.addData(QByteArrayView(file, qstrlen(file) + 1)); // with its terminator, as a separator
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&index), sizeof index));
+    });
     return hash.result();
 }
 
