@@ -185,6 +185,40 @@ private slots:
         QCOMPARE(onScreen, painted);
     }
 
+    // A dragged text paints again only where it was and where it is now: the screen then shows exactly what
+    // a full paint shows, with nothing of the text left behind, its outline included.
+    void movedTextLeavesNothingBehind_data()
+    {
+        QTest::addColumn<double>("outline");
+        QTest::addColumn<QList<QPointF>>("places");
+        QTest::newRow("a few pixels") << 0.0 << QList<QPointF>{{0.52, 0.5}, {0.54, 0.51}};
+        QTest::newRow("outlined, across the picture") << 5.0 << QList<QPointF>{{0.1, 0.2}, {0.9, 0.8}};
+        QTest::newRow("into a corner and out") << 3.0 << QList<QPointF>{{1.0, 1.0}, {0.3, 0.4}};
+    }
+    void movedTextLeavesNothingBehind()
+    {
+        QFETCH(double, outline);
+        QFETCH(QList<QPointF>, places);
+        showCards(QStringLiteral("Drag"));
+        FontGridView::Values values = m_view->values();
+        values.previewTexts = {values.previewTexts.first().copyWith(
+                                   {.outlineColor = 0xFFE02020, .outlineWidth = outline}),
+                               blackText(QStringLiteral("Still"))};
+        m_view->setValues(values);
+        QTRY_VERIFY(m_view->layersReady());
+        for (const QPointF place : places) {
+            values.previewTexts[0] = values.previewTexts[0].copyWith({.position = place});
+            m_view->setValues(values);
+            QCoreApplication::processEvents();
+        }
+        const QImage onScreen = m_view->screen()
+                                    ->grabWindow(m_view->winId())
+                                    .toImage()
+                                    .copy(m_view->viewport()->geometry())
+                                    .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(onScreen, grab());
+    }
+
     // While the view is still narrowing (the settings panel sliding open) its texts are drawn for the width
     // it ends at: the cards meanwhile show those, and once the width is reached there is nothing to draw.
     void textsAreDrawnForTheWidthToCome()
@@ -203,6 +237,45 @@ private slots:
         QTRY_COMPARE(m_view->viewport()->width(), 600);
         m_view->setWidthToCome(0);
         QVERIFY(m_view->layersReady());
+    }
+
+    // Pictures of the sizes passed through are drawn quickly; the size the view stops at gets the exact
+    // picture, the one a full paint draws. Fine stripes in the background tell the two scalings apart.
+    void pictureIsExactOnceTheWidthIsReached()
+    {
+        showCards(QStringLiteral("Slide"));
+        QImage stripes(1600, 900, QImage::Format_RGB32);
+        for (int x = 0; x < stripes.width(); ++x) {
+            for (int y = 0; y < stripes.height(); ++y)
+                stripes.setPixel(x, y, x % 3 == 0 ? 0xFF202080 : 0xFFF0F0C0);
+        }
+        FontGridView::Values values = m_view->values();
+        values.background = stripes;
+        values.imageSize = stripes.size();
+        m_view->setValues(values);
+        QTRY_VERIFY(m_view->layersReady());
+        const auto onScreen = [this] {
+            QCoreApplication::processEvents();
+            return m_view->screen()
+                ->grabWindow(m_view->winId())
+                .toImage()
+                .copy(m_view->viewport()->geometry())
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage exact = onScreen();
+        QCOMPARE(exact, grab());
+
+        // Half way to a width 60 pixels narrower.
+        const int width = m_view->viewport()->width();
+        m_view->setWidthToCome(30);
+        m_view->resize(m_view->width() - 30, m_view->height());
+        QTRY_COMPARE(m_view->viewport()->width(), width - 30);
+        const QImage passing = onScreen();
+        const QRect picture = m_view->card(1).pictureRect(m_view->cellRect(1));
+        QVERIFY(passing.copy(picture) != exact.copy(picture));
+
+        m_view->setWidthToCome(0);
+        QCOMPARE(onScreen(), grab());
     }
 };
 

@@ -36,10 +36,24 @@ QImage CardRenderCache::image(const QString& key, const std::function<QImage()>&
     return rendered;
 }
 
+QImage CardRenderCache::passingImage(const QString& key, const std::function<QImage()>& render)
+{
+    constexpr int kept = 4;
+    for (const auto& [passingKey, image] : std::as_const(m_passingImages)) {
+        if (passingKey == key)
+            return image;
+    }
+    if (m_passingImages.size() == kept)
+        m_passingImages.removeFirst();
+    m_passingImages.append({key, render()});
+    return m_passingImages.constLast().second;
+}
+
 void CardRenderCache::clear()
 {
     m_texts.clear();
     m_images.clear();
+    m_passingImages.clear();
 }
 
 void CardRenderCache::fitScreen(QSize viewSize, qreal devicePixelRatio)

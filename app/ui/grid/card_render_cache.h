@@ -29,6 +29,13 @@ public:
     // the rendering.
     QImage image(const QString& key, const std::function<QImage()>& render);
 
+    // While the cards pass through sizes they will not keep (the grid narrowing as the settings panel slides
+    // open), their pictures are drawn quickly and only the last few are kept (columns of one frame may
+    // differ by a pixel).
+    void setSizesInPassing(bool passing) { m_sizesInPassing = passing; }
+    bool sizesInPassing() const { return m_sizesInPassing; }
+    QImage passingImage(const QString& key, const std::function<QImage()>& render);
+
     qsizetype imageBytes() const { return m_images.totalCost(); }
     void clear();
 
@@ -41,6 +48,8 @@ private:
     TextLayerRenderer* m_layers;
     OutlinedText m_texts;
     QCache<QString, QImage> m_images;
+    bool m_sizesInPassing = false;
+    QList<std::pair<QString, QImage>> m_passingImages;
     QSize m_fittedSize;
     qreal m_fittedRatio = 0;
 };

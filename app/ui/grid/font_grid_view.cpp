@@ -122,10 +122,44 @@ void FontGridView::setModel(FontListModel* model)
 
 void FontGridView::setValues(Values values)
 {
+    // A dragged text changes only its place: what it covered and what it covers now are painted again,
+    // not every card.
+    QList<int> moved;
+    Values placedAsBefore = values;
+    if (values.previewTexts.size() == m_values.previewTexts.size()) {
+        for (int i = 0; i < values.previewTexts.size(); ++i) {
+            const QPointF before = m_values.previewTexts.at(i).position();
+            if (values.previewTexts.at(i).position() != before) {
+                moved.append(i);
+                placedAsBefore.previewTexts[i] = values.previewTexts.at(i).copyWith({.position = before});
+            }
+        }
+    }
+    if (!moved.isEmpty() && placedAsBefore == m_values) {
+        QRegion dirty = textAreas(moved);
+        m_values = std::move(values);
+        viewport()->update(dirty + textAreas(moved));
+        return;
+    }
     m_values = std::move(values);
     relayout();
     scheduleLayerRequests();
     viewport()->update();
+}
+
+QRegion FontGridView::textAreas(const QList<int>& texts) const
+{
+    QRegion area;
+    const qreal ratio = viewport()->devicePixelRatioF();
+    for (int index : visibleIndexes()) {
+        if (!hasCard(index))
+            continue;
+        const QRect cell = cellRect(index);
+        const FontPreviewCard shown = card(index);
+        for (int text : texts)
+            area += shown.textPaintedRect(text, cell, *m_cache, ratio);
+    }
+    return area;
 }
 
 void FontGridView::followCurrent()
@@ -271,6 +305,7 @@ void FontGridView::reportVisibleFamilies()
 void FontGridView::paintEvent(QPaintEvent* event)
 {
     m_cache->fitScreen(viewport()->size(), devicePixelRatioF());
+    m_cache->setSizesInPassing(m_narrowerBy != 0);
     QPainter painter(viewport());
     // Moved to a screen of another scale: every text is drawn anew at it.
     if (viewport()->devicePixelRatioF() != m_requestedRatio)
@@ -280,7 +315,7 @@ void FontGridView::paintEvent(QPaintEvent* event)
         if (!hasCard(index))
             continue;
         const QRect cell = cellRect(index);
-        if (!cell.intersects(event->rect()))
+        if (!event->region().intersects(cell))
             continue;
         painter.save();
         painter.setClipRect(cell);
@@ -354,6 +389,9 @@ void FontGridView::setWidthToCome(int narrowerBy)
     if (narrowerBy == m_narrowerBy)
         return;
     m_narrowerBy = narrowerBy;
+    // The pictures drawn quickly while passing give way to exact ones.
+    if (narrowerBy == 0)
+        viewport()->update();
     scheduleLayerRequests();
 }
 

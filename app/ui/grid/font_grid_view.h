@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QRegion>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
@@ -44,6 +45,8 @@ public:
         // The background's pixel size once known, else empty: cells then fit the picture at their own width.
         QSize imageSize;
         int rightInset = 8;
+
+        bool operator==(const Values&) const = default;
     };
 
     struct Layout {
@@ -137,6 +140,8 @@ private:
     void relayout();
     // Keeps the current card on its family; when the family lost its card, on the card now in its place.
     void followCurrent();
+    // The pixels these texts cover on the visible cards.
+    QRegion textAreas(const QList<int>& texts) const;
     void rowsChanged(int first, int last, const QList<int>& roles);
     QRect cellRect(int index, const Layout& layout) const;
     QList<int> visibleIndexes(const Layout& layout) const;

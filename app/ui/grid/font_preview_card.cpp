@@ -179,6 +179,31 @@ QRectF FontPreviewCard::textRect(int index, const QRect& cell, CardRenderCache& 
     return layer ? placeBlock(index, picture, layer->blockSize) : QRectF();
 }
 
+QPointF FontPreviewCard::layerOrigin(int index, const QRect& picture, const OutlinedText::Layer& layer,
+                                     qreal devicePixelRatio) const
+{
+    const QPointF block = placeBlock(index, picture, layer.blockSize).topLeft();
+    // Whole device pixels keep the glyphs' sub-pixel placement as it was rendered.
+    return QPointF(std::round(block.x() * devicePixelRatio), std::round(block.y() * devicePixelRatio)) /
+               devicePixelRatio +
+           layer.offset;
+}
+
+QRect FontPreviewCard::textPaintedRect(int index, const QRect& cell, CardRenderCache& cache,
+                                       qreal devicePixelRatio) const
+{
+    if (isEmpty() || index < 0 || index >= m_props.previewTexts.size())
+        return {};
+    const QRect picture = pictureRect(cell);
+    const auto layer =
+        cache.textLayer(textParams(index, picture.size(), devicePixelRatio), m_props.fontFamily, index);
+    if (!layer || layer->image.isNull())
+        return {};
+    return QRectF(layerOrigin(index, picture, *layer, devicePixelRatio), layer->image.deviceIndependentSize())
+               .toAlignedRect() &
+           picture;
+}
+
 void FontPreviewCard::paint(QPainter& painter, const QRect& cell, CardRenderCache& cache) const
 {
     if (isEmpty() || cell.isEmpty())
@@ -339,8 +364,9 @@ void FontPreviewCard::paintHeader(QPainter& painter, const QRect& cell, CardRend
 }
 
 // The white ground, the background fitted to it and the rounded outline, as one image with
-// antialiased transparent corners.
-QImage FontPreviewCard::renderPictureBase(QSize size, qreal devicePixelRatio) const
+// antialiased transparent corners. Quick, for sizes shown for one frame: the background filtered straight
+// from the image, several times faster than the exact area-averaged scaling.
+QImage FontPreviewCard::renderPictureBase(QSize size, qreal devicePixelRatio, bool quick) const
 {
     QImage image = transparentImage(size, devicePixelRatio);
     QPainter painter(&image);
@@ -354,7 +380,8 @@ QImage FontPreviewCard::renderPictureBase(QSize size, qreal devicePixelRatio) co
         const QSize deviceSize = image.size();
         painter.drawImage(
             QRectF(QPointF(0, 0), size),
-            m_props.background.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            quick ? m_props.background
+                  : m_props.background.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     painter.setPen(QPen(AppTheme::outlineVariant(), 1));
@@ -377,9 +404,10 @@ void FontPreviewCard::paintPicture(QPainter& painter, const QRect& cell, CardRen
                             .arg(ratioKey(devicePixelRatio));
     if (double(picture.width()) * picture.height() * devicePixelRatio * devicePixelRatio <=
         maxCachedPicturePixels) {
-        painter.drawImage(picture.topLeft(), cache.image(key, [&] {
-            return renderPictureBase(picture.size(), devicePixelRatio);
-        }));
+        const bool passing = cache.sizesInPassing();
+        const auto render = [&] { return renderPictureBase(picture.size(), devicePixelRatio, passing); };
+        painter.drawImage(picture.topLeft(),
+                          passing ? cache.passingImage(key, render) : cache.image(key, render));
     } else {
         // Too tall to keep as one image (a sliver of a background at full width): draw the visible part as
         // it is needed, with square corners.
@@ -434,12 +462,7 @@ void FontPreviewCard::paintTexts(QPainter& painter, const QRect& picture, CardRe
             cache.textLayer(textParams(i, picture.size(), devicePixelRatio), m_props.fontFamily, i);
         if (!layer || layer->image.isNull())
             continue;
-        const QPointF block = placeBlock(i, picture, layer->blockSize).topLeft();
-        // Whole device pixels keep the glyphs' sub-pixel placement as it was rendered.
-        const QPointF at =
-            QPointF(std::round(block.x() * devicePixelRatio), std::round(block.y() * devicePixelRatio)) /
-                devicePixelRatio +
-            layer->offset;
+        const QPointF at = layerOrigin(i, picture, *layer, devicePixelRatio);
         const QRectF target(at, layer->image.deviceIndependentSize());
         const bool inCorner =
             roundedCorners && std::any_of(corners.begin(), corners.end(),

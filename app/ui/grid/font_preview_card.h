@@ -80,6 +80,9 @@ public:
     QRect pictureRect(const QRect& cell) const;
     // Where the text's block lies in the cell's coordinates; empty while the text is not drawn yet.
     QRectF textRect(int index, const QRect& cell, CardRenderCache& cache, qreal devicePixelRatio = 1) const;
+    // The pixels the text's picture covers (outline included), within the picture area; empty while the
+    // text is not drawn yet.
+    QRect textPaintedRect(int index, const QRect& cell, CardRenderCache& cache, qreal devicePixelRatio) const;
     // What the text is drawn with in a picture area of that size.
     OutlinedText::Params textParams(int index, QSizeF pictureSize, qreal devicePixelRatio = 1) const;
 
@@ -97,12 +100,14 @@ public:
 
 private:
     QRectF placeBlock(int index, const QRect& picture, QSizeF block) const;
+    QPointF layerOrigin(int index, const QRect& picture, const OutlinedText::Layer& layer,
+                        qreal devicePixelRatio) const;
     void paintHeader(QPainter& painter, const QRect& cell, CardRenderCache& cache,
                      qreal devicePixelRatio) const;
     void paintForeignMark(QPainter& painter, const QRect& cell) const;
     void paintPicture(QPainter& painter, const QRect& cell, CardRenderCache& cache,
                       qreal devicePixelRatio) const;
-    QImage renderPictureBase(QSize size, qreal devicePixelRatio) const;
+    QImage renderPictureBase(QSize size, qreal devicePixelRatio, bool quick) const;
     void paintTexts(QPainter& painter, const QRect& picture, CardRenderCache& cache, qreal devicePixelRatio,
                     bool roundedCorners) const;
 
