@@ -306,10 +306,13 @@ void FontGridView::paintEvent(QPaintEvent* event)
 {
     m_cache->fitScreen(viewport()->size(), devicePixelRatioF());
     m_cache->setSizesInPassing(m_narrowerBy != 0);
-    QPainter painter(viewport());
     // Moved to a screen of another scale: every text is drawn anew at it.
     if (viewport()->devicePixelRatioF() != m_requestedRatio)
         scheduleLayerRequests();
+    // Texts asked for in this turn of the event loop go to the workers before the cards are painted, so
+    // they are drawn meanwhile.
+    requestLayers();
+    QPainter painter(viewport());
     painter.fillRect(event->rect(), palette().color(QPalette::Window));
     for (int index : visibleIndexes()) {
         if (!hasCard(index))
@@ -397,6 +400,9 @@ void FontGridView::setWidthToCome(int narrowerBy)
 
 void FontGridView::requestLayers()
 {
+    // Already sent by a paint that came first.
+    if (!m_layerRequestPending)
+        return;
     m_layerRequestPending = false;
     m_requestedRatio = viewport()->devicePixelRatioF();
     const Layout layout = settledLayout();

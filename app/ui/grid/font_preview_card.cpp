@@ -259,6 +259,9 @@ QImage transparentImage(QSize size, qreal devicePixelRatio)
     return image;
 }
 
+// Room past a name's advance for glyphs that reach beyond it.
+constexpr int nameOverhang = 4;
+
 // Larger picture areas are drawn afresh each time instead of being kept (a 4K screen's worth).
 constexpr double maxCachedPicturePixels = 8.0 * 1024 * 1024;
 
@@ -307,20 +310,28 @@ void FontPreviewCard::paintHeader(QPainter& painter, const QRect& cell, CardRend
     const QRect name = nameRect(cell);
     if (name.width() > 0) {
         const QString key = QStringLiteral("name/%1/%2@%3").arg(name.width()).arg(ratio, m_props.fontFamily);
-        painter.drawImage(name.topLeft(), cache.image(key, [&] {
-            QImage image = transparentImage(name.size(), devicePixelRatio);
-            QPainter p(&image);
+        const QImage image = cache.image(key, [&] {
             // The name is set in the interface's font, not in the family it names.
             QFont font = QApplication::font();
             font.setPixelSize(14);
             font.setWeight(QFont::Bold);
-            p.setFont(font);
-            p.setPen(AppTheme::onSurface());
-            p.drawText(QRect(QPoint(0, 0), name.size()),
-                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                       QFontMetrics(font).elidedText(m_props.fontFamily, Qt::ElideRight, name.width()));
-            return image;
-        }));
+            const QFontMetrics metrics(font);
+            const QString shown = metrics.elidedText(m_props.fontFamily, Qt::ElideRight, name.width());
+            // Kept by what it shows: a card narrowing frame by frame (the settings panel sliding open) draws
+            // its name again only when it is cut differently.
+            return cache.image(QStringLiteral("name-shown/%1@%2").arg(ratio, shown), [&] {
+                const QSize size(metrics.horizontalAdvance(shown) + nameOverhang, name.height());
+                QImage image = transparentImage(size, devicePixelRatio);
+                QPainter p(&image);
+                p.setFont(font);
+                p.setPen(AppTheme::onSurface());
+                p.drawText(QRect(QPoint(0, 0), size), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                           shown);
+                return image;
+            });
+        });
+        const qreal room = std::min<qreal>(image.width(), name.width() * devicePixelRatio);
+        painter.drawImage(QPointF(name.topLeft()), image, QRectF(0, 0, room, image.height()));
     }
 
     paintForeignMark(painter, cell);
