@@ -3,7 +3,9 @@
 #include "text/font_face_loader.h"
 #include "text/text_layer_renderer.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <condition_variable>
@@ -42,6 +44,11 @@ struct Gate {
     {
         std::lock_guard lock(mutex);
         return waiting.contains(text);
+    }
+    qsizetype threadCount()
+    {
+        std::lock_guard lock(mutex);
+        return threads.size();
     }
     QStringList drawnTexts()
     {
@@ -184,9 +191,13 @@ private slots:
     void replacedRequestsAreNotDrawn()
     {
         Fixture fixture;
-        fixture.gate->hold(QStringLiteral("busy"));
-        fixture.renderer.request({{params(QStringLiteral("busy")), QStringLiteral("Sans"), 0}});
-        QTRY_VERIFY(fixture.gate->isWaiting(QStringLiteral("busy")));
+        // Both workers busy, so nothing below is taken before it is replaced.
+        const QStringList busy{QStringLiteral("busy"), QStringLiteral("busy too")};
+        for (const QString& text : busy)
+            fixture.gate->hold(text);
+        fixture.renderer.request({{params(busy[0]), QStringLiteral("Sans"), 0},
+                                  {params(busy[1], m_serif), QStringLiteral("Serif"), 0}});
+        QTRY_VERIFY(fixture.gate->isWaiting(busy[0]) && fixture.gate->isWaiting(busy[1]));
         fixture.renderer.request({{params(QStringLiteral("scrolled away")), QStringLiteral("Sans"), 1},
                                   {params(QStringLiteral("edited")), QStringLiteral("Sans"), 2}});
         const OutlinedText::Params wanted = params(QStringLiteral("wanted"));
@@ -194,7 +205,40 @@ private slots:
         fixture.gate->releaseAll();
         QTRY_VERIFY(fixture.renderer.isReady(wanted));
         QTest::qWait(50);
-        QCOMPARE(fixture.gate->drawnTexts(), (QStringList{"busy", "wanted"}));
+        const QStringList drawn = fixture.gate->drawnTexts();
+        QCOMPARE(QSet<QString>(drawn.begin(), drawn.end()), (QSet<QString>{busy[0], busy[1], "wanted"}));
+        QCOMPARE(drawn.size(), 3);
+    }
+
+    // Files fall to the workers by their paths; a worker out of work helps with the other's files, so two
+    // files that fell to one worker are drawn at once.
+    void idleWorkerHelpsWithTheOthersFiles()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QStringList files;
+        QHash<size_t, QStringList> byWorker;
+        for (int i = 0; byWorker.value(0).size() < 2 && byWorker.value(1).size() < 2; ++i) {
+            const QString file = folder.filePath(QStringLiteral("copy%1.ttf").arg(i));
+            QVERIFY(QFile::copy(m_sans.filePath, file));
+            byWorker[qHash(file) % TextLayerRenderer::workerCount].append(file);
+        }
+        const QStringList sameWorker = byWorker.value(0).size() == 2 ? byWorker.value(0) : byWorker.value(1);
+
+        Fixture fixture;
+        QList<TextLayerRenderer::Request> requests;
+        for (const QString& file : sameWorker) {
+            const QString text = QFileInfo(file).baseName();
+            fixture.gate->hold(text);
+            requests.append({params(text, FontFaceLoader::load(file).style.value()), text, 0});
+        }
+        fixture.renderer.request(requests);
+        QTRY_VERIFY(fixture.gate->isWaiting(requests[0].params.text) &&
+                    fixture.gate->isWaiting(requests[1].params.text));
+        fixture.gate->releaseAll();
+        for (const auto& request : requests)
+            QTRY_VERIFY(fixture.renderer.isReady(request.params));
+        QCOMPARE(fixture.gate->threadCount(), 2);
     }
 
     // After the fonts changed on disk, a layer drawn from the old files is dropped when it arrives.

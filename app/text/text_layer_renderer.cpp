@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -25,6 +26,37 @@ struct TextLayerRenderer::Shared {
         std::vector<std::optional<OutlinedText::Params>>(workerCount);
     quint64 generation = 0;
     bool stopping = false;
+
+    // The worker's next text, as its queue and place. Its own files first; with none left it helps with
+    // the longest other queue, so a screen whose files fell unevenly to the workers is not left to one of
+    // them. Either way it passes over a file another worker is drawing, which that worker has open.
+    std::pair<QList<Request>*, qsizetype> next(int worker)
+    {
+        const auto drawnElsewhere = [&](const Request& request) {
+            for (int other = 0; other < workerCount; ++other) {
+                if (other != worker && drawing[other] &&
+                    drawing[other]->style.filePath == request.params.style.filePath)
+                    return true;
+            }
+            return false;
+        };
+        const auto firstFree = [&](QList<Request>& queue) -> qsizetype {
+            const auto found = std::find_if_not(queue.cbegin(), queue.cend(), drawnElsewhere);
+            return found == queue.cend() ? -1 : found - queue.cbegin();
+        };
+        QList<Request>& own = queues[worker];
+        if (!own.isEmpty()) {
+            const qsizetype free = firstFree(own);
+            return {&own, free < 0 ? 0 : free};
+        }
+        QList<Request>* longest = nullptr;
+        for (QList<Request>& queue : queues) {
+            if (!queue.isEmpty() && (!longest || queue.size() > longest->size()))
+                longest = &queue;
+        }
+        const qsizetype free = longest ? firstFree(*longest) : -1;
+        return free < 0 ? std::pair<QList<Request>*, qsizetype>{nullptr, 0} : std::pair{longest, free};
+    }
     // Applied by each worker before its next text.
     qsizetype glyphBytes = maxWorkerGlyphBytes;
     qsizetype openFaces = 0;
@@ -45,10 +77,14 @@ TextLayerRenderer::TextLayerRenderer(QObject* parent, Draw draw)
             quint64 budgetsSeen = 0;
             std::unique_lock lock(shared->mutex);
             while (true) {
-                shared->wake.wait(lock, [&] { return shared->stopping || !shared->queues[index].isEmpty(); });
+                std::pair<QList<Request>*, qsizetype> next;
+                shared->wake.wait(lock, [&] {
+                    next = shared->next(index);
+                    return shared->stopping || next.first;
+                });
                 if (shared->stopping)
                     return;
-                const Request request = shared->queues[index].takeFirst();
+                const Request request = next.first->takeAt(next.second);
                 const quint64 generation = shared->generation;
                 shared->drawing[index] = request.params;
                 const quint64 budgets = shared->budgets;
@@ -68,6 +104,8 @@ TextLayerRenderer::TextLayerRenderer(QObject* parent, Draw draw)
                 std::shared_ptr<const OutlinedText::Layer> layer = draw(texts, request.params);
                 lock.lock();
                 shared->drawing[index].reset();
+                // A worker that left this file alone may take it now.
+                shared->wake.notify_all();
                 // Queued to the renderer: dropped by Qt when the renderer is gone first.
                 QMetaObject::invokeMethod(
                     this, [this, request, layer, generation] { arrived(request, layer, generation); },
@@ -102,7 +140,8 @@ void TextLayerRenderer::request(const QList<Request>& requests)
         if (m_ready.contains(params) || queued.contains(params))
             continue;
         const int worker = int(qHash(params.style.filePath) % workerCount);
-        if (m_shared->drawing[worker] == params)
+        if (std::find(m_shared->drawing.cbegin(), m_shared->drawing.cend(), params) !=
+            m_shared->drawing.cend())
             continue;
         queued.insert(params);
         queues[worker].append({params, request.owner, request.slot});

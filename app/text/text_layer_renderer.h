@@ -15,8 +15,8 @@ class QThread;
 // Draws sample texts' layers on worker threads for a view whose paint must never wait for them. The view
 // says which texts it wants, the most wanted first, and draws whatever is ready: the text's own layer, else
 // the layer its text had before (so an edited text does not flicker away), else nothing. Each worker owns
-// an OutlinedText; a font file is always drawn by the same worker, so its faces and glyphs are opened and
-// cached once. Lives on the UI thread.
+// an OutlinedText; a font file goes to the same worker, so its faces and glyphs are opened and cached once,
+// unless the other worker runs out of work first and helps. Lives on the UI thread.
 class TextLayerRenderer final : public QObject {
     Q_OBJECT
 public:
