@@ -288,7 +288,9 @@ int main(int argc, char* argv[])
             text += c;
             timer.start();
             page.state().changeText(0, {.text = text});
-            viewport->repaint();
+            // The cards keep their pictures until the new texts are drawn; what the edit left to paint
+            // is painted, as the event loop has it do.
+            QCoreApplication::processEvents();
             typing.push_back(timer.nsecsElapsed() / 1e6);
             waitUntilFilledIn(grid);
             typingFilled.push_back(timer.nsecsElapsed() / 1e6);

@@ -37,7 +37,18 @@ private:
     std::unique_ptr<FontListModel> m_model;
     std::unique_ptr<FontGridView> m_view;
 
+    // A full paint of the view now.
     QImage grab() const { return m_view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // What the window shows, once the paints asked for are done.
+    QImage onScreen() const
+    {
+        QCoreApplication::processEvents();
+        return m_view->screen()
+            ->grabWindow(m_view->winId())
+            .toImage()
+            .copy(m_view->viewport()->geometry())
+            .convertToFormat(QImage::Format_RGB32);
+    }
 
     // Many families, "No face" among them without a prepared style; the view is on screen before it gets
     // them, so nothing has run the event loop since.
@@ -128,9 +139,17 @@ private slots:
         QCOMPARE(grab().copy(cell), before.copy(cell));
 
         QTRY_VERIFY(m_view->layersReady());
+        QTest::qWait(50);
         const QImage after = grab();
         QVERIFY(after.copy(cell) != before.copy(cell));
         QVERIFY(inkPixels(after, cell) > inkPixels(before, cell));
+        QCOMPARE(onScreen(), after);
+
+        // Back to a wording drawn before: shown at once.
+        values.previewTexts = {blackText(QStringLiteral("Hello"))};
+        m_view->setValues(values);
+        QVERIFY(m_view->layersReady());
+        QCOMPARE(onScreen(), before);
     }
 
     // Once the screen is drawn, the screen below it is drawn ahead, ready before it is scrolled to.
@@ -173,16 +192,9 @@ private slots:
         QTRY_VERIFY(m_view->layersReady());
         // The cells that got their texts are painted with the next frame.
         QTest::qWait(50);
-        const QRect area = m_view->viewport()->geometry();
-        const QImage onScreen = m_view->screen()
-                                    ->grabWindow(m_view->winId())
-                                    .toImage()
-                                    .copy(area)
-                                    .convertToFormat(QImage::Format_RGB32);
         const QImage painted = grab();
-        QCOMPARE(onScreen.size(), painted.size());
         QVERIFY(inkPixels(painted, painted.rect()) > 1000);
-        QCOMPARE(onScreen, painted);
+        QCOMPARE(onScreen(), painted);
     }
 
     // A dragged text paints again only where it was and where it is now: the screen then shows exactly what
@@ -201,9 +213,9 @@ private slots:
         QFETCH(QList<QPointF>, places);
         showCards(QStringLiteral("Drag"));
         FontGridView::Values values = m_view->values();
-        values.previewTexts = {values.previewTexts.first().copyWith(
-                                   {.outlineColor = 0xFFE02020, .outlineWidth = outline}),
-                               blackText(QStringLiteral("Still"))};
+        values.previewTexts = {
+            values.previewTexts.first().copyWith({.outlineColor = 0xFFE02020, .outlineWidth = outline}),
+            blackText(QStringLiteral("Still"))};
         m_view->setValues(values);
         QTRY_VERIFY(m_view->layersReady());
         for (const QPointF place : places) {
@@ -211,12 +223,7 @@ private slots:
             m_view->setValues(values);
             QCoreApplication::processEvents();
         }
-        const QImage onScreen = m_view->screen()
-                                    ->grabWindow(m_view->winId())
-                                    .toImage()
-                                    .copy(m_view->viewport()->geometry())
-                                    .convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(onScreen, grab());
+        QCOMPARE(onScreen(), grab());
     }
 
     // While the view is still narrowing (the settings panel sliding open) its texts are drawn for the width
@@ -254,14 +261,6 @@ private slots:
         values.imageSize = stripes.size();
         m_view->setValues(values);
         QTRY_VERIFY(m_view->layersReady());
-        const auto onScreen = [this] {
-            QCoreApplication::processEvents();
-            return m_view->screen()
-                ->grabWindow(m_view->winId())
-                .toImage()
-                .copy(m_view->viewport()->geometry())
-                .convertToFormat(QImage::Format_RGB32);
-        };
         const QImage exact = onScreen();
         QCOMPARE(exact, grab());
 

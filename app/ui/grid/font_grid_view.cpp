@@ -122,24 +122,46 @@ void FontGridView::setModel(FontListModel* model)
 
 void FontGridView::setValues(Values values)
 {
-    // A dragged text changes only its place: what it covered and what it covers now are painted again,
-    // not every card.
-    QList<int> moved;
-    Values placedAsBefore = values;
-    if (values.previewTexts.size() == m_values.previewTexts.size()) {
+    Values otherwiseAsBefore = values;
+    otherwiseAsBefore.previewTexts = m_values.previewTexts;
+    if (otherwiseAsBefore == m_values && values.previewTexts.size() == m_values.previewTexts.size()) {
+        QList<int> moved;
+        QList<int> restyled;
         for (int i = 0; i < values.previewTexts.size(); ++i) {
-            const QPointF before = m_values.previewTexts.at(i).position();
-            if (values.previewTexts.at(i).position() != before) {
+            const PreviewTextConfig& before = m_values.previewTexts.at(i);
+            const PreviewTextConfig& after = values.previewTexts.at(i);
+            if (after.position() != before.position())
                 moved.append(i);
-                placedAsBefore.previewTexts[i] = values.previewTexts.at(i).copyWith({.position = before});
-            }
+            if (after.copyWith({.position = before.position()}) != before)
+                restyled.append(i);
         }
-    }
-    if (!moved.isEmpty() && placedAsBefore == m_values) {
-        QRegion dirty = textAreas(moved);
-        m_values = std::move(values);
-        viewport()->update(dirty + textAreas(moved));
-        return;
+        // A dragged text changes only its place: what it covered and what it covers now are painted again,
+        // not every card.
+        if (restyled.isEmpty()) {
+            const QRegion dirty = textAreas(moved);
+            m_values = std::move(values);
+            viewport()->update(dirty + textAreas(moved));
+            return;
+        }
+        // An edited text keeps its picture until the new one is drawn, so only the cards whose new picture
+        // is ready already (a wording typed before) change now; the others change as their texts arrive.
+        if (moved.isEmpty()) {
+            m_values = std::move(values);
+            scheduleLayerRequests();
+            const qreal ratio = viewport()->devicePixelRatioF();
+            for (int index : visibleIndexes()) {
+                if (!hasCard(index))
+                    continue;
+                const QRect cell = cellRect(index);
+                const FontPreviewCard shown = card(index);
+                const QSize picture = shown.pictureRect(cell).size();
+                if (std::any_of(restyled.cbegin(), restyled.cend(), [&](int text) {
+                        return m_layers->isReady(shown.textParams(text, picture, ratio));
+                    }))
+                    viewport()->update(cell);
+            }
+            return;
+        }
     }
     m_values = std::move(values);
     relayout();
