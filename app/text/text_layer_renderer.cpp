@@ -133,6 +133,10 @@ void TextLayerRenderer::request(const QList<Request>& requests)
     m_wanted.clear();
     std::vector<QList<Request>> queues(workerCount);
     QSet<OutlinedText::Params> queued;
+    // Ready layers still wanted are used now, the most wanted last, so layers arriving for this request
+    // push out those no longer wanted before them.
+    for (auto request = requests.crbegin(); request != requests.crend(); ++request)
+        m_ready.object(OutlinedText::normalized(request->params));
     std::lock_guard lock(m_shared->mutex);
     for (const Request& request : requests) {
         const OutlinedText::Params params = OutlinedText::normalized(request.params);

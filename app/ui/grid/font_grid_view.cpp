@@ -136,30 +136,12 @@ void FontGridView::setValues(Values values)
                 restyled.append(i);
         }
         // A dragged text changes only its place: what it covered and what it covers now are painted again,
-        // not every card.
-        if (restyled.isEmpty()) {
+        // not every card. Any other change paints every card, which also keeps their texts the most
+        // recently used in the layer cache.
+        if (restyled.isEmpty() && !moved.isEmpty()) {
             const QRegion dirty = textAreas(moved);
             m_values = std::move(values);
             viewport()->update(dirty + textAreas(moved));
-            return;
-        }
-        // An edited text keeps its picture until the new one is drawn, so only the cards whose new picture
-        // is ready already (a wording typed before) change now; the others change as their texts arrive.
-        if (moved.isEmpty()) {
-            m_values = std::move(values);
-            scheduleLayerRequests();
-            const qreal ratio = viewport()->devicePixelRatioF();
-            for (int index : visibleIndexes()) {
-                if (!hasCard(index))
-                    continue;
-                const QRect cell = cellRect(index);
-                const FontPreviewCard shown = card(index);
-                const QSize picture = shown.pictureRect(cell).size();
-                if (std::any_of(restyled.cbegin(), restyled.cend(), [&](int text) {
-                        return m_layers->isReady(shown.textParams(text, picture, ratio));
-                    }))
-                    viewport()->update(cell);
-            }
             return;
         }
     }
