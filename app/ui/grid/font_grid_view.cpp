@@ -136,12 +136,37 @@ void FontGridView::setValues(Values values)
                 restyled.append(i);
         }
         // A dragged text changes only its place: what it covered and what it covers now are painted again,
-        // not every card. Any other change paints every card, which also keeps their texts the most
-        // recently used in the layer cache.
+        // not every card.
         if (restyled.isEmpty() && !moved.isEmpty()) {
             const QRegion dirty = textAreas(moved);
             m_values = std::move(values);
             viewport()->update(dirty + textAreas(moved));
+            return;
+        }
+        // An edited text keeps its picture until the new one is drawn, so only the cards whose new picture
+        // is ready already (a wording typed before) are painted now; the others are painted as their texts
+        // arrive.
+        if (moved.isEmpty() && !restyled.isEmpty()) {
+            m_values = std::move(values);
+            scheduleLayerRequests();
+            const qreal ratio = viewport()->devicePixelRatioF();
+            for (int index : visibleIndexes()) {
+                if (!hasCard(index))
+                    continue;
+                const QRect cell = cellRect(index);
+                const FontPreviewCard shown = card(index);
+                const QSize picture = shown.pictureRect(cell).size();
+                bool changes = false;
+                for (int text = 0; text < m_values.previewTexts.size(); ++text) {
+                    const OutlinedText::Params params = shown.textParams(text, picture, ratio);
+                    // The texts the card shows are marked as used, as a paint marks them, so layers arriving
+                    // for other cards do not push them out of the cache.
+                    m_cache->textLayer(params, m_model->family(index), text);
+                    changes = changes || (restyled.contains(text) && m_layers->isReady(params));
+                }
+                if (changes)
+                    viewport()->update(cell);
+            }
             return;
         }
     }
