@@ -150,11 +150,7 @@ void FontGridView::setValues(Values values)
             m_values = std::move(values);
             scheduleLayerRequests();
             const qreal ratio = viewport()->devicePixelRatioF();
-            for (int index : visibleIndexes()) {
-                if (!hasCard(index))
-                    continue;
-                const QRect cell = cellRect(index);
-                const FontPreviewCard shown = card(index);
+            forEachVisibleCard([&](int index, const QRect& cell, const FontPreviewCard& shown) {
                 const QSize picture = shown.pictureRect(cell).size();
                 bool changes = false;
                 for (int text = 0; text < m_values.previewTexts.size(); ++text) {
@@ -166,7 +162,7 @@ void FontGridView::setValues(Values values)
                 }
                 if (changes)
                     viewport()->update(cell);
-            }
+            });
             return;
         }
     }
@@ -180,15 +176,20 @@ QRegion FontGridView::textAreas(const QList<int>& texts) const
 {
     QRegion area;
     const qreal ratio = viewport()->devicePixelRatioF();
-    for (int index : visibleIndexes()) {
-        if (!hasCard(index))
-            continue;
-        const QRect cell = cellRect(index);
-        const FontPreviewCard shown = card(index);
+    forEachVisibleCard([&](int, const QRect& cell, const FontPreviewCard& shown) {
         for (int text : texts)
             area += shown.textPaintedRect(text, cell, *m_cache, ratio);
-    }
+    });
     return area;
+}
+
+void FontGridView::forEachVisibleCard(
+    const std::function<void(int index, const QRect& cell, const FontPreviewCard& card)>& visit) const
+{
+    for (int index : visibleIndexes()) {
+        if (hasCard(index))
+            visit(index, cellRect(index), card(index));
+    }
 }
 
 void FontGridView::followCurrent()
@@ -343,17 +344,14 @@ void FontGridView::paintEvent(QPaintEvent* event)
     requestLayers();
     QPainter painter(viewport());
     painter.fillRect(event->rect(), palette().color(QPalette::Window));
-    for (int index : visibleIndexes()) {
-        if (!hasCard(index))
-            continue;
-        const QRect cell = cellRect(index);
+    forEachVisibleCard([&](int, const QRect& cell, const FontPreviewCard& shown) {
         if (!event->region().intersects(cell))
-            continue;
+            return;
         painter.save();
         painter.setClipRect(cell);
-        card(index).paint(painter, cell, *m_cache);
+        shown.paint(painter, cell, *m_cache);
         painter.restore();
-    }
+    });
     if (hasFocus())
         paintFocusRing(painter);
     m_sincePaint.start();

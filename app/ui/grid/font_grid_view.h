@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class CardRenderCache;
@@ -142,6 +143,9 @@ private:
     void followCurrent();
     // The pixels these texts cover on the visible cards.
     QRegion textAreas(const QList<int>& texts) const;
+    // Every visible cell that holds a card, top to bottom.
+    void forEachVisibleCard(
+        const std::function<void(int index, const QRect& cell, const FontPreviewCard& card)>& visit) const;
     void rowsChanged(int first, int last, const QList<int>& roles);
     QRect cellRect(int index, const Layout& layout) const;
     QList<int> visibleIndexes(const Layout& layout) const;

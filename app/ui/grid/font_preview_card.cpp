@@ -173,10 +173,16 @@ QRectF FontPreviewCard::textRect(int index, const QRect& cell, CardRenderCache& 
     if (isEmpty() || index < 0 || index >= m_props.previewTexts.size())
         return {};
     const QRect picture = pictureRect(cell);
-    const auto layer =
-        cache.textLayer(textParams(index, picture.size(), devicePixelRatio), m_props.fontFamily, index);
+    const auto layer = shownLayer(index, picture, cache, devicePixelRatio);
     // A text that is not drawn yet shows nothing to find.
     return layer ? placeBlock(index, picture, layer->blockSize) : QRectF();
+}
+
+std::shared_ptr<const OutlinedText::Layer> FontPreviewCard::shownLayer(int index, const QRect& picture,
+                                                                       CardRenderCache& cache,
+                                                                       qreal devicePixelRatio) const
+{
+    return cache.textLayer(textParams(index, picture.size(), devicePixelRatio), m_props.fontFamily, index);
 }
 
 QPointF FontPreviewCard::layerOrigin(int index, const QRect& picture, const OutlinedText::Layer& layer,
@@ -195,8 +201,7 @@ QRect FontPreviewCard::textPaintedRect(int index, const QRect& cell, CardRenderC
     if (isEmpty() || index < 0 || index >= m_props.previewTexts.size())
         return {};
     const QRect picture = pictureRect(cell);
-    const auto layer =
-        cache.textLayer(textParams(index, picture.size(), devicePixelRatio), m_props.fontFamily, index);
+    const auto layer = shownLayer(index, picture, cache, devicePixelRatio);
     if (!layer || layer->image.isNull())
         return {};
     return QRectF(layerOrigin(index, picture, *layer, devicePixelRatio), layer->image.deviceIndependentSize())
@@ -469,8 +474,7 @@ void FontPreviewCard::paintTexts(QPainter& painter, const QRect& picture, CardRe
         QRectF(QPointF(picture.right() + 1, picture.bottom() + 1) - QPointF(cornerRadius, cornerRadius),
                corner)};
     for (int i = 0; i < m_props.previewTexts.size(); ++i) {
-        const auto layer =
-            cache.textLayer(textParams(i, picture.size(), devicePixelRatio), m_props.fontFamily, i);
+        const auto layer = shownLayer(i, picture, cache, devicePixelRatio);
         if (!layer || layer->image.isNull())
             continue;
         const QPointF at = layerOrigin(i, picture, *layer, devicePixelRatio);

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class CardRenderCache;
@@ -100,6 +101,9 @@ public:
 
 private:
     QRectF placeBlock(int index, const QRect& picture, QSizeF block) const;
+    // The layer the text shows in a picture area: its own, else its slot's previous one, else null.
+    std::shared_ptr<const OutlinedText::Layer>
+    shownLayer(int index, const QRect& picture, CardRenderCache& cache, qreal devicePixelRatio) const;
     QPointF layerOrigin(int index, const QRect& picture, const OutlinedText::Layer& layer,
                         qreal devicePixelRatio) const;
     void paintHeader(QPainter& painter, const QRect& cell, CardRenderCache& cache,
