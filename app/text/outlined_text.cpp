@@ -139,6 +139,8 @@ void OutlinedText::clear()
     m_layers.clear();
     m_glyphs->clear();
     m_faces->clear();
+    m_fillCoverage = {};
+    m_outlineCoverage = {};
     HeapRelease::releaseFreePages();
 }
 
@@ -193,8 +195,10 @@ void OutlinedText::renderWithMasks(const ShapedText& shaped, const Params& param
         return;
 
     const size_t pixels = size_t(area.width()) * size_t(area.height());
-    std::vector<uchar> fillCoverage(pixels, 0);
-    std::vector<uchar> outlineCoverage(outline > 0 ? pixels : 0, 0);
+    std::vector<uchar>& fillCoverage = m_fillCoverage;
+    std::vector<uchar>& outlineCoverage = m_outlineCoverage;
+    fillCoverage.assign(pixels, 0);
+    outlineCoverage.assign(outline > 0 ? pixels : 0, 0);
     for (const ShapedText::Glyph& glyph : shaped.glyphs()) {
         const DevicePen pen = devicePen(glyph.origin, ratio);
         const GlyphMaskCache::Masks& masks = masksOf(glyph, pen);
@@ -232,6 +236,12 @@ void OutlinedText::renderWithMasks(const ShapedText& shaped, const Params& param
             for (int x = 0; x < area.width(); ++x)
                 line[x] = fillPixel[fills[x]];
         }
+    }
+    // An unusually large text's coverage is not kept for the next.
+    constexpr size_t keptPixels = 1024 * 1024;
+    if (pixels > keptPixels) {
+        m_fillCoverage = {};
+        m_outlineCoverage = {};
     }
     image.setDevicePixelRatio(ratio);
     layer.image = std::move(image);

@@ -9,6 +9,7 @@
 #include <QSizeF>
 
 #include <memory>
+#include <vector>
 
 class FontFaceRegistry;
 class GlyphMaskCache;
@@ -87,4 +88,8 @@ private:
     std::unique_ptr<FontFaceRegistry> m_faces;
     std::unique_ptr<GlyphMaskCache> m_glyphs;
     QCache<Params, std::shared_ptr<const Layer>> m_layers;
+    // The coverage a layer is added up in, kept from one layer to the next: fresh memory for each costs a
+    // page fault for every 4 KB of it.
+    std::vector<uchar> m_fillCoverage;
+    std::vector<uchar> m_outlineCoverage;
 };

@@ -36,7 +36,17 @@ QImage CardRenderCache::image(const QString& key, const std::function<QImage()>&
     return rendered;
 }
 
-QImage CardRenderCache::passingImage(const QString& key, const std::function<QImage()>& render)
+void CardRenderCache::setSizesInPassing(bool passing)
+{
+    if (m_sizesInPassing && !passing) {
+        m_passingImages.clear();
+        m_canvasMemory.clear();
+    }
+    m_sizesInPassing = passing;
+}
+
+QImage CardRenderCache::passingImage(const QString& key, QSize size, qreal devicePixelRatio,
+                                     const std::function<QImage(QImage canvas)>& render)
 {
     constexpr int kept = 4;
     for (const auto& [passingKey, image] : std::as_const(m_passingImages)) {
@@ -45,8 +55,37 @@ QImage CardRenderCache::passingImage(const QString& key, const std::function<QIm
     }
     if (m_passingImages.size() == kept)
         m_passingImages.removeFirst();
-    m_passingImages.append({key, render()});
+    m_passingImages.append({key, render(canvas(size, devicePixelRatio))});
     return m_passingImages.constLast().second;
+}
+
+QImage CardRenderCache::canvas(QSize size, qreal devicePixelRatio)
+{
+    const QSize deviceSize = (QSizeF(size) * devicePixelRatio).toSize();
+    const qsizetype bytesPerLine = qsizetype(deviceSize.width()) * 4;
+    const qsizetype bytes = bytesPerLine * deviceSize.height();
+    std::shared_ptr<QByteArray> memory;
+    // Memory no picture holds any more; the pictures kept hold the others.
+    for (const auto& held : std::as_const(m_canvasMemory)) {
+        if (held.use_count() == 1 && held->size() >= bytes) {
+            memory = held;
+            break;
+        }
+    }
+    if (!memory) {
+        m_canvasMemory.removeIf(
+            [](const std::shared_ptr<QByteArray>& held) { return held.use_count() == 1; });
+        memory = std::make_shared<QByteArray>(bytes, Qt::Uninitialized);
+        m_canvasMemory.append(memory);
+    }
+    QImage image(
+        reinterpret_cast<uchar*>(memory->data()), deviceSize.width(), deviceSize.height(), bytesPerLine,
+        QImage::Format_ARGB32_Premultiplied,
+        [](void* holder) { delete static_cast<std::shared_ptr<QByteArray>*>(holder); },
+        new std::shared_ptr<QByteArray>(memory));
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
 }
 
 void CardRenderCache::clear()
@@ -54,6 +93,7 @@ void CardRenderCache::clear()
     m_texts.clear();
     m_images.clear();
     m_passingImages.clear();
+    m_canvasMemory.clear();
 }
 
 void CardRenderCache::fitScreen(QSize viewSize, qreal devicePixelRatio)

@@ -31,10 +31,12 @@ public:
 
     // While the cards pass through sizes they will not keep (the grid narrowing as the settings panel slides
     // open), their pictures are drawn quickly and only the last few are kept (columns of one frame may
-    // differ by a pixel).
-    void setSizesInPassing(bool passing) { m_sizesInPassing = passing; }
+    // differ by a pixel). Each is drawn on a transparent canvas of the size (logical pixels) and ratio,
+    // made of the memory of the pictures dropped before it: fresh memory costs a page fault per 4 KB.
+    void setSizesInPassing(bool passing);
     bool sizesInPassing() const { return m_sizesInPassing; }
-    QImage passingImage(const QString& key, const std::function<QImage()>& render);
+    QImage passingImage(const QString& key, QSize size, qreal devicePixelRatio,
+                        const std::function<QImage(QImage canvas)>& render);
 
     qsizetype imageBytes() const { return m_images.totalCost(); }
     void clear();
@@ -45,11 +47,15 @@ public:
     void fitScreen(QSize viewSize, qreal devicePixelRatio);
 
 private:
+    QImage canvas(QSize size, qreal devicePixelRatio);
+
     TextLayerRenderer* m_layers;
     OutlinedText m_texts;
     QCache<QString, QImage> m_images;
     bool m_sizesInPassing = false;
     QList<std::pair<QString, QImage>> m_passingImages;
+    // The memory of the passing pictures, held while a picture uses it and kept for the next.
+    QList<std::shared_ptr<QByteArray>> m_canvasMemory;
     QSize m_fittedSize;
     qreal m_fittedRatio = 0;
 };

@@ -380,11 +380,12 @@ void FontPreviewCard::paintHeader(QPainter& painter, const QRect& cell, CardRend
 }
 
 // The white ground, the background fitted to it and the rounded outline, as one image with
-// antialiased transparent corners. Quick, for sizes shown for one frame: the background filtered straight
-// from the image, several times faster than the exact area-averaged scaling.
-QImage FontPreviewCard::renderPictureBase(QSize size, qreal devicePixelRatio, bool quick) const
+// antialiased transparent corners, drawn on a transparent canvas of the size. Quick, for sizes shown for one
+// frame: the background filtered straight from the image, several times faster than the exact area-averaged
+// scaling.
+QImage FontPreviewCard::renderPictureBase(QImage canvas, QSize size, bool quick) const
 {
-    QImage image = transparentImage(size, devicePixelRatio);
+    QImage image = std::move(canvas);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath outline;
@@ -404,6 +405,7 @@ QImage FontPreviewCard::renderPictureBase(QSize size, qreal devicePixelRatio, bo
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(QPointF(0, 0), size).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius,
                             cornerRadius);
+    painter.end();
     return image;
 }
 
@@ -420,10 +422,17 @@ void FontPreviewCard::paintPicture(QPainter& painter, const QRect& cell, CardRen
                             .arg(ratioKey(devicePixelRatio));
     if (double(picture.width()) * picture.height() * devicePixelRatio * devicePixelRatio <=
         maxCachedPicturePixels) {
-        const bool passing = cache.sizesInPassing();
-        const auto render = [&] { return renderPictureBase(picture.size(), devicePixelRatio, passing); };
-        painter.drawImage(picture.topLeft(),
-                          passing ? cache.passingImage(key, render) : cache.image(key, render));
+        painter.drawImage(
+            picture.topLeft(),
+            cache.sizesInPassing()
+                ? cache.passingImage(key, picture.size(), devicePixelRatio,
+                                     [&](QImage canvas) {
+                                         return renderPictureBase(std::move(canvas), picture.size(), true);
+                                     })
+                : cache.image(key, [&] {
+                      return renderPictureBase(transparentImage(picture.size(), devicePixelRatio),
+                                               picture.size(), false);
+                  }));
     } else {
         // Too tall to keep as one image (a sliver of a background at full width): draw the visible part as
         // it is needed, with square corners.

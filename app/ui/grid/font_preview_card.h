@@ -111,7 +111,7 @@ private:
     void paintForeignMark(QPainter& painter, const QRect& cell) const;
     void paintPicture(QPainter& painter, const QRect& cell, CardRenderCache& cache,
                       qreal devicePixelRatio) const;
-    QImage renderPictureBase(QSize size, qreal devicePixelRatio, bool quick) const;
+    QImage renderPictureBase(QImage canvas, QSize size, bool quick) const;
     void paintTexts(QPainter& painter, const QRect& picture, CardRenderCache& cache, qreal devicePixelRatio,
                     bool roundedCorners) const;
 
