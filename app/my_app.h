@@ -43,6 +43,8 @@ public:
     // Whether the screen createHomeScreen made shows its first cards in their own faces (true for any
     // other widget).
     static bool isHomeScreenReady(const QWidget& screen);
+    // How long the window waits, hidden, for the first cards before it shows the progress indicator instead.
+    static constexpr int homeScreenWaitMs = 250;
 
 private:
     QLocale::Language m_language;

@@ -1,12 +1,13 @@
 // Measures the workspace as a user meets it: start-up to the first screenful of cards drawn in their own
-// faces, a drag, a keystroke, scrolling and memory. Run through run_workspace_bench.sh, which points
-// fontconfig at a corpus of N fonts. With --favorites N, that many of the installed families (spread over
-// the list) are favourites from the start. The scroll and arrow-key frames are also taken from the same
-// cards in a QListView (wrapping list mode, uniform item sizes, a delegate painting FontPreviewCard), the
-// measure the hand-made grid view is kept against. With --scroll-frames N, the scroll stops after N frames
-// and the QListView comparison and the memory passes are left out, for short comparison runs. --scroll-only
-// leaves out the drag, the keystrokes, the arrow keys, the "filled in" steps and the QListView, for memory
-// figures in a fraction of the time.
+// faces (the window shown as the application shows it: once its first cards are ready, or after a quarter
+// of a second with the progress indicator), a drag, a keystroke, scrolling and memory. Run through
+// run_workspace_bench.sh, which points fontconfig at a corpus of N fonts. With --favorites N, that many of
+// the installed families (spread over the list) are favourites from the start. The scroll and arrow-key
+// frames are also taken from the same cards in a QListView (wrapping list mode, uniform item sizes, a
+// delegate painting FontPreviewCard), the measure the hand-made grid view is kept against. With
+// --scroll-frames N, the scroll stops after N frames and the QListView comparison and the memory passes are
+// left out, for short comparison runs. --scroll-only leaves out the drag, the keystrokes, the arrow keys, the
+// "filled in" steps and the QListView, for memory figures in a fraction of the time.
 //
 // Frame figures are the time the UI thread spends on the event. Card text layers are drawn on worker
 // threads, so "filled in after" is the time from the same event until every visible card shows its
@@ -20,6 +21,7 @@
 #include "ui/grid/font_grid_view.h"
 #include "ui/grid/font_list_model.h"
 #include "ui/pages/font_preview_page.h"
+#include "window_presenter.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -226,7 +228,8 @@ int main(int argc, char* argv[])
     }
     FontPreviewPage page(dependencies);
     page.resize(window);
-    page.show();
+    WindowPresenter::showWhenReady(
+        page, [&] { return MyApp::isHomeScreenReady(page); }, MyApp::homeScreenWaitMs);
     if (!QTest::qWaitFor([&] { return firstScreenReady(page); }, 120000))
         std::printf("the first screen did not get its faces within two minutes\n");
     page.grid()->viewport()->repaint();

@@ -23,9 +23,6 @@
 
 namespace {
 
-// How long the window waits for the first cards before it shows the progress indicator instead.
-constexpr int firstCardsWaitMs = 250;
-
 // Tests only: closes the window, as the user would, once its first frame has been painted, so that a test
 // can watch the whole run of the program end. Set by GLYPHORA_CLOSE_AFTER_FIRST_FRAME=1.
 class CloseAfterFirstFrame final : public QObject {
@@ -103,7 +100,7 @@ int main(int argc, char* argv[])
     TitleBarThemeFollower titleBarTheme(*window);
 #endif
     WindowPresenter::showWhenReady(
-        *window, [&] { return MyApp::isHomeScreenReady(*window); }, firstCardsWaitMs);
+        *window, [&] { return MyApp::isHomeScreenReady(*window); }, MyApp::homeScreenWaitMs);
     application->exec();
 #ifdef Q_OS_WIN
     FinishProcess();

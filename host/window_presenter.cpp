@@ -3,12 +3,20 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QImage>
 #include <QLayout>
-#include <QPixmap>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QWidget>
 
-void WindowPresenter::prepareFirstFrame(QWidget& window)
+#include <algorithm>
+
+namespace {
+
+// Polishes the window and every child and settles every layout at the window's size. Qt runs no layout of a
+// hidden window on its own: a layout changed while hidden only posts its request, and a widget resized while
+// hidden gets its resize event (which its own layout follows) only when it is shown.
+void settleLayouts(QWidget& window)
 {
     // Creating the native window hidden lets size and DPI be settled before anything is drawn.
     window.winId();
@@ -16,31 +24,61 @@ void WindowPresenter::prepareFirstFrame(QWidget& window)
     const QList<QWidget*> children = window.findChildren<QWidget*>();
     for (QWidget* child : children)
         child->ensurePolished();
-    // A layout set up while hidden only posts its request; settle every one of them now, at the final size.
     for (int pass = 0; pass < 2; ++pass) {
         if (QLayout* layout = window.layout())
             layout->activate();
+        // Parents come before their children, so each child is resized before its own children are.
+        for (QWidget* child : children) {
+            if (child->testAttribute(Qt::WA_PendingResizeEvent)) {
+                child->setAttribute(Qt::WA_PendingResizeEvent, false);
+                QResizeEvent resized(child->size(), QSize());
+                QCoreApplication::sendEvent(child, &resized);
+            }
+            if (QLayout* layout = child->layout())
+                layout->activate();
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
-    // Runs every paint path once, off screen; the pixmap itself is not kept.
-    window.grab();
+}
+
+} // namespace
+
+void WindowPresenter::prepareFirstFrame(QWidget& window)
+{
+    settleLayouts(window);
+    // Runs every paint path once, off screen, a band of the window at a time into one small image: the
+    // pixels are not kept, and a whole window's worth of fresh memory costs a page fault for every 4 KB.
+    const qreal ratio = window.devicePixelRatioF();
+    const int band = std::max(1, int(256 / ratio));
+    QImage scratch(QSize(window.width(), band) * ratio, QImage::Format_ARGB32_Premultiplied);
+    if (scratch.isNull())
+        return;
+    scratch.setDevicePixelRatio(ratio);
+    for (int top = 0; top < window.height(); top += band)
+        window.render(&scratch, QPoint(), QRegion(0, top, window.width(), band));
 }
 
 void WindowPresenter::showWhenReady(QWidget& window, const std::function<bool()>& contentReady, int maxWaitMs)
 {
-    prepareFirstFrame(window);
-    if (contentReady && maxWaitMs > 0 && !contentReady()) {
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (contentReady())
-                loop.quit();
-        });
-        poll.start(5);
-        QTimer::singleShot(maxWaitMs, &loop, &QEventLoop::quit);
-        loop.exec();
-        prepareFirstFrame(window);
+    if (contentReady && maxWaitMs > 0) {
+        // Nothing is painted while the content is on its way: it would paint what is about to change, and
+        // hold up the work the content waits for. The layouts follow it, so the content is made for the
+        // size it will be shown at.
+        settleLayouts(window);
+        if (!contentReady()) {
+            QEventLoop loop;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                settleLayouts(window);
+                if (contentReady())
+                    loop.quit();
+            });
+            poll.start(5);
+            QTimer::singleShot(maxWaitMs, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
     }
+    prepareFirstFrame(window);
     window.setWindowState(Qt::WindowNoState);
     window.show();
 }

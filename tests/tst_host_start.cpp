@@ -3,7 +3,11 @@
 #include "test_main.h"
 #include "window_presenter.h"
 
+#include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -126,6 +130,46 @@ private slots:
         QCOMPARE(window.windowState(), Qt::WindowNoState);
         QVERIFY(window.paintsOfLabelBeforeShow > 0);
         QCOMPARE(window.labelGeometryAtShow, window.contentsRect().marginsRemoved(layout->contentsMargins()));
+    }
+
+    // Content that comes while the window waits hidden is sized as it will be shown, so what it readies
+    // (the first cards) is made for that size: a page switched in, and a panel opening beside it, both
+    // after the wait began.
+    void contentWaitedForIsLaidOutAtTheWindowsSize()
+    {
+        ShowProbe window;
+        auto* layout = new QHBoxLayout(&window);
+        window.label = new CountingLabel(QStringLiteral("Aa"), &window.labelPaints);
+        auto* stack = new QStackedWidget;
+        stack->addWidget(new QLabel(QStringLiteral("Loading")));
+        stack->addWidget(window.label);
+        layout->addWidget(stack, 1);
+        auto* panel = new QWidget;
+        panel->setFixedWidth(0);
+        layout->addWidget(panel);
+        window.setGeometry(10, 10, 640, 360);
+        const QMargins margins = layout->contentsMargins();
+        const int expectedWidth = 640 - margins.left() - margins.right() - layout->spacing() - 200;
+        QTimer::singleShot(20, &window, [&] {
+            stack->setCurrentIndex(1);
+            panel->setFixedWidth(200);
+        });
+
+        QElapsedTimer waited;
+        waited.start();
+        int paintsWhileWaiting = -1;
+        WindowPresenter::showWhenReady(
+            window,
+            [&] {
+                paintsWhileWaiting = window.labelPaints;
+                return window.label->width() == expectedWidth;
+            },
+            5000);
+
+        QVERIFY2(waited.elapsed() < 4000, "the content never got its size while the window was hidden");
+        QCOMPARE(paintsWhileWaiting, 0);
+        QCOMPARE(window.labelGeometryAtShow.width(), expectedWidth);
+        QVERIFY(window.paintsOfLabelBeforeShow > 0);
     }
 };
 
