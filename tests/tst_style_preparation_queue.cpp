@@ -82,6 +82,39 @@ private slots:
         QCOMPARE(delivered, all);
     }
 
+    // The families on screen come back in a batch of their own: their cards do not wait for the families
+    // around them.
+    void familiesOnScreenMakeTheirOwnBatch_data()
+    {
+        QTest::addColumn<bool>("quickStart");
+        QTest::addColumn<int>("onScreen");
+        QTest::addColumn<QList<int>>("sizes");
+        const int first = StylePreparationQueue::firstBatchSize;
+        const int large = StylePreparationQueue::batchSize;
+        QTest::newRow("a few on screen") << false << 5 << QList<int>{5, large, 300 - 5 - large};
+        QTest::newRow("more on screen than a first batch")
+            << true << first + 8 << QList<int>{first, 8, large, 300 - first - 8 - large};
+        QTest::newRow("none known") << false << 0 << QList<int>{large, 300 - large};
+    }
+
+    void familiesOnScreenMakeTheirOwnBatch()
+    {
+        QFETCH(bool, quickStart);
+        QFETCH(int, onScreen);
+        QFETCH(QList<int>, sizes);
+        Preparer preparer;
+        preparer.go.release();
+        StylePreparationQueue queue(preparer.function());
+        const QStringList all = families(300);
+        queue.addFiles(filesOf(all));
+        QList<int> delivered;
+        connect(&queue, &StylePreparationQueue::prepared, this,
+                [&](const Results& results) { delivered.append(int(results.size())); });
+        queue.setWaiting(all, quickStart, onScreen);
+        QTRY_VERIFY(!queue.isBusy());
+        QCOMPARE(delivered, sizes);
+    }
+
     // The cards on screen go first; a family whose batch is being prepared is neither moved nor queued
     // again when the list is given anew.
     void visibleFirstAndInFlightNotAgain()

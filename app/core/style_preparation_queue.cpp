@@ -40,12 +40,16 @@ void StylePreparationQueue::addFiles(const QHash<QString, QString>& files, const
     }
 }
 
-void StylePreparationQueue::setWaiting(const QStringList& families, bool quickStart)
+void StylePreparationQueue::setWaiting(const QStringList& families, bool quickStart, qsizetype onScreen)
 {
     m_waiting.clear();
-    for (const QString& family : families) {
-        if (!m_inFlight.contains(family))
-            m_waiting.append(family);
+    m_onScreen = 0;
+    for (qsizetype i = 0; i < families.size(); ++i) {
+        if (m_inFlight.contains(families[i]))
+            continue;
+        m_waiting.append(families[i]);
+        if (i < onScreen)
+            ++m_onScreen;
     }
     m_quickStart = quickStart;
     startNext();
@@ -58,15 +62,20 @@ void StylePreparationQueue::prioritize(const QStringList& families)
         if (m_waiting.removeOne(family))
             front.append(family);
     }
-    if (!front.isEmpty())
+    if (!front.isEmpty()) {
         m_waiting = front + m_waiting;
+        m_onScreen = front.size();
+    }
 }
 
 void StylePreparationQueue::startNext()
 {
     if (m_busy || m_waiting.isEmpty())
         return;
-    const qsizetype count = std::min<qsizetype>(m_quickStart ? firstBatchSize : batchSize, m_waiting.size());
+    qsizetype count = std::min<qsizetype>(m_quickStart ? firstBatchSize : batchSize, m_waiting.size());
+    if (m_onScreen > 0)
+        count = std::min(count, m_onScreen);
+    m_onScreen -= std::min(count, m_onScreen);
     struct Job {
         QString family;
         QString path;

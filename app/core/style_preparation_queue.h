@@ -55,9 +55,11 @@ public:
     void addFiles(const QHash<QString, QString>& files, const QHash<QString, int>& faces = {});
     // Replaces the waiting families with these, in this order, and starts a batch when none is running.
     // Families of the batch being prepared are left out: they are not prepared twice. quickStart makes
-    // batches small again until one brings a style.
-    void setWaiting(const QStringList& families, bool quickStart);
-    // Moves these families, in this order, ahead of the others waiting; families not waiting are ignored.
+    // batches small again until one brings a style. The first onScreen families are on screen: they are
+    // prepared in a batch of their own, so their cards do not wait for the families around them.
+    void setWaiting(const QStringList& families, bool quickStart, qsizetype onScreen = 0);
+    // Moves these families, in this order, ahead of the others waiting, as the families on screen; families
+    // not waiting are ignored.
     void prioritize(const QStringList& families);
 
     const QStringList& waiting() const { return m_waiting; }
@@ -75,6 +77,8 @@ private:
     QHash<QString, int> m_faces;
     QStringList m_waiting;
     QSet<QString> m_inFlight;
+    // How many of the waiting families, from the first, are on screen.
+    qsizetype m_onScreen = 0;
     bool m_busy = false;
     bool m_quickStart = true;
 };

@@ -378,11 +378,16 @@ void FontPreviewPageState::updateFontStyles()
 void FontPreviewPageState::queueStylesNearView()
 {
     QStringList missing;
+    const QSet<QString> visible(m_visibleFamilies.begin(), m_visibleFamilies.end());
+    qsizetype onScreen = 0;
+    // The families on screen come first.
     for (const QString& family : StyleReach::near(m_displayedFonts, m_visibleFamilies)) {
-        if (!m_fontStyles.contains(family) && !m_failedFonts.contains(family))
+        if (!m_fontStyles.contains(family) && !m_failedFonts.contains(family)) {
             missing.append(family);
+            onScreen += visible.contains(family) ? 1 : 0;
+        }
     }
-    m_styleQueue->setWaiting(missing, m_fontStyles.isEmpty());
+    m_styleQueue->setWaiting(missing, m_fontStyles.isEmpty(), onScreen);
 }
 
 void FontPreviewPageState::prioritizeStyles(const QStringList& families)
