@@ -1,10 +1,12 @@
 #include "window_presenter.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QImage>
 #include <QLayout>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QWidget>
@@ -41,6 +43,24 @@ void settleLayouts(QWidget& window)
     }
 }
 
+// Has the window's backing store made at the window's size and filled once. The first touch of its pages is
+// the dearest part of the first paint (a 2560 × 1440 window is 15 MB, a page fault for every 4 KB of it);
+// done while the window waits hidden, it overlaps the work the content waits for.
+void readyBackingStore(QWidget& window)
+{
+    QBackingStore* store = window.backingStore();
+    if (!store)
+        return;
+    store->resize(window.size());
+    const QRect all(QPoint(), window.size());
+    store->beginPaint(all);
+    if (QPaintDevice* device = store->paintDevice()) {
+        QPainter painter(device);
+        painter.fillRect(all, window.palette().window());
+    }
+    store->endPaint();
+}
+
 } // namespace
 
 void WindowPresenter::prepareFirstFrame(QWidget& window)
@@ -61,11 +81,12 @@ void WindowPresenter::prepareFirstFrame(QWidget& window)
 void WindowPresenter::showWhenReady(QWidget& window, const std::function<bool()>& contentReady, int maxWaitMs)
 {
     if (contentReady && maxWaitMs > 0) {
-        // Nothing is painted while the content is on its way: it would paint what is about to change, and
-        // hold up the work the content waits for. The layouts follow it, so the content is made for the
-        // size it will be shown at.
+        // The window is not painted while the content is on its way: that would paint what is about to
+        // change, and hold up the work the content waits for. The layouts follow it, so the content is made
+        // for the size it will be shown at.
         settleLayouts(window);
         if (!contentReady()) {
+            readyBackingStore(window);
             QEventLoop loop;
             QTimer poll;
             QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
