@@ -4,14 +4,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QImage>
 #include <QLayout>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QWidget>
-
-#include <algorithm>
 
 namespace {
 
@@ -43,20 +40,28 @@ void settleLayouts(QWidget& window)
     }
 }
 
-// Has the window's backing store made at the window's size and filled once. The first touch of its pages is
-// the dearest part of the first paint (a 2560 × 1440 window is 15 MB, a page fault for every 4 KB of it);
-// done while the window waits hidden, it overlaps the work the content waits for.
-void readyBackingStore(QWidget& window)
+// Paints the window into its own backing store, made at the window's size first; with only its background
+// when withContent is false. The first touch of the store's pages is the dearest part of the first paint (a
+// 2560 × 1440 window is 15 MB, a page fault for every 4 KB of it), so it is done while the window waits
+// hidden, and the paint before showing lands in pages already touched instead of in an image of its own.
+void paintBackingStore(QWidget& window, bool withContent)
 {
-    QBackingStore* store = window.backingStore();
-    if (!store)
-        return;
-    store->resize(window.size());
     const QRect all(QPoint(), window.size());
+    QBackingStore* store = window.backingStore();
+    if (!store) {
+        if (withContent)
+            window.grab();
+        return;
+    }
+    store->resize(window.size());
     store->beginPaint(all);
     if (QPaintDevice* device = store->paintDevice()) {
-        QPainter painter(device);
-        painter.fillRect(all, window.palette().window());
+        if (withContent) {
+            window.render(device, QPoint(), QRegion(all));
+        } else {
+            QPainter painter(device);
+            painter.fillRect(all, window.palette().window());
+        }
     }
     store->endPaint();
 }
@@ -66,16 +71,8 @@ void readyBackingStore(QWidget& window)
 void WindowPresenter::prepareFirstFrame(QWidget& window)
 {
     settleLayouts(window);
-    // Runs every paint path once, off screen, a band of the window at a time into one small image: the
-    // pixels are not kept, and a whole window's worth of fresh memory costs a page fault for every 4 KB.
-    const qreal ratio = window.devicePixelRatioF();
-    const int band = std::max(1, int(256 / ratio));
-    QImage scratch(QSize(window.width(), band) * ratio, QImage::Format_ARGB32_Premultiplied);
-    if (scratch.isNull())
-        return;
-    scratch.setDevicePixelRatio(ratio);
-    for (int top = 0; top < window.height(); top += band)
-        window.render(&scratch, QPoint(), QRegion(0, top, window.width(), band));
+    // Runs every paint path once before the window is shown; the expose paints it again, from warm caches.
+    paintBackingStore(window, true);
 }
 
 void WindowPresenter::showWhenReady(QWidget& window, const std::function<bool()>& contentReady, int maxWaitMs)
@@ -86,7 +83,7 @@ void WindowPresenter::showWhenReady(QWidget& window, const std::function<bool()>
         // for the size it will be shown at.
         settleLayouts(window);
         if (!contentReady()) {
-            readyBackingStore(window);
+            paintBackingStore(window, false);
             QEventLoop loop;
             QTimer poll;
             QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
