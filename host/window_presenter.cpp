@@ -41,7 +41,7 @@ void settleLayouts(QWidget& window)
 }
 
 // Paints the window into its own backing store, made at the window's size first; with only its background
-// when withContent is false. The first touch of the store's pages is the dearest part of the first paint (a
+// when withContent is false. The first touch of the store's pages is the dearest step of the first paint (a
 // 2560 × 1440 window is 15 MB, a page fault for every 4 KB of it), so it is done while the window waits
 // hidden, and the paint before showing lands in pages already touched instead of in an image of its own.
 void paintBackingStore(QWidget& window, bool withContent)
