@@ -27,6 +27,21 @@ int inkPixels(const QImage& image, const QRect& area)
     return ink;
 }
 
+// Collects the regions a widget is asked to paint.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QRegion* painted) : m_painted(painted) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            *m_painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion* m_painted;
+};
+
 } // namespace
 
 // The grid draws its cards' texts on worker threads; what a user sees while they are on their way.
@@ -224,6 +239,31 @@ private slots:
             QCoreApplication::processEvents();
         }
         QCOMPARE(onScreen(), grab());
+    }
+
+    // A new character in the texts changes only the cards' marks for characters from another font: the
+    // headers are painted again, the pictures are not, and the screen shows what a full paint shows.
+    void markForOtherCharactersPaintsOnlyHeaders()
+    {
+        showCards(QStringLiteral("Mark"));
+        QTRY_VERIFY(m_view->layersReady());
+        QTest::qWait(50);
+        const QImage before = onScreen();
+        QRegion painted;
+        PaintRecorder recorder(&painted);
+        m_view->viewport()->installEventFilter(&recorder);
+        m_model->setForeignCharacters([](const QString& family) {
+            return family.endsWith(QLatin1Char('1')) ? QStringLiteral("\u5B57") : QString();
+        });
+        const QImage shown = onScreen();
+        m_view->viewport()->removeEventFilter(&recorder);
+        QCOMPARE(shown, grab());
+        // "Family 1" shows the mark, "Family 2" is as it was.
+        QVERIFY(shown.copy(m_view->cellRect(2)) != before.copy(m_view->cellRect(2)));
+        QCOMPARE(shown.copy(m_view->cellRect(3)), before.copy(m_view->cellRect(3)));
+        QVERIFY(!painted.isEmpty());
+        for (const int index : m_view->visibleIndexes())
+            QVERIFY(!painted.intersects(m_view->card(index).pictureRect(m_view->cellRect(index))));
     }
 
     // While the view is still narrowing (the settings panel sliding open) its texts are drawn for the width

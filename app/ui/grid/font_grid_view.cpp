@@ -228,8 +228,11 @@ void FontGridView::rowsChanged(int first, int last, const QList<int>& roles)
     const QList<int> visible = visibleIndexes();
     if (visible.isEmpty() || last < visible.first() || first > visible.last())
         return;
+    // The mark for characters from another font changes with the texts' characters, and only the header.
+    const bool headerOnly = roles == QList<int>{FontListModel::ForeignCharactersRole};
     for (int index = std::max(first, visible.first()); index <= std::min(last, visible.last()); ++index) {
-        viewport()->update(cellRect(index).adjusted(-4, -4, 4, 4));
+        const QRect cell = cellRect(index);
+        viewport()->update(headerOnly ? FontPreviewCard::headerRect(cell) : cell.adjusted(-4, -4, 4, 4));
         if ((selection || favorite) && hasCard(index) && QAccessible::isActive())
             FontGridAccessible::notifyCardChanged(this, m_model->family(index), selection, favorite);
     }
@@ -349,7 +352,9 @@ void FontGridView::paintEvent(QPaintEvent* event)
             return;
         painter.save();
         painter.setClipRect(cell);
-        shown.paint(painter, cell, *m_cache);
+        const bool picture = event->region().intersects(shown.pictureRect(cell));
+        shown.paint(painter, cell, *m_cache,
+                    picture ? FontPreviewCard::Area::whole : FontPreviewCard::Area::header);
         painter.restore();
     });
     if (hasFocus())

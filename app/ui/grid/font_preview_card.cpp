@@ -209,15 +209,21 @@ QRect FontPreviewCard::textPaintedRect(int index, const QRect& cell, CardRenderC
            picture;
 }
 
-void FontPreviewCard::paint(QPainter& painter, const QRect& cell, CardRenderCache& cache) const
+void FontPreviewCard::paint(QPainter& painter, const QRect& cell, CardRenderCache& cache, Area area) const
 {
     if (isEmpty() || cell.isEmpty())
         return;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     painter.save();
     paintHeader(painter, cell, cache, ratio);
-    paintPicture(painter, cell, cache, ratio);
+    if (area == Area::whole)
+        paintPicture(painter, cell, cache, ratio);
     painter.restore();
+}
+
+QRect FontPreviewCard::headerRect(const QRect& cell)
+{
+    return QRect(cell.left(), cell.top(), cell.width(), headerHeight);
 }
 
 FontPreviewCard::Hit FontPreviewCard::hitTest(QPointF point, const QRect& cell, CardRenderCache& cache,

@@ -87,7 +87,11 @@ public:
     // What the text is drawn with in a picture area of that size.
     OutlinedText::Params textParams(int index, QSizeF pictureSize, qreal devicePixelRatio = 1) const;
 
-    void paint(QPainter& painter, const QRect& cell, CardRenderCache& cache) const;
+    // The header alone, for changes that leave the picture as it was (the mark for characters from another
+    // font follows every keystroke that brings a new character).
+    enum class Area { whole, header };
+    void paint(QPainter& painter, const QRect& cell, CardRenderCache& cache, Area area = Area::whole) const;
+    static QRect headerRect(const QRect& cell);
     // The picture area alone, as an exported picture shows it: the background filling the rectangle and
     // every sample text drawn as paint() draws it, without the card's rounded frame. The texts are rendered
     // at the device pixel ratio, so a large ratio gives sharp outlines rather than enlarged pixels.
