@@ -4,6 +4,7 @@
 
 #include "interface_font_memo.h"
 #include "startup_font_index.h"
+#include "thread_priority.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -19,12 +20,6 @@
 #include <thread>
 
 #include <sys/stat.h>
-
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -370,10 +365,8 @@ bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText, cons
         } else {
             // Indexing every installed font takes seconds: the window does not wait for it.
             std::thread([unindexed, &installedFonts] {
-#ifdef Q_OS_LINUX
-                // Behind the window's first cards: on Linux a thread's nice value is its own.
-                setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
-#endif
+                // Behind the window's first cards.
+                ThreadPriority::lowerCurrent(10);
                 if (FcConfigBuildFonts(unindexed))
                     return installedFonts.publish(unindexed);
                 FcConfigDestroy(unindexed);

@@ -1,5 +1,7 @@
 #include "text_layer_renderer.h"
 
+#include "thread_priority.h"
+
 #include <QSet>
 #include <QThread>
 
@@ -71,6 +73,9 @@ TextLayerRenderer::TextLayerRenderer(QObject* parent, Draw draw)
         draw = [](OutlinedText& texts, const OutlinedText::Params& params) { return texts.layer(params); };
     for (int index = 0; index < workerCount; ++index) {
         m_workers.emplace_back(QThread::create([this, shared = m_shared, index, draw] {
+            // A keystroke's, a scroll's or a drag's frame comes before any text: with both processors busy
+            // drawing, the window's thread would otherwise wait for a time slice in some of its frames.
+            ThreadPriority::lowerCurrent(5);
             // Layers are kept by the renderer, not by the worker's own cache.
             OutlinedText texts(0, maxWorkerGlyphBytes);
             quint64 seen = 0;
