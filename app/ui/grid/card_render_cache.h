@@ -3,6 +3,7 @@
 #include "text/outlined_text.h"
 
 #include <QCache>
+#include <QColor>
 #include <QImage>
 
 #include <functional>
@@ -38,6 +39,12 @@ public:
     QImage passingImage(const QString& key, QSize size, qreal devicePixelRatio,
                         const std::function<QImage(QImage canvas)>& render);
 
+    // The colour the cards are painted on, when it is one colour. Each card's picture is then kept opaque,
+    // its rounded corners already blended onto that colour, and is copied onto the screen rather than
+    // blended; the painter need not paint the ground under it. Invalid (the default): transparent corners.
+    void setGround(const QColor& ground) { m_ground = ground; }
+    const QColor& ground() const { return m_ground; }
+
     qsizetype imageBytes() const { return m_images.totalCost(); }
     void clear();
 
@@ -56,6 +63,7 @@ private:
     QList<std::pair<QString, QImage>> m_passingImages;
     // The memory of the passing pictures, held while a picture uses it and kept for the next.
     QList<std::shared_ptr<QByteArray>> m_canvasMemory;
+    QColor m_ground;
     QSize m_fittedSize;
     qreal m_fittedRatio = 0;
 };

@@ -345,18 +345,30 @@ void FontGridView::paintEvent(QPaintEvent* event)
     // Texts asked for in this turn of the event loop go to the workers before the cards are painted, so
     // they are drawn meanwhile.
     requestLayers();
-    QPainter painter(viewport());
-    painter.fillRect(event->rect(), palette().color(QPalette::Window));
-    forEachVisibleCard([&](int, const QRect& cell, const FontPreviewCard& shown) {
+    const QColor ground = palette().color(QPalette::Window);
+    m_cache->setGround(ground);
+    std::vector<std::pair<QRect, FontPreviewCard>> shown;
+    QRegion bare = event->region();
+    forEachVisibleCard([&](int, const QRect& cell, const FontPreviewCard& card) {
         if (!event->region().intersects(cell))
             return;
+        // The pictures are opaque: the window's colour goes only where none is. Their edges, which may be a
+        // device pixel short at fractional ratios, get it too.
+        if (!card.isEmpty())
+            bare -= card.pictureRect(cell).adjusted(1, 1, -1, -1);
+        shown.emplace_back(cell, card);
+    });
+    QPainter painter(viewport());
+    for (const QRect& rect : bare)
+        painter.fillRect(rect, ground);
+    for (const auto& [cell, card] : shown) {
         painter.save();
         painter.setClipRect(cell);
-        const bool picture = event->region().intersects(shown.pictureRect(cell));
-        shown.paint(painter, cell, *m_cache,
-                    picture ? FontPreviewCard::Area::whole : FontPreviewCard::Area::header);
+        const bool picture = event->region().intersects(card.pictureRect(cell));
+        card.paint(painter, cell, *m_cache,
+                   picture ? FontPreviewCard::Area::whole : FontPreviewCard::Area::header);
         painter.restore();
-    });
+    }
     if (hasFocus())
         paintFocusRing(painter);
     m_sincePaint.start();

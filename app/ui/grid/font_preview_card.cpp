@@ -386,10 +386,10 @@ void FontPreviewCard::paintHeader(QPainter& painter, const QRect& cell, CardRend
 }
 
 // The white ground, the background fitted to it and the rounded outline, as one image with
-// antialiased transparent corners, drawn on a transparent canvas of the size. Quick, for sizes shown for one
-// frame: the background filtered straight from the image, several times faster than the exact area-averaged
-// scaling.
-QImage FontPreviewCard::renderPictureBase(QImage canvas, QSize size, bool quick) const
+// antialiased transparent corners, drawn on a transparent canvas of the size; with a valid ground, the
+// corners are blended onto it and the image is opaque. Quick, for sizes shown for one frame: the background
+// filtered straight from the image, several times faster than the exact area-averaged scaling.
+QImage FontPreviewCard::renderPictureBase(QImage canvas, QSize size, bool quick, const QColor& ground) const
 {
     QImage image = std::move(canvas);
     QPainter painter(&image);
@@ -411,7 +411,14 @@ QImage FontPreviewCard::renderPictureBase(QImage canvas, QSize size, bool quick)
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(QPointF(0, 0), size).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius,
                             cornerRadius);
+    if (ground.isValid()) {
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        painter.fillRect(QRectF(QPointF(0, 0), size), QColor(ground.rgb()));
+    }
     painter.end();
+    // Every pixel is opaque now: marked so, the image is copied where it is drawn instead of blended.
+    if (ground.isValid())
+        image.reinterpretAsFormat(QImage::Format_RGB32);
     return image;
 }
 
@@ -421,24 +428,27 @@ void FontPreviewCard::paintPicture(QPainter& painter, const QRect& cell, CardRen
     const QRect picture = pictureRect(cell);
     if (picture.isEmpty())
         return;
-    const QString key = QStringLiteral("picture/%1/%2x%3@%4")
+    const QColor& ground = cache.ground();
+    const QString key = QStringLiteral("picture/%1/%2x%3@%4/%5")
                             .arg(m_props.background.isNull() ? 0 : m_props.background.cacheKey())
                             .arg(picture.width())
                             .arg(picture.height())
-                            .arg(ratioKey(devicePixelRatio));
+                            .arg(ratioKey(devicePixelRatio))
+                            .arg(ground.isValid() ? ground.rgb() : 0u);
     if (double(picture.width()) * picture.height() * devicePixelRatio * devicePixelRatio <=
         maxCachedPicturePixels) {
-        painter.drawImage(
-            picture.topLeft(),
-            cache.sizesInPassing()
-                ? cache.passingImage(key, picture.size(), devicePixelRatio,
-                                     [&](QImage canvas) {
-                                         return renderPictureBase(std::move(canvas), picture.size(), true);
-                                     })
-                : cache.image(key, [&] {
-                      return renderPictureBase(transparentImage(picture.size(), devicePixelRatio),
-                                               picture.size(), false);
-                  }));
+        painter.drawImage(picture.topLeft(),
+                          cache.sizesInPassing()
+                              ? cache.passingImage(key, picture.size(), devicePixelRatio,
+                                                   [&](QImage canvas) {
+                                                       return renderPictureBase(std::move(canvas),
+                                                                                picture.size(), true, ground);
+                                                   })
+                              : cache.image(key, [&] {
+                                    return renderPictureBase(
+                                        transparentImage(picture.size(), devicePixelRatio), picture.size(),
+                                        false, ground);
+                                }));
     } else {
         // Too tall to keep as one image (a sliver of a background at full width): draw the visible part as
         // it is needed, with square corners.

@@ -115,7 +115,7 @@ private:
     void paintForeignMark(QPainter& painter, const QRect& cell) const;
     void paintPicture(QPainter& painter, const QRect& cell, CardRenderCache& cache,
                       qreal devicePixelRatio) const;
-    QImage renderPictureBase(QImage canvas, QSize size, bool quick) const;
+    QImage renderPictureBase(QImage canvas, QSize size, bool quick, const QColor& ground) const;
     void paintTexts(QPainter& painter, const QRect& picture, CardRenderCache& cache, qreal devicePixelRatio,
                     bool roundedCorners) const;
 
