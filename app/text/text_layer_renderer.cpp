@@ -75,7 +75,7 @@ TextLayerRenderer::TextLayerRenderer(QObject* parent, Draw draw)
         m_workers.emplace_back(QThread::create([this, shared = m_shared, index, draw] {
             // A keystroke's, a scroll's or a drag's frame comes before any text: with both processors busy
             // drawing, the window's thread would otherwise wait for a time slice in some of its frames.
-            ThreadPriority::lowerCurrent(5);
+            ThreadPriority::lowerCurrent(10);
             // Layers are kept by the renderer, not by the worker's own cache.
             OutlinedText texts(0, maxWorkerGlyphBytes);
             quint64 seen = 0;
