@@ -266,6 +266,36 @@ private slots:
             QVERIFY(!painted.intersects(m_view->card(index).pictureRect(m_view->cellRect(index))));
     }
 
+    // Faces prepared for the screens around the view, below and above it, paint none of the cards on screen
+    // between them; a face for a card on screen paints that card.
+    void stylesArrivingAroundTheScreenLeaveItAlone()
+    {
+        showCards(QStringLiteral("Around"));
+        QHash<QString, TextStyle> styles;
+        for (int i = 1; i < 59; ++i)
+            styles.insert(QStringLiteral("Family %1").arg(i), m_style);
+        m_model->setStyles(styles);
+        QTRY_VERIFY(m_view->layersReady());
+        QTest::qWait(50);
+        QCoreApplication::processEvents();
+        const QList<int> visible = m_view->visibleIndexes();
+        QVERIFY(visible.contains(1) && !visible.contains(m_model->rowCount() - 1));
+
+        QRegion painted;
+        PaintRecorder recorder(&painted);
+        m_view->viewport()->installEventFilter(&recorder);
+        styles.insert(QStringLiteral("Family 0"), m_style);
+        styles.insert(QStringLiteral("Family 59"), m_style);
+        m_model->setStyles(styles);
+        QCoreApplication::processEvents();
+        m_view->viewport()->removeEventFilter(&recorder);
+        QVERIFY(painted.intersects(m_view->cellRect(1)));
+        for (const int index : visible) {
+            if (index > 1)
+                QVERIFY(!painted.intersects(m_view->cellRect(index)));
+        }
+    }
+
     // While the view is still narrowing (the settings panel sliding open) its texts are drawn for the width
     // it ends at: the cards meanwhile show those, and once the width is reached there is nothing to draw.
     void textsAreDrawnForTheWidthToCome()

@@ -86,21 +86,24 @@ void FontListModel::setStyles(const QHash<QString, TextStyle>& styles)
     if (styles.isSharedWith(m_styles))
         return;
     const QHash<QString, TextStyle> before = std::exchange(m_styles, styles);
-    // Styles arrive in batches for the cards on screen and near it, so one span covers them.
-    int first = int(m_families.size());
-    int last = -1;
-    for (int row = 0; row < m_families.size(); ++row) {
-        const auto was = before.constFind(m_families[row]);
-        const auto is = m_styles.constFind(m_families[row]);
-        const bool same =
-            (was == before.cend()) == (is == m_styles.cend()) && (is == m_styles.cend() || *was == *is);
-        if (!same) {
-            first = std::min(first, row);
-            last = row;
+    // Styles arrive in batches for the cards on screen and for the screens below and above them: each run of
+    // changed rows is reported on its own, so the cards on screen between two runs are not painted again.
+    int first = -1;
+    for (int row = 0; row <= m_families.size(); ++row) {
+        bool changed = false;
+        if (row < m_families.size()) {
+            const auto was = before.constFind(m_families[row]);
+            const auto is = m_styles.constFind(m_families[row]);
+            changed =
+                (was == before.cend()) != (is == m_styles.cend()) || (is != m_styles.cend() && *was != *is);
+        }
+        if (changed && first < 0) {
+            first = row;
+        } else if (!changed && first >= 0) {
+            emit dataChanged(index(first), index(row - 1), {StyleRole});
+            first = -1;
         }
     }
-    if (last >= 0)
-        emit dataChanged(index(first), index(last), {StyleRole});
 }
 
 void FontListModel::setForeignCharacters(ForeignCharacters characters)
