@@ -267,9 +267,17 @@ private slots:
     }
 
     // Faces prepared for the screens around the view, below and above it, paint none of the cards on screen
-    // between them; a face for a card on screen paints that card.
+    // between them; a face for a card on screen paints that card. The faces come as a whole new set, or as
+    // a batch added to those known.
+    void stylesArrivingAroundTheScreenLeaveItAlone_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("whole set") << false;
+        QTest::newRow("batch") << true;
+    }
     void stylesArrivingAroundTheScreenLeaveItAlone()
     {
+        QFETCH(bool, batch);
         showCards(QStringLiteral("Around"));
         QHash<QString, TextStyle> styles;
         for (int i = 1; i < 59; ++i)
@@ -284,9 +292,14 @@ private slots:
         QRegion painted;
         PaintRecorder recorder(&painted);
         m_view->viewport()->installEventFilter(&recorder);
-        styles.insert(QStringLiteral("Family 0"), m_style);
-        styles.insert(QStringLiteral("Family 59"), m_style);
-        m_model->setStyles(styles);
+        const QHash<QString, TextStyle> arrived{{QStringLiteral("Family 0"), m_style},
+                                                {QStringLiteral("Family 59"), m_style}};
+        if (batch) {
+            m_model->addStyles(arrived);
+        } else {
+            styles.insert(arrived);
+            m_model->setStyles(styles);
+        }
         QCoreApplication::processEvents();
         m_view->viewport()->removeEventFilter(&recorder);
         QVERIFY(painted.intersects(m_view->cellRect(1)));

@@ -197,8 +197,12 @@ private slots:
         const QList<int> atEnd = grid->visibleIndexes();
         QVERIFY(atEnd.size() <= onScreen + grid->gridLayout().columns);
         QCOMPARE(atEnd.last(), 19999);
-        // Styles are asked for the families on screen first.
-        QTRY_VERIFY(page.state().fontStyles().contains("Family 19999"));
+        // Styles are asked for the families on screen first. The settings panel may still be sliding open,
+        // adding rows above the end, so the view is kept at the end.
+        QTRY_VERIFY([&] {
+            grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+            return page.state().fontStyles().contains("Family 19999");
+        }());
     }
 
     void dragMovesTheTextOnEveryCard()

@@ -86,23 +86,41 @@ void FontListModel::setStyles(const QHash<QString, TextStyle>& styles)
     if (styles.isSharedWith(m_styles))
         return;
     const QHash<QString, TextStyle> before = std::exchange(m_styles, styles);
+    QList<int> changed;
+    for (int row = 0; row < m_families.size(); ++row) {
+        const auto was = before.constFind(m_families[row]);
+        const auto is = m_styles.constFind(m_families[row]);
+        if ((was == before.cend()) != (is == m_styles.cend()) || (is != m_styles.cend() && *was != *is))
+            changed.append(row);
+    }
+    reportStyleRuns(changed);
+}
+
+void FontListModel::addStyles(const QHash<QString, TextStyle>& styles)
+{
+    QList<int> changed;
+    for (auto it = styles.cbegin(); it != styles.cend(); ++it) {
+        const auto was = m_styles.constFind(it.key());
+        if (was != m_styles.cend() && *was == *it)
+            continue;
+        m_styles.insert(it.key(), *it);
+        if (const int row = rowOf(it.key()); row >= 0)
+            changed.append(row);
+    }
+    std::sort(changed.begin(), changed.end());
+    reportStyleRuns(changed);
+}
+
+void FontListModel::reportStyleRuns(const QList<int>& rows)
+{
     // Styles arrive in batches for the cards on screen and for the screens below and above them: each run of
     // changed rows is reported on its own, so the cards on screen between two runs are not painted again.
-    int first = -1;
-    for (int row = 0; row <= m_families.size(); ++row) {
-        bool changed = false;
-        if (row < m_families.size()) {
-            const auto was = before.constFind(m_families[row]);
-            const auto is = m_styles.constFind(m_families[row]);
-            changed =
-                (was == before.cend()) != (is == m_styles.cend()) || (is != m_styles.cend() && *was != *is);
-        }
-        if (changed && first < 0) {
-            first = row;
-        } else if (!changed && first >= 0) {
-            emit dataChanged(index(first), index(row - 1), {StyleRole});
-            first = -1;
-        }
+    for (qsizetype first = 0; first < rows.size();) {
+        qsizetype last = first;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
+            ++last;
+        emit dataChanged(index(rows[first]), index(rows[last]), {StyleRole});
+        first = last + 1;
     }
 }
 

@@ -41,6 +41,8 @@ public:
     void setList(const QStringList& families, const QSet<QString>& selected, bool isCompareMode);
     // Rows whose style appeared, changed or went away report StyleRole.
     void setStyles(const QHash<QString, TextStyle>& styles);
+    // Adds or replaces these families' styles; only their rows are looked at.
+    void addStyles(const QHash<QString, TextStyle>& styles);
     void setFavorites(const QSet<QString>& favorites);
     void setSelected(const QSet<QString>& selected);
     // The characters of the sample texts a family's file lacks, asked while a card paints.
@@ -74,6 +76,8 @@ public:
 private:
     // Reports the role for the listed rows of the families that are in one set and not the other.
     void reportDifference(const QSet<QString>& before, const QSet<QString>& after, QList<int> roles);
+    // Reports StyleRole for the rows, given in order, a run of neighbours at a time.
+    void reportStyleRuns(const QList<int>& rows);
 
     QStringList m_families;
     QHash<QString, int> m_rows;

@@ -332,6 +332,8 @@ void FontPreviewPage::updateFontList(FontPreviewPageState::Aspects aspects)
     if (aspects & S::Fonts) {
         m_fontList->setStyles(m_state->fontStyles());
         m_fontList->setNotInstalled(m_state->openedFonts().names());
+    } else if (aspects & S::Styles) {
+        m_fontList->addStyles(m_state->preparedStyles());
     }
     if (aspects & S::Coverage) {
         m_fontList->setForeignCharacters(

@@ -359,6 +359,7 @@ void FontPreviewPageState::applyLoadedList(FontList fonts)
     m_fontFaces = std::move(fonts.faces);
 
     m_fonts = std::move(list);
+    m_listed = QSet<QString>(m_fonts.cbegin(), m_fonts.cend());
     m_fontCoverageIds.reset();
     m_isLoading = false;
     if (m_coversTextsOnly)
@@ -370,8 +371,7 @@ void FontPreviewPageState::applyLoadedList(FontList fonts)
 
 void FontPreviewPageState::updateFontStyles()
 {
-    const QSet<QString> listed(m_fonts.begin(), m_fonts.end());
-    m_fontStyles.removeIf([&](const auto& entry) { return !listed.contains(entry.key()); });
+    m_fontStyles.removeIf([&](const auto& entry) { return !m_listed.contains(entry.key()); });
     queueStylesNearView();
 }
 
@@ -399,19 +399,24 @@ void FontPreviewPageState::prioritizeStyles(const QStringList& families)
 
 void FontPreviewPageState::applyPreparedStyles(const QList<StylePreparationQueue::Result>& results)
 {
-    const QSet<QString> listed(m_fonts.begin(), m_fonts.end());
+    m_preparedStyles.clear();
+    bool failed = false;
     bool listChanged = false;
     for (const auto& [family, style, error, filePath, stamp] : results) {
         if (style) {
-            if (listed.contains(family))
+            if (m_listed.contains(family)) {
                 m_fontStyles.insert(family, *style);
+                m_preparedStyles.insert(family, *style);
+            }
             continue;
         }
         qCWarning(lcWorkspace).noquote().nospace() << "Error loading font " << family << ": " << error;
+        failed = true;
         m_failedFonts.insert(family);
         m_failedFiles.insert(family, {filePath, stamp});
         if (const qsizetype at = m_fonts.indexOf(family); at >= 0) {
             m_fonts.remove(at);
+            m_listed.remove(family);
             if (m_fontCoverageIds)
                 m_fontCoverageIds->remove(at);
             listChanged = true;
@@ -420,7 +425,9 @@ void FontPreviewPageState::applyPreparedStyles(const QList<StylePreparationQueue
     // Families that dropped out of the list leave room near the view for the next ones.
     if (listChanged)
         refreshDisplayedFonts();
-    update(Fonts);
+    // A batch of faces alone is reported as such: at tens of thousands of families, going over the whole
+    // list for each batch cost more than painting the cards they were for.
+    update(failed ? Fonts : Styles);
 }
 
 void FontPreviewPageState::refreshDisplayedFonts()

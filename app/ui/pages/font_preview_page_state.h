@@ -63,6 +63,7 @@ public:
         Panel = 1 << 7,   // settings panel open or closed
         Dragging = 1 << 8,
         Coverage = 1 << 9, // which characters of the sample texts each family's file lacks
+        Styles = 1 << 10,  // faces prepared for listed families, the list unchanged (preparedStyles())
         Everything = 0xFFFF,
     };
     Q_DECLARE_FLAGS(Aspects, Aspect)
@@ -86,6 +87,8 @@ public:
     // compare mode).
     const QStringList& displayedFonts() const { return m_displayedFonts; }
     const QHash<QString, TextStyle>& fontStyles() const { return m_fontStyles; }
+    // The faces the last Styles change brought: a batch, looked at without walking the whole list.
+    const QHash<QString, TextStyle>& preparedStyles() const { return m_preparedStyles; }
     const QSet<QString>& failedFonts() const { return m_failedFonts; }
     // The file a listed family is drawn from; empty for a name that is not listed.
     QString fontFile(const QString& family) const { return m_fontFiles.value(family); }
@@ -206,6 +209,8 @@ private:
 
     Dependencies m_deps;
     QStringList m_fonts;
+    // m_fonts as a set, for the faces arriving batch by batch.
+    QSet<QString> m_listed;
     // The character coverage's number for the face of each of m_fonts, in the same order, once numbered.
     std::optional<QList<int>> m_fontCoverageIds;
     QStringList m_displayedFonts;
@@ -214,6 +219,7 @@ private:
     QHash<QString, int> m_fontFaces;
     FontNameFilter m_nameFilter;
     QHash<QString, TextStyle> m_fontStyles;
+    QHash<QString, TextStyle> m_preparedStyles;
     // The families on screen, as the grid last reported them.
     QStringList m_visibleFamilies;
     QSet<QString> m_failedFonts;
