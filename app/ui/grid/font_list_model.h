@@ -47,8 +47,8 @@ public:
     void setSelected(const QSet<QString>& selected);
     // The characters of the sample texts a family's file lacks, asked while a card paints.
     using ForeignCharacters = std::function<QString(const QString& family)>;
-    // Every row reports ForeignCharactersRole: the view repaints only the cards on screen, and nothing
-    // walks the whole list on a keystroke.
+    // Every row reports ForeignCharactersRole: the view repaints only the headers of the cards on screen,
+    // and nothing walks the whole list on a keystroke.
     void setForeignCharacters(ForeignCharacters characters);
     void setNotInstalled(const QSet<QString>& families);
 
