@@ -40,13 +40,15 @@ void settleLayouts(QWidget& window)
     }
 }
 
-// Paints the window into its own backing store, made at the window's size first; with only its background
-// when withContent is false. The first touch of the store's pages is the dearest step of the first paint (a
-// 2560 × 1440 window is 15 MB, a page fault for every 4 KB of it), so it is done while the window waits
-// hidden, and the paint before showing lands in pages already touched instead of in an image of its own.
-void paintBackingStore(QWidget& window, bool withContent)
+// Paints these rows of the window into its own backing store, made at the window's size first; with only
+// its background when withContent is false. The first touch of the store's pages is the dearest step of the
+// first paint (a 2560 × 1440 window is 15 MB, a page fault for every 4 KB of it), so it is done while the
+// window waits hidden, and the paint before showing lands in pages already touched instead of in an image of
+// its own.
+void paintBackingStore(QWidget& window, bool withContent, const QRect& rows = {})
 {
     const QRect all(QPoint(), window.size());
+    const QRect painted = rows.isNull() ? all : rows & all;
     QBackingStore* store = window.backingStore();
     if (!store) {
         if (withContent)
@@ -54,16 +56,24 @@ void paintBackingStore(QWidget& window, bool withContent)
         return;
     }
     store->resize(window.size());
-    store->beginPaint(all);
+    store->beginPaint(painted);
     if (QPaintDevice* device = store->paintDevice()) {
         if (withContent) {
             window.render(device, QPoint(), QRegion(all));
         } else {
             QPainter painter(device);
-            painter.fillRect(all, window.palette().window());
+            painter.fillRect(painted, window.palette().window());
         }
     }
     store->endPaint();
+}
+
+// The rows of the window's backing store filled at each check while the window waits: about 2 MB, so the
+// work the window waits for (the font list arriving, faces and texts handed over) is never held up for long.
+int rowsPerCheck(const QWidget& window)
+{
+    const qreal bytesPerRow = window.width() * 4 * window.devicePixelRatioF() * window.devicePixelRatioF();
+    return qMax(16, int((2 << 20) / qMax<qreal>(1, bytesPerRow)));
 }
 
 } // namespace
@@ -83,13 +93,20 @@ void WindowPresenter::showWhenReady(QWidget& window, const std::function<bool()>
         // for the size it will be shown at.
         settleLayouts(window);
         if (!contentReady()) {
-            paintBackingStore(window, false);
             QEventLoop loop;
             QTimer poll;
+            int filled = 0;
             QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
                 settleLayouts(window);
-                if (contentReady())
+                if (contentReady()) {
                     loop.quit();
+                } else if (filled < window.height()) {
+                    // A band at each check, from the first on: events already waiting (the font list that
+                    // the cards wait for) come first.
+                    const int rows = rowsPerCheck(window);
+                    paintBackingStore(window, false, QRect(0, filled, window.width(), rows));
+                    filled += rows;
+                }
             });
             poll.start(5);
             QTimer::singleShot(maxWaitMs, &loop, &QEventLoop::quit);

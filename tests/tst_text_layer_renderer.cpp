@@ -241,6 +241,39 @@ private slots:
         QCOMPARE(fixture.gate->threadCount(), 2);
     }
 
+    // A worker whose own texts are all off screen helps with the other's texts on screen first: the screen
+    // is filled in by both before either draws ahead of the view.
+    void textsOnScreenComeBeforeTextsAhead()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QHash<size_t, QStringList> byWorker;
+        for (int i = 0; byWorker.value(0).size() < 2 || byWorker.value(1).isEmpty(); ++i) {
+            const QString file = folder.filePath(QStringLiteral("copy%1.ttf").arg(i));
+            QVERIFY(QFile::copy(m_sans.filePath, file));
+            byWorker[qHash(file) % TextLayerRenderer::workerCount].append(file);
+        }
+        Fixture fixture;
+        const auto request = [&](const QString& file, bool onScreen) {
+            const QString text = QFileInfo(file).baseName();
+            fixture.gate->hold(text);
+            TextLayerRenderer::Request request{params(text, FontFaceLoader::load(file).style.value()), text,
+                                               0};
+            request.onScreen = onScreen;
+            return request;
+        };
+        // Two texts on screen fall to one worker, the text ahead to the other.
+        const QList<TextLayerRenderer::Request> requests{
+            request(byWorker[0][0], true), request(byWorker[0][1], true), request(byWorker[1][0], false)};
+        fixture.renderer.request(requests);
+        QTRY_VERIFY(fixture.gate->isWaiting(requests[0].params.text) &&
+                    fixture.gate->isWaiting(requests[1].params.text));
+        QVERIFY(!fixture.gate->drawnTexts().contains(requests[2].params.text));
+        fixture.gate->releaseAll();
+        for (const auto& request : requests)
+            QTRY_VERIFY(fixture.renderer.isReady(request.params));
+    }
+
     // After the fonts changed on disk, a layer drawn from the old files is dropped when it arrives.
     void clearDropsLayersDrawnBefore()
     {

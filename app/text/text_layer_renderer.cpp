@@ -29,9 +29,10 @@ struct TextLayerRenderer::Shared {
     quint64 generation = 0;
     bool stopping = false;
 
-    // The worker's next text, as its queue and place. Its own files first; with none left it helps with
-    // the longest other queue, so a screen whose files fell unevenly to the workers is not left to one of
-    // them. Either way it passes over a file another worker is drawing, which that worker has open.
+    // The worker's next text, as its queue and place: its own files' texts on screen, then another
+    // worker's texts on screen (so both fill the screen in before either draws ahead of the view), then its
+    // own files' texts ahead, then the longest other queue's. Each time it passes over a file another worker
+    // is drawing, which that worker has open.
     std::pair<QList<Request>*, qsizetype> next(int worker)
     {
         const auto drawnElsewhere = [&](const Request& request) {
@@ -42,13 +43,23 @@ struct TextLayerRenderer::Shared {
             }
             return false;
         };
-        const auto firstFree = [&](QList<Request>& queue) -> qsizetype {
-            const auto found = std::find_if_not(queue.cbegin(), queue.cend(), drawnElsewhere);
+        const auto firstFree = [&](QList<Request>& queue, bool onScreenOnly) -> qsizetype {
+            const auto found = std::find_if(queue.cbegin(), queue.cend(), [&](const Request& request) {
+                return (request.onScreen || !onScreenOnly) && !drawnElsewhere(request);
+            });
             return found == queue.cend() ? -1 : found - queue.cbegin();
         };
         QList<Request>& own = queues[worker];
+        if (const qsizetype free = firstFree(own, true); free >= 0)
+            return {&own, free};
+        if (own.isEmpty() || !own.first().onScreen) {
+            for (QList<Request>& queue : queues) {
+                if (const qsizetype free = firstFree(queue, true); free >= 0)
+                    return {&queue, free};
+            }
+        }
         if (!own.isEmpty()) {
-            const qsizetype free = firstFree(own);
+            const qsizetype free = firstFree(own, false);
             return {&own, free < 0 ? 0 : free};
         }
         QList<Request>* longest = nullptr;
@@ -56,7 +67,7 @@ struct TextLayerRenderer::Shared {
             if (!queue.isEmpty() && (!longest || queue.size() > longest->size()))
                 longest = &queue;
         }
-        const qsizetype free = longest ? firstFree(*longest) : -1;
+        const qsizetype free = longest ? firstFree(*longest, false) : -1;
         return free < 0 ? std::pair<QList<Request>*, qsizetype>{nullptr, 0} : std::pair{longest, free};
     }
     // Applied by each worker before its next text.
@@ -153,7 +164,7 @@ void TextLayerRenderer::request(const QList<Request>& requests)
             m_shared->drawing.cend())
             continue;
         queued.insert(params);
-        queues[worker].append({params, request.owner, request.slot});
+        queues[worker].append({params, request.owner, request.slot, request.onScreen});
     }
     m_shared->queues = std::move(queues);
     m_shared->wake.notify_all();

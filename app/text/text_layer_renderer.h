@@ -25,6 +25,8 @@ public:
         OutlinedText::Params params;
         QString owner;
         int slot = 0;
+        // Texts off screen (ready for the next scroll) are drawn after every text on screen.
+        bool onScreen = true;
     };
     // How a layer is drawn on a worker; tests pass one that holds texts back.
     using Draw = std::function<std::shared_ptr<const OutlinedText::Layer>(

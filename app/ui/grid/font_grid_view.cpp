@@ -457,12 +457,15 @@ void FontGridView::requestLayers()
         add(index);
     // Then a screen below and a screen above, ready for the next scroll.
     if (!visible.isEmpty()) {
+        const qsizetype onScreen = requests.size();
         const int screen = int(visible.size());
         const int count = m_model->rowCount();
         for (int index = visible.last() + 1; index <= visible.last() + screen && index < count; ++index)
             add(index);
         for (int index = visible.first() - 1; index >= 0 && index >= visible.first() - screen; --index)
             add(index);
+        for (qsizetype i = onScreen; i < requests.size(); ++i)
+            requests[i].onScreen = false;
     }
     m_layers->request(requests);
 }
