@@ -6,6 +6,11 @@
 #include <array>
 #include <cstring>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYSTEM_H
@@ -36,18 +41,40 @@ struct Stream {
 
 unsigned long readFile(Stream& stream, qint64 offset, char* buffer, qint64 count)
 {
+#ifdef Q_OS_UNIX
+    // One system call where a seek and a read take two: on a virtual machine each costs about as much as
+    // reading the bytes.
+    qint64 done = 0;
+    while (done < count) {
+        const ssize_t read =
+            ::pread(stream.file.handle(), buffer + done, size_t(count - done), off_t(offset + done));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            break;
+        done += read;
+    }
+    return static_cast<unsigned long>(done);
+#else
     if (!stream.file.seek(offset))
         return 0;
     const qint64 read = stream.file.read(buffer, count);
     return read > 0 ? static_cast<unsigned long>(read) : 0;
+#endif
 }
 
 unsigned long readAt(FT_Stream record, unsigned long offset, unsigned char* buffer, unsigned long count)
 {
     auto* stream = reinterpret_cast<Stream*>(record);
     const auto at = qint64(offset);
-    if (count == 0) // a seek reports failure with non-zero, a read with the bytes it read
+    if (count == 0) { // a seek reports failure with non-zero, a read with the bytes it read
+#ifdef Q_OS_UNIX
+        // Every read says where it reads: there is no position to move, only one to check as a seek would.
+        return at >= 0 ? 0 : 1;
+#else
         return stream->file.seek(at) ? 0 : 1;
+#endif
+    }
     const auto wanted = qint64(count);
     auto* out = reinterpret_cast<char*>(buffer);
     if (wanted > windowSize)
