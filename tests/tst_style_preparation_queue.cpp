@@ -122,7 +122,8 @@ private slots:
         Preparer preparer;
         const auto letGo = qScopeGuard([&] { preparer.go.release(); });
         StylePreparationQueue queue(preparer.function());
-        const QStringList all = families(40);
+        const int first = StylePreparationQueue::firstBatchSize;
+        const QStringList all = families(first + 8);
         queue.addFiles(filesOf(all + QStringList{"New"}));
         QStringList delivered;
         connect(&queue, &StylePreparationQueue::prepared, this, [&](const Results& results) {
@@ -130,18 +131,18 @@ private slots:
                 delivered.append(result.family);
         });
         queue.setWaiting(all, true);
-        QCOMPARE(queue.waiting(), all.mid(StylePreparationQueue::firstBatchSize));
+        QCOMPARE(queue.waiting(), all.mid(first));
 
-        queue.prioritize({"F038", "F005", "F035", "Unknown"});
+        // The last and the fourth waiting come first; one in flight and one unknown are left alone.
+        queue.prioritize({all[first + 7], all[first - 1], all[first + 3], "Unknown"});
         QCOMPARE(queue.waiting(),
-                 (QStringList{"F038", "F035", "F032", "F033", "F034", "F036", "F037", "F039"}));
-        queue.setWaiting(QStringList{"F039", "F001", "New", "F032"}, false);
-        QCOMPARE(queue.waiting(), (QStringList{"F039", "New", "F032"}));
+                 QStringList({all[first + 7], all[first + 3]}) + all.mid(first, 3) + all.mid(first + 4, 3));
+        queue.setWaiting(QStringList{all[first + 7], all[1], "New", all[first]}, false);
+        QCOMPARE(queue.waiting(), (QStringList{all[first + 7], "New", all[first]}));
 
         preparer.go.release();
         QTRY_VERIFY(!queue.isBusy());
-        const QStringList expected =
-            all.mid(0, StylePreparationQueue::firstBatchSize) + QStringList{"F039", "New", "F032"};
+        const QStringList expected = all.mid(0, first) + QStringList{all[first + 7], "New", all[first]};
         QCOMPARE(delivered, expected);
         QMutexLocker lock(&preparer.mutex);
         QCOMPARE(preparer.paths.size(), StylePreparationQueue::firstBatchSize + 3);

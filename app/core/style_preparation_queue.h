@@ -41,9 +41,9 @@ public:
         FileStamp stamp;
     };
 
-    // Until a batch has brought a style, batches are small so the first screenful of cards gets its faces
-    // quickly.
-    static constexpr int firstBatchSize = 32;
+    // Until a batch has brought a style, batches are small: the first cards' texts are drawn while the faces
+    // of the rest of the screen are prepared.
+    static constexpr int firstBatchSize = 8;
     static constexpr int batchSize = 256;
 
     explicit StylePreparationQueue(Preparer preparer, QObject* parent = nullptr);
