@@ -315,14 +315,14 @@ private slots:
     {
         showCards(QStringLiteral("Slide"));
         const int width = m_view->viewport()->width();
-        m_view->setWidthToCome(width - 600);
+        m_view->setWidthToCome(600);
         QTRY_VERIFY(m_view->layersReady());
         QVERIFY(inkPixels(grab(), m_view->card(1).pictureRect(m_view->cellRect(1))) > 100);
         // Ready for the width to come, not for the present one.
         m_view->setWidthToCome(0);
         QVERIFY(!m_view->layersReady());
 
-        m_view->setWidthToCome(width - 600);
+        m_view->setWidthToCome(600);
         m_view->resize(m_view->width() - (width - 600), m_view->height());
         QTRY_COMPARE(m_view->viewport()->width(), 600);
         m_view->setWidthToCome(0);
@@ -349,7 +349,7 @@ private slots:
 
         // Half way to a width 60 pixels narrower.
         const int width = m_view->viewport()->width();
-        m_view->setWidthToCome(30);
+        m_view->setWidthToCome(width - 60);
         m_view->resize(m_view->width() - 30, m_view->height());
         QTRY_COMPARE(m_view->viewport()->width(), width - 30);
         const QImage passing = onScreen();

@@ -118,6 +118,22 @@ private slots:
         QCOMPARE(page.sidePlace()->width(), 0);
     }
 
+    // At every step of the panel's slide the grid is told the width it ends at, whether or not its layout
+    // has followed the step yet, so the texts drawn meanwhile are those it shows at the end.
+    void gridIsToldTheWidthItEndsAt()
+    {
+        FontPreviewPage& page = makePage({"A", "B"});
+        QList<int> told;
+        connect(page.settingsPanelAnimation(), &QVariantAnimation::valueChanged, this,
+                [&] { told.append(page.grid()->widthToCome()); });
+        QTRY_COMPARE(page.settingsPanelFactor(), 1.0);
+        QCOMPARE(page.grid()->widthToCome(), 0);
+        told.removeAll(0);
+        QVERIFY(told.size() > 2);
+        for (const int width : std::as_const(told))
+            QCOMPARE(width, page.grid()->viewport()->width());
+    }
+
     void gridLayout_data()
     {
         QTest::addColumn<int>("width");

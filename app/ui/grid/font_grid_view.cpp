@@ -338,7 +338,7 @@ void FontGridView::reportVisibleFamilies()
 void FontGridView::paintEvent(QPaintEvent* event)
 {
     m_cache->fitScreen(viewport()->size(), devicePixelRatioF());
-    m_cache->setSizesInPassing(m_narrowerBy != 0);
+    m_cache->setSizesInPassing(m_widthToCome != 0);
     // Moved to a screen of another scale: every text is drawn anew at it.
     if (viewport()->devicePixelRatioF() != m_requestedRatio)
         scheduleLayerRequests();
@@ -431,13 +431,13 @@ void FontGridView::scheduleLayerRequests()
     QMetaObject::invokeMethod(this, &FontGridView::requestLayers, Qt::QueuedConnection);
 }
 
-void FontGridView::setWidthToCome(int narrowerBy)
+void FontGridView::setWidthToCome(int viewportWidth)
 {
-    if (narrowerBy == m_narrowerBy)
+    if (viewportWidth == m_widthToCome)
         return;
-    m_narrowerBy = narrowerBy;
+    m_widthToCome = viewportWidth;
     // The pictures drawn quickly while passing give way to exact ones.
-    if (narrowerBy == 0)
+    if (viewportWidth == 0)
         viewport()->update();
     scheduleLayerRequests();
 }
@@ -494,7 +494,7 @@ void FontGridView::showArrivedLayers()
 
 FontGridView::Layout FontGridView::settledLayout() const
 {
-    return m_narrowerBy != 0 ? layoutAt(viewport()->width() - m_narrowerBy) : m_layout;
+    return m_widthToCome != 0 ? layoutAt(m_widthToCome) : m_layout;
 }
 
 void FontGridView::appendTexts(QList<TextLayerRenderer::Request>& requests, int index, const Layout& layout,

@@ -75,11 +75,13 @@ public:
     // empty family or empty coordinates draw every card from its texts' weights again.
     void setCardCoordinates(const QString& family, const QList<double>& coordinates);
 
-    // How much narrower (negative: wider) the viewport is still to become in a resize under way, such as the
-    // settings panel sliding open; 0 when none is. Meanwhile the texts asked for are those of the cards at
-    // the width to come, so they are ready when the resize ends and no worker draws a size that lasts a
-    // frame; the cards show the texts they have until then.
-    void setWidthToCome(int narrowerBy);
+    // The viewport width a resize under way ends at, such as the settings panel sliding open; 0 when none
+    // is. Meanwhile the texts asked for are those of the cards at the width to come, so they are ready when
+    // the resize ends and no worker draws a size that lasts a frame; the cards show the texts they have
+    // until then. A width, not a difference: the viewport follows its layout a moment later, and a
+    // difference from its present width would name a width of its own at each step.
+    void setWidthToCome(int viewportWidth);
+    int widthToCome() const { return m_widthToCome; }
 
     // Closes the font files the cards were drawn from and drops every picture made from them, so the next
     // paint reads the files afresh (after fonts changed on disk, a file overwritten in place included).
@@ -185,7 +187,7 @@ private:
     QTimer* m_arrivalTimer;
     QElapsedTimer m_sincePaint;
     qreal m_requestedRatio = 0;
-    int m_narrowerBy = 0;
+    int m_widthToCome = 0;
     // Text layers and card pictures shared by every card, so a frame that changes nothing only copies
     // images.
     std::unique_ptr<CardRenderCache> m_cache;

@@ -355,9 +355,12 @@ void FontPreviewPage::updatePanel()
     m_sidePlace->setVisible(open);
     const int sideWidth = int(fullWidth * settingsPanelFactor());
     m_sidePlace->setFixedWidth(sideWidth);
-    // While the panel slides open the cards' texts are drawn for the width the grid will have.
+    // While the panel slides open the cards' texts are drawn for the width the grid will have: the row's,
+    // less the whole panel and the grid's own frame and scroll bar.
     const bool sliding = m_panelAnimation->state() == QAbstractAnimation::Running;
-    m_grid->setWidthToCome(open && sliding ? fullWidth - sideWidth : 0);
+    const int gridEdges = m_grid->width() - m_grid->viewport()->width();
+    const int widthToCome = m_content->parentWidget()->width() - fullWidth - gridEdges;
+    m_grid->setWidthToCome(open && sliding ? qMax(1, widthToCome) : 0);
     m_settingsPanel->setGeometry(0, 0, fullWidth, m_sidePlace->height());
     m_settingsTab->setVisible(!open);
     m_cardSizeBar->setVisible(!open);
