@@ -109,7 +109,7 @@ private slots:
     }
 
     // The faces chosen among every installed font are kept for the next start, and taken from there only
-    // while they are still what would be chosen: same fonts, same texts, every face still installed.
+    // while they are still what would be chosen: same font folders, same texts, every face still there.
     void keptFacesFollowTheInstalledFonts()
     {
         const QString fonts = m_dir.filePath(QStringLiteral("memo-fonts"));
@@ -128,28 +128,33 @@ private slots:
         QVERIFY(interfaceFamilies(memo).contains("DejaVu Sans"));
         QVERIFY(QFile::exists(memo));
 
-        // Kept faces are used as they are: a memo naming the monospaced face alone gives Qt that face alone.
-        const auto keepOnly = [&](const QString& file) {
+        // Kept faces are used as they are: a memo holding the monospaced face alone gives Qt that face
+        // alone, even while fontconfig indexes the folder anew after its cache was removed.
+        const auto keepOnly = [&](const QByteArray& file, const QByteArray& as) {
             QFile kept(memo);
             QVERIFY(kept.open(QIODevice::ReadOnly));
-            const QList<QByteArray> lines = kept.readAll().split('\n');
+            QList<QByteArray> lines = kept.readAll().split('\n');
             kept.close();
-            QVERIFY(lines.size() > 2);
+            lines.removeIf(
+                [&](const QByteArray& line) { return line.startsWith("face") && !line.contains(file); });
+            QVERIFY(lines.size() > 3);
             QVERIFY(kept.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            kept.write(lines[0] + '\n' + lines[1] + "\n0\t" + file.toUtf8() + '\n');
+            kept.write(lines.join('\n').replace(file, as));
         };
-        keepOnly(fonts + "/DejaVuSansMono.ttf");
+        keepOnly("DejaVuSansMono.ttf", "DejaVuSansMono.ttf");
+        QCOMPARE(interfaceFamilies(memo), QStringList{"DejaVu Sans Mono"});
+        QVERIFY(QDir(m_dir.filePath(QStringLiteral("memo-cache"))).removeRecursively());
         QCOMPARE(interfaceFamilies(memo), QStringList{"DejaVu Sans Mono"});
 
-        // A kept face that is no longer installed has them chosen anew, and kept again.
-        keepOnly(fonts + "/Removed.ttf");
+        // A kept face whose file is gone has them chosen anew, and kept again.
+        keepOnly("DejaVuSansMono.ttf", "Removed.ttf");
         QVERIFY(interfaceFamilies(memo).contains("DejaVu Sans"));
         QFile rewritten(memo);
         QVERIFY(rewritten.open(QIODevice::ReadOnly));
         QVERIFY(!rewritten.readAll().contains("Removed.ttf"));
 
         // Another installed font changes what the faces are chosen from: the kept ones are not used.
-        keepOnly(fonts + "/DejaVuSansMono.ttf");
+        keepOnly("DejaVuSansMono.ttf", "DejaVuSansMono.ttf");
         QVERIFY(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"),
                             fonts + "/DejaVuSerif.ttf"));
         interfaceFamilies(QString()); // indexes the changed folder

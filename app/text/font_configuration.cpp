@@ -13,6 +13,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,24 +56,27 @@ public:
         m_readyChanged.notify_all();
     }
 
-    FcConfig* wait()
+    // Fontconfig indexing every installed font takes seconds: ifReady() gives null meanwhile instead of
+    // waiting.
+    void setIndexing()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_indexing = true;
+        }
+        m_readyChanged.notify_all();
+    }
+
+    FcConfig* wait(bool whileIndexing = true)
     {
         if (claim())
             publish(FcInitLoadConfigAndFonts());
         std::unique_lock lock(m_mutex);
-        m_readyChanged.wait(lock, [this] { return m_ready; });
+        m_readyChanged.wait(lock, [&] { return m_ready || (m_indexing && !whileIndexing); });
         return m_config;
     }
 
-    FcConfig* ifReady()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_claimed)
-                return m_config;
-        }
-        return wait();
-    }
+    FcConfig* ifReady() { return wait(false); }
 
     QStringList folders()
     {
@@ -114,6 +119,7 @@ private:
     std::condition_variable m_readyChanged;
     bool m_claimed = false;
     bool m_ready = false;
+    bool m_indexing = false;
     FcConfig* m_config = nullptr;
     std::optional<QStringList> m_folders;
 };
@@ -244,18 +250,19 @@ QList<FontConfiguration::Face> coveringFaces(FcConfig* config)
     return faces;
 }
 
-// What the interface's faces are chosen from: every installed face, the rule files with their times, the
-// languages fontconfig prefers and the texts. A changed font folder has fontconfig index it anew, which
-// changes the faces listed.
-QByteArray interfaceFingerprint(FcConfig* config, const QString& interfaceText)
+// What the interface's faces are chosen from, besides the fonts in the folders: the texts, the languages
+// fontconfig prefers, its rule files with their times and the folders they name.
+QByteArray interfaceFingerprint(FcConfig* config, const QStringList& folders, const QString& interfaceText)
 {
     QCryptographicHash hash(QCryptographicHash::Md5);
+    const auto addText = [&hash](const char* text) {
+        hash.addData(QByteArrayView(text, qstrlen(text) + 1)); // with its terminator, as a separator
+    };
     hash.addData(interfaceText.toUtf8());
     if (FcStrSet* languages = FcGetDefaultLangs()) {
         FcStrList* list = FcStrListCreate(languages);
         while (FcChar8* language = FcStrListNext(list))
-            hash.addData(QByteArrayView(reinterpret_cast<const char*>(language),
-                                        qstrlen(reinterpret_cast<const char*>(language)) + 1));
+            addText(reinterpret_cast<const char*>(language));
         FcStrListDone(list);
         FcStrSetDestroy(languages);
     }
@@ -264,7 +271,7 @@ QByteArray interfaceFingerprint(FcConfig* config, const QString& interfaceText)
             const char* path = reinterpret_cast<const char*>(file);
             struct stat status {};
             const bool found = stat(path, &status) == 0;
-            hash.addData(QByteArrayView(path, qstrlen(path) + 1));
+            addText(path);
             hash.addData(
                 QByteArray::number(found ? qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec
                                          : -1) +
@@ -272,11 +279,81 @@ QByteArray interfaceFingerprint(FcConfig* config, const QString& interfaceText)
         }
         FcStrListDone(files);
     }
-    forEachFace(config, [&hash](FcPattern*, const char* file, int index) {
-        hash.addData(QByteArrayView(file, qstrlen(file) + 1)); // with its terminator, as a separator
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&index), sizeof index));
-    });
+    for (const QString& folder : folders)
+        addText(QFile::encodeName(folder).constData());
     return hash.result();
+}
+
+// Each folder with the time it last changed.
+QList<InterfaceFontMemo::Folder> foldersNow(const QStringList& folders)
+{
+    QList<InterfaceFontMemo::Folder> stamped;
+    for (const QString& folder : folders) {
+        InterfaceFontMemo::Folder entry{QFile::encodeName(folder)};
+        struct stat status {};
+        if (stat(entry.path.constData(), &status) == 0)
+            entry.changed = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+        stamped.append(entry);
+    }
+    return stamped;
+}
+
+// The kept faces' patterns, while every font folder is as it was when they were kept and every face's file
+// is still there; none otherwise. The caller destroys them.
+QList<FcPattern*> keptPatterns(const InterfaceFontMemo::Contents& kept)
+{
+    QStringList folders;
+    for (const InterfaceFontMemo::Folder& folder : kept.folders)
+        folders.append(QFile::decodeName(folder.path));
+    if (kept.faces.isEmpty() || foldersNow(folders) != kept.folders)
+        return {};
+    QList<FcPattern*> patterns;
+    for (const QByteArray& face : kept.faces) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face.constData()));
+        FcChar8* file = nullptr;
+        if (!pattern || FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch ||
+            access(reinterpret_cast<const char*>(file), R_OK) != 0) {
+            if (pattern)
+                FcPatternDestroy(pattern);
+            for (FcPattern* parsed : std::as_const(patterns))
+                FcPatternDestroy(parsed);
+            return {};
+        }
+        patterns.append(pattern);
+    }
+    return patterns;
+}
+
+// Fills `config` (FcInitLoadConfig's) with every installed font from the caches given, already mapped, or by
+// indexing the folders, and publishes it.
+void loadInstalled(FcConfig* config, const QList<FcCache*>& caches, InstalledFonts& installedFonts)
+{
+    const bool built = FcConfigBuildFonts(config);
+    for (FcCache* cache : caches)
+        FcDirCacheUnload(cache);
+    if (!built)
+        FcConfigDestroy(config);
+    installedFonts.publish(built ? config : nullptr);
+}
+
+// Makes the current configuration one without folders, whose font set holds the patterns given (taking a
+// reference to each): nothing is read again and Qt sees the faces as system fonts.
+bool useOnly(const QList<FcPattern*>& patterns)
+{
+    std::unique_ptr<FcConfig, ConfigDeleter> small(FcConfigCreate());
+    if (!small || !FcConfigBuildFonts(small.get()))
+        return false;
+    FcFontSet* set = FcConfigGetFonts(small.get(), FcSetSystem);
+    if (!set)
+        return false;
+    for (FcPattern* pattern : patterns) {
+        if (!pattern)
+            continue;
+        FcPatternReference(pattern);
+        if (!FcFontSetAdd(set, pattern))
+            FcPatternDestroy(pattern);
+    }
+    return set->nfont > 0 && FcConfigSetCurrent(small.get());
 }
 
 } // namespace
@@ -345,72 +422,86 @@ QList<FontConfiguration::Face> FontConfiguration::facesIn(_FcConfig* config, con
 bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText, const QString& memoPath)
 {
     InstalledFonts& installedFonts = InstalledFonts::instance();
+    if (!installedFonts.claim()) {
+        FcConfig* full = installed();
+        return full && useOnly(patternsOf(full, facesIn(full, interfaceText)));
+    }
+    FcConfig* unindexed = FcInitLoadConfig();
+    if (!unindexed) {
+        installedFonts.publish(nullptr);
+        return false;
+    }
+    const QStringList folders = StartupFontIndex::folders(unindexed);
+    installedFonts.setFolders(folders);
+    const InterfaceFontMemo memo(memoPath);
+    const QByteArray fingerprint =
+        memo.path().isEmpty() ? QByteArray() : interfaceFingerprint(unindexed, folders, interfaceText);
+
+    const QList<FcPattern*> kept = keptPatterns(memo.read(fingerprint));
+    if (!kept.isEmpty()) {
+        // The installed fonts are loaded meanwhile, for fallback matching, behind the window's first cards:
+        // a text that needs them waits for them, and the processor it leaves is theirs.
+        std::thread([unindexed, &installedFonts] {
+            ThreadPriority::lowerCurrent(10);
+            QList<FcCache*> caches;
+            if (!StartupFontIndex::isCached(unindexed, caches)) {
+                for (FcCache* cache : std::as_const(caches))
+                    FcDirCacheUnload(cache);
+                caches.clear();
+                installedFonts.setIndexing();
+            }
+            loadInstalled(unindexed, caches, installedFonts);
+        }).detach();
+        const bool used = useOnly(kept);
+        for (FcPattern* pattern : kept)
+            FcPatternDestroy(pattern);
+        return used;
+    }
+
+    // Taken before the fonts are loaded, so that a folder changing meanwhile is found changed next time.
+    const QList<InterfaceFontMemo::Folder> before = foldersNow(folders);
     FcConfig* full = nullptr;
     std::unique_ptr<FcConfig, ConfigDeleter> startup;
-    if (installedFonts.claim()) {
-        FcConfig* unindexed = FcInitLoadConfig();
-        if (unindexed)
-            installedFonts.setFolders(StartupFontIndex::folders(unindexed));
-        QList<FcCache*> caches;
-        const bool cached = !unindexed || StartupFontIndex::isCached(unindexed, caches);
-        if (cached && unindexed && !FcConfigBuildFonts(unindexed)) {
-            FcConfigDestroy(unindexed);
-            unindexed = nullptr;
-        }
+    QList<FcCache*> caches;
+    const bool cached = StartupFontIndex::isCached(unindexed, caches);
+    if (cached) {
+        loadInstalled(unindexed, caches, installedFonts);
+        full = installed();
+    } else {
         for (FcCache* cache : std::as_const(caches))
             FcDirCacheUnload(cache);
-        if (cached) {
-            installedFonts.publish(unindexed);
-            full = unindexed;
-        } else {
-            // Indexing every installed font takes seconds: the window does not wait for it.
-            std::thread([unindexed, &installedFonts] {
-                // Behind the window's first cards.
-                ThreadPriority::lowerCurrent(10);
-                if (FcConfigBuildFonts(unindexed))
-                    return installedFonts.publish(unindexed);
-                FcConfigDestroy(unindexed);
-                installedFonts.publish(nullptr);
-            }).detach();
-            startup.reset(StartupFontIndex::load(interfaceText));
-            full = startup.get();
-        }
-    } else {
-        full = installed();
+        installedFonts.setIndexing();
+        // Indexing every installed font takes seconds: the window does not wait for it.
+        std::thread([unindexed, &installedFonts] {
+            // Behind the window's first cards.
+            ThreadPriority::lowerCurrent(10);
+            loadInstalled(unindexed, {}, installedFonts);
+        }).detach();
+        startup.reset(StartupFontIndex::load(interfaceText));
+        full = startup.get();
     }
     if (!full)
         return false;
+    const QList<FcPattern*> patterns = patternsOf(full, facesIn(full, interfaceText));
     // Kept between starts only for every installed font: the faces chosen before the index is built are a
     // stopgap.
-    const InterfaceFontMemo memo(full == startup.get() ? QString() : memoPath);
-    const QByteArray fingerprint =
-        memo.path().isEmpty() ? QByteArray() : interfaceFingerprint(full, interfaceText);
-    QList<Face> faces = memo.read(fingerprint);
-    QList<FcPattern*> patterns = patternsOf(full, faces);
-    if (faces.isEmpty() || patterns.contains(nullptr)) {
-        faces = facesIn(full, interfaceText);
-        patterns = patternsOf(full, faces);
-        if (!fingerprint.isEmpty() && !faces.isEmpty())
-            memo.write(fingerprint, faces);
+    if (cached && !fingerprint.isEmpty() && !patterns.isEmpty()) {
+        InterfaceFontMemo::Contents contents{foldersNow(StartupFontIndex::folders(full)), {}};
+        for (FcPattern* pattern : patterns) {
+            if (!pattern)
+                continue;
+            FcChar8* text = FcNameUnparse(pattern);
+            contents.faces.append(QByteArray(reinterpret_cast<const char*>(text)));
+            FcStrFree(text);
+        }
+        // A folder changed while the fonts were loaded: its fonts may be newer than those chosen from.
+        const bool unchanged =
+            std::all_of(before.begin(), before.end(),
+                        [&](const InterfaceFontMemo::Folder& f) { return contents.folders.contains(f); });
+        if (unchanged)
+            memo.write(fingerprint, contents);
     }
-    if (faces.isEmpty())
-        return false;
-    // A configuration without folders: its font set is filled from the installed fonts' own patterns, so
-    // nothing is read again and Qt sees the faces as system fonts.
-    std::unique_ptr<FcConfig, ConfigDeleter> small(FcConfigCreate());
-    if (!small || !FcConfigBuildFonts(small.get()))
-        return false;
-    FcFontSet* set = FcConfigGetFonts(small.get(), FcSetSystem);
-    if (!set)
-        return false;
-    for (FcPattern* pattern : std::as_const(patterns)) {
-        if (!pattern)
-            continue;
-        FcPatternReference(pattern);
-        if (!FcFontSetAdd(set, pattern))
-            FcPatternDestroy(pattern);
-    }
-    return set->nfont > 0 && FcConfigSetCurrent(small.get());
+    return useOnly(patterns);
 }
 
 #else

@@ -15,8 +15,9 @@ public:
     // Every installed font, loaded once on first use from any thread and kept for the process; waits while
     // it is being loaded elsewhere. Null when fontconfig cannot load its configuration.
     static _FcConfig* installed();
-    // installed(), without waiting while it is being loaded elsewhere (indexed on its own thread after an
-    // empty cache): null then.
+    // installed(), without waiting while fontconfig indexes the installed fonts on a thread of their own
+    // (a cache missing or out of date): null then. Loading them from up-to-date caches takes milliseconds,
+    // and is waited for.
     static _FcConfig* installedIfReady();
     // The font folders of the configuration, without their subfolders, read without indexing any font.
     static QStringList fontFolders();
@@ -37,8 +38,9 @@ public:
     // When fontconfig's cache of a font folder is missing or out of date, the installed fonts are indexed on
     // a thread of their own instead, and the faces are resolved among the fonts StartupFontIndex reads.
     // memoPath, when given, keeps the faces chosen among every installed font for the next start
-    // (InterfaceFontMemo): while the installed fonts, fontconfig's rules and the texts stay the same, they
-    // are taken from there instead of being chosen anew.
+    // (InterfaceFontMemo): while the font folders, fontconfig's rules and the texts stay the same, they are
+    // taken from there instead of being chosen anew, and the installed fonts are loaded on a thread of their
+    // own meanwhile, since only fallback matching needs them.
     static bool useInterfaceFontsOnly(const QString& interfaceText, const QString& memoPath = {});
 
 private:

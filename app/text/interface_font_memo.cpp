@@ -12,9 +12,10 @@ namespace {
 Q_LOGGING_CATEGORY(lcInterfaceFonts, "glyphora.fonts")
 
 // The first line; a later format gets another, so an older program never reads it.
-constexpr char header[] = "glyphora interface fonts 1";
-// Far more than the interface ever takes: a file this long is not ours.
-constexpr qint64 maxBytes = 1 << 20;
+constexpr char header[] = "glyphora interface fonts 2";
+// Far more than the interface ever takes (a few hundred faces, a few hundred KB): a file this long is not
+// ours.
+constexpr qint64 maxBytes = 16 << 20;
 
 } // namespace
 
@@ -24,7 +25,7 @@ QString InterfaceFontMemo::defaultPath()
            QStringLiteral("/glyphora/interface-fonts");
 }
 
-QList<FontConfiguration::Face> InterfaceFontMemo::read(const QByteArray& fingerprint) const
+InterfaceFontMemo::Contents InterfaceFontMemo::read(const QByteArray& fingerprint) const
 {
     QFile file(m_path);
     if (fingerprint.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > maxBytes)
@@ -32,30 +33,47 @@ QList<FontConfiguration::Face> InterfaceFontMemo::read(const QByteArray& fingerp
     const QList<QByteArray> lines = file.readAll().split('\n');
     if (lines.size() < 3 || lines[0] != header || lines[1] != fingerprint.toHex())
         return {};
-    QList<FontConfiguration::Face> faces;
+    Contents contents;
     for (qsizetype i = 2; i < lines.size(); ++i) {
-        if (lines[i].isEmpty())
+        const QByteArray& line = lines[i];
+        if (line.isEmpty())
             continue;
-        // "index<TAB>path": the path last, since it may hold any character but a line break.
-        const qsizetype tab = lines[i].indexOf('\t');
+        // "folder<TAB>time<TAB>path" and "face<TAB>pattern": the path or pattern last, since it may hold
+        // any character but a line break.
+        const qsizetype tab = line.indexOf('\t');
+        const QByteArrayView kind = QByteArrayView(line).first(qMax<qsizetype>(tab, 0));
+        if (kind == "face" && tab + 1 < line.size()) {
+            contents.faces.append(line.mid(tab + 1));
+            continue;
+        }
+        const qsizetype second = tab < 0 ? -1 : line.indexOf('\t', tab + 1);
         bool isNumber = false;
-        const int index = tab > 0 ? lines[i].left(tab).toInt(&isNumber) : 0;
-        const QString path = QString::fromUtf8(lines[i].mid(tab + 1));
-        if (!isNumber || index < 0 || path.isEmpty())
+        const qint64 changed = second > tab ? line.mid(tab + 1, second - tab - 1).toLongLong(&isNumber) : 0;
+        if (kind != "folder" || !isNumber || second + 1 >= line.size())
             return {};
-        faces.append({path, index});
+        contents.folders.append({line.mid(second + 1), changed});
     }
-    return faces;
+    if (contents.faces.isEmpty())
+        return {};
+    return contents;
 }
 
-bool InterfaceFontMemo::write(const QByteArray& fingerprint,
-                              const QList<FontConfiguration::Face>& faces) const
+bool InterfaceFontMemo::write(const QByteArray& fingerprint, const Contents& contents) const
 {
     QByteArray text = QByteArray(header) + '\n' + fingerprint.toHex() + '\n';
-    for (const FontConfiguration::Face& face : faces) {
-        if (face.file.contains(QLatin1Char('\n')))
-            return false;
-        text += QByteArray::number(face.index) + '\t' + face.file.toUtf8() + '\n';
+    bool lineBreak = false;
+    for (const Folder& folder : contents.folders) {
+        lineBreak = lineBreak || folder.path.contains('\n');
+        text += "folder\t" + QByteArray::number(folder.changed) + '\t' + folder.path + '\n';
+    }
+    for (const QByteArray& face : contents.faces) {
+        lineBreak = lineBreak || face.contains('\n');
+        text += "face\t" + face + '\n';
+    }
+    if (lineBreak) {
+        qCDebug(lcInterfaceFonts)
+            << "The interface's fonts are not kept: a font's name or folder holds a line break";
+        return false;
     }
     QSaveFile file(m_path);
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()) || !file.open(QIODevice::WriteOnly) ||
