@@ -132,6 +132,36 @@ private slots:
         QVERIFY(m_cache.imageBytes() < 16 << 20);
     }
 
+    // A change to one part repaints that part alone: the other keeps every pixel it had.
+    void eachAreaPaintsItsOwnPart_data()
+    {
+        QTest::addColumn<FontPreviewCard::Area>("area");
+        QTest::addColumn<bool>("header");
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("whole") << FontPreviewCard::Area::whole << true << true;
+        QTest::newRow("header") << FontPreviewCard::Area::header << true << false;
+        QTest::newRow("picture") << FontPreviewCard::Area::picture << false << true;
+    }
+
+    void eachAreaPaintsItsOwnPart()
+    {
+        QFETCH(FontPreviewCard::Area, area);
+        QFETCH(bool, header);
+        QFETCH(bool, picture);
+        const FontPreviewCard c(
+            {"Family", m_style, {blackText("Title", {0.5, 0.5})}, QImage(), 400, true, true});
+        QImage image(400, c.heightForWidth(400), QImage::Format_ARGB32_Premultiplied);
+        image.fill(0xFF808080);
+        const QImage before = image;
+        {
+            QPainter painter(&image);
+            c.paint(painter, image.rect(), m_cache, area);
+        }
+        const auto changed = [&](const QRect& part) { return image.copy(part) != before.copy(part); };
+        QCOMPARE(changed(FontPreviewCard::headerRect(image.rect())), header);
+        QCOMPARE(changed(c.pictureRect(image.rect())), picture);
+    }
+
     void placesTheBlockByItsPosition_data()
     {
         QTest::addColumn<QPointF>("position");

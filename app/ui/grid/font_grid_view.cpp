@@ -365,8 +365,11 @@ void FontGridView::paintEvent(QPaintEvent* event)
         painter.save();
         painter.setClipRect(cell);
         const bool picture = event->region().intersects(card.pictureRect(cell));
+        const bool header = event->region().intersects(FontPreviewCard::headerRect(cell));
         card.paint(painter, cell, *m_cache,
-                   picture ? FontPreviewCard::Area::whole : FontPreviewCard::Area::header);
+                   !picture  ? FontPreviewCard::Area::header
+                   : !header ? FontPreviewCard::Area::picture
+                             : FontPreviewCard::Area::whole);
         painter.restore();
     }
     if (hasFocus())

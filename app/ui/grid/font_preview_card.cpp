@@ -215,8 +215,9 @@ void FontPreviewCard::paint(QPainter& painter, const QRect& cell, CardRenderCach
         return;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     painter.save();
-    paintHeader(painter, cell, cache, ratio);
-    if (area == Area::whole)
+    if (area != Area::picture)
+        paintHeader(painter, cell, cache, ratio);
+    if (area != Area::header)
         paintPicture(painter, cell, cache, ratio);
     painter.restore();
 }

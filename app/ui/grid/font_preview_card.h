@@ -88,8 +88,9 @@ public:
     OutlinedText::Params textParams(int index, QSizeF pictureSize, qreal devicePixelRatio = 1) const;
 
     // The header alone, for changes that leave the picture as it was (the mark for characters from another
-    // font follows every keystroke that brings a new character).
-    enum class Area { whole, header };
+    // font follows every keystroke that brings a new character), or the picture alone, for changes that
+    // leave the header as it was (a dragged text).
+    enum class Area { whole, header, picture };
     void paint(QPainter& painter, const QRect& cell, CardRenderCache& cache, Area area = Area::whole) const;
     static QRect headerRect(const QRect& cell);
     // The picture area alone, as an exported picture shows it: the background filling the rectangle and
