@@ -6,9 +6,15 @@
 #include "heap_release.h"
 #include "shaped_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -85,8 +91,16 @@ void addCoverage(std::vector<uchar>& buffer, const QRect& area, const GlyphMaskC
         const uchar* from =
             source + (y - at.y() - mask.origin.y()) * mask.width + (placed.left() - at.x() - mask.origin.x());
         uchar* to = buffer.data() + (y - area.top()) * area.width() + (placed.left() - area.left());
-        for (int x = 0; x < placed.width(); ++x) {
-            // Saturating add joins neighbouring glyphs' strokes without the seams a maximum would leave.
+        // Saturating add joins neighbouring glyphs' strokes without the seams a maximum would leave.
+        int x = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+        for (; x + 16 <= placed.width(); x += 16) {
+            const __m128i sum = _mm_adds_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(to + x)),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), sum);
+        }
+#endif
+        for (; x < placed.width(); ++x) {
             const int sum = to[x] + from[x];
             to[x] = uchar(sum > 255 ? 255 : sum);
         }
@@ -224,14 +238,33 @@ void OutlinedText::renderWithMasks(const ShapedText& shaped, const Params& param
         fillRest[c] = uint(255 - fill);
     }
 
+    // The fill over the outline.
+    const auto composed = [&](uchar fill, uchar outline) {
+        return fillPixel[fill] + byteMultiply(outlinePixel[outline], fillRest[fill]);
+    };
     QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < area.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         const uchar* fills = fillCoverage.data() + size_t(y) * size_t(area.width());
         if (outline > 0) {
             const uchar* outlines = outlineCoverage.data() + size_t(y) * size_t(area.width());
-            for (int x = 0; x < area.width(); ++x)
-                line[x] = fillPixel[fills[x]] + byteMultiply(outlinePixel[outlines[x]], fillRest[fills[x]]);
+            int x = 0;
+            // Most of a text's area lies between its glyphs, where nothing covers a pixel: those runs stay
+            // transparent without a lookup.
+            for (; x + 8 <= area.width(); x += 8) {
+                quint64 fill8;
+                quint64 outline8;
+                std::memcpy(&fill8, fills + x, 8);
+                std::memcpy(&outline8, outlines + x, 8);
+                if ((fill8 | outline8) == 0) {
+                    std::fill_n(line + x, 8, QRgb(0));
+                    continue;
+                }
+                for (int i = x; i < x + 8; ++i)
+                    line[i] = composed(fills[i], outlines[i]);
+            }
+            for (; x < area.width(); ++x)
+                line[x] = composed(fills[x], outlines[x]);
         } else {
             for (int x = 0; x < area.width(); ++x)
                 line[x] = fillPixel[fills[x]];
