@@ -111,6 +111,8 @@ private slots:
         // A phone held upright stores its pixels sideways and records that they are to be turned.
         QTest::newRow("JPEG to be turned a quarter")
             << "file" << withOrientation(encoded(size, "JPEG"), 6) << "upright.jpg" << QSize(360, 640);
+        QTest::newRow("JPEG bytes to be turned a quarter")
+            << "bytes" << withOrientation(encoded(size, "JPEG"), 6) << "" << QSize(360, 640);
     }
 
     // Nothing of the file is read on the calling thread, not even the header.
@@ -128,6 +130,8 @@ private slots:
         QSignalSpy ready(&loader, &BackgroundImageLoader::imageReady);
         loader.setImage(image);
         QVERIFY(!loader.pixelSize().isValid());
+        // Bytes in memory tell their size from the header at once; a file's header is read on the worker.
+        QCOMPARE(loader.headerSize(), kind == "bytes" ? shown : QSize());
         QVERIFY(loader.isDecoding());
         QVERIFY(loader.decodedImage().isNull());
         QCOMPARE(ready.count(), 0);
@@ -195,6 +199,7 @@ private slots:
         loader.setImage(image);
         QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 5000);
         QVERIFY(!loader.pixelSize().isValid());
+        QVERIFY(!loader.headerSize().isValid());
         QVERIFY(loader.decodedImage().isNull());
         QCOMPARE(imageLog.size(), 1);
         QVERIFY2(imageLog[0].startsWith("Error loading image "), qPrintable(imageLog[0]));

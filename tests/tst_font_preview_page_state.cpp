@@ -645,9 +645,12 @@ private slots:
         QCOMPARE(m_state->imageLoader(), &loader);
         m_state->setCardSize(CardSize::medium);
         m_state->setBackgroundImage(BackgroundImage::fromBytes(png));
-        QTRY_COMPARE(m_state->backgroundImageSize(), std::optional<QSize>(QSize(1200, 600)));
+        // An image in memory shapes them from its header, before it is decoded.
+        QVERIFY(loader.isDecoding());
+        QCOMPARE(m_state->backgroundImageSize(), std::optional<QSize>(QSize(1200, 600)));
         QCOMPARE(m_state->cellAspectRatio(), 600.0 / 330.0);
-        QVERIFY(!loader.decodedImage().isNull());
+        QTRY_VERIFY(!loader.decodedImage().isNull());
+        QCOMPARE(m_state->backgroundImageSize(), std::optional<QSize>(QSize(1200, 600)));
 
         m_state->setBackgroundImage(BackgroundImage::fromFile(m_documents.filePath("gone.png")));
         QCOMPARE(m_state->backgroundImageSize(), std::nullopt);

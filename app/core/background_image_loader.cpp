@@ -65,6 +65,22 @@ QString checkHeader(QImageReader& reader, QSize* size)
     return {};
 }
 
+// The size an image in memory is shown at, as its header gives it; invalid when it is not a PNG or JPEG
+// whose header can be read.
+QSize headerSizeOf(QByteArray bytes)
+{
+    const QByteArray format = formatOf(bytes);
+    if (format.isEmpty())
+        return {};
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(true);
+    QSize shown;
+    return checkHeader(reader, &shown).isEmpty() ? shown : QSize();
+}
+
 // Qt decodes a JPEG that ends early without an error, filling the missing part with grey. Walking the
 // marker structure to the end-of-image marker tells a complete file from a cut one; bytes after that
 // marker (trailers that phones append) do not matter.
@@ -166,6 +182,7 @@ void BackgroundImageLoader::setImage(const BackgroundImage& image)
     }
 
     m_pixelSize = QSize();
+    m_headerSize = image.kind() == BackgroundImage::Kind::bytes ? headerSizeOf(image.bytes()) : QSize();
     m_decoded = QImage();
     m_decoding = true;
     m_failed = false;
@@ -276,6 +293,7 @@ void BackgroundImageLoader::apply(const Decoded& decoded)
     if (!decoded.error.isEmpty())
         qCDebug(lcImages).noquote() << "Error loading image" << describe(m_image) + ":" << decoded.error;
     m_pixelSize = decoded.pixelSize;
+    m_headerSize = QSize();
     m_decoded = decoded.image;
     m_decoding = false;
     m_failed = !decoded.error.isEmpty();

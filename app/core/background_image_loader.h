@@ -46,6 +46,10 @@ public:
     // The current image's width and height in pixels as shown (after the orientation a photo records);
     // invalid while it is read, with no image and for one that cannot be shown.
     QSize pixelSize() const { return m_pixelSize; }
+    // The same, read from the header of an image whose bytes are in memory (the default picture, a dropped
+    // image) as soon as it is made current, so the cards are laid out for it before it is decoded. Invalid
+    // for a file until it is decoded (even its header is read on the worker); pixelSize() once decoded.
+    QSize headerSize() const { return m_headerSize.isValid() ? m_headerSize : m_pixelSize; }
     bool isDecoding() const { return m_decoding; }
     // Whether the current image was read and cannot be shown.
     bool hasFailed() const { return m_failed; }
@@ -92,6 +96,7 @@ private:
     BackgroundImage m_image;
     Identity m_identity;
     QSize m_pixelSize;
+    QSize m_headerSize;
     QImage m_decoded;
     bool m_decoding = false;
     bool m_failed = false;

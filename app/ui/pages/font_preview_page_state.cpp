@@ -652,6 +652,10 @@ void FontPreviewPageState::setBackgroundImage(const BackgroundImage& image)
     m_backgroundImage = image;
     const quint64 outcomes = m_imageOutcomes;
     m_imageLoader->setImage(image);
+    // An image in memory tells its size at once: the cards are laid out for it, and their texts drawn for
+    // the picture they will show, while it is decoded.
+    if (!m_backgroundImageSize && m_imageLoader->image() == image && m_imageLoader->headerSize().isValid())
+        m_backgroundImageSize = m_imageLoader->headerSize();
     update(Image);
     // Chosen again unchanged, an image that cannot be shown is told again: the loader has nothing new.
     if (again && outcomes == m_imageOutcomes && m_imageLoader->image() == image && m_imageLoader->hasFailed())
