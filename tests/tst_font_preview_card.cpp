@@ -86,20 +86,26 @@ private slots:
     void pictureAreaFollowsTheBackground_data()
     {
         QTest::addColumn<QImage>("background");
+        QTest::addColumn<QSize>("knownSize");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("pictureHeight");
-        QTest::newRow("none: twice as wide as high") << QImage() << 400 << 200;
-        QTest::newRow("2:1 image") << QImage(1200, 600, QImage::Format_RGB32) << 400 << 200;
-        QTest::newRow("portrait image") << QImage(300, 600, QImage::Format_RGB32) << 300 << 600;
-        QTest::newRow("narrow layout") << QImage(1200, 600, QImage::Format_RGB32) << 250 << 125;
+        QTest::newRow("none: twice as wide as high") << QImage() << QSize() << 400 << 200;
+        QTest::newRow("2:1 image") << QImage(1200, 600, QImage::Format_RGB32) << QSize() << 400 << 200;
+        QTest::newRow("portrait image") << QImage(300, 600, QImage::Format_RGB32) << QSize() << 300 << 600;
+        QTest::newRow("narrow layout") << QImage(1200, 600, QImage::Format_RGB32) << QSize() << 250 << 125;
+        // Still being decoded: the size its header gave shapes the picture already.
+        QTest::newRow("16:9 image not decoded yet") << QImage() << QSize(1600, 900) << 400 << 225;
     }
 
     void pictureAreaFollowsTheBackground()
     {
         QFETCH(QImage, background);
+        QFETCH(QSize, knownSize);
         QFETCH(int, width);
         QFETCH(int, pictureHeight);
-        const FontPreviewCard c = card({}, 400, background);
+        FontPreviewCard::Props props{"DejaVu Sans", m_style, {}, background, 400};
+        props.backgroundSize = knownSize;
+        const FontPreviewCard c(props);
         const QRect picture = c.pictureRect(QRect(0, 0, width, 1000));
         QCOMPARE(picture.size(), QSize(width, pictureHeight));
         QCOMPARE(c.heightForWidth(width), picture.bottom() + 1);

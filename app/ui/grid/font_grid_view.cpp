@@ -301,7 +301,8 @@ FontPreviewCard FontGridView::card(int index) const
                             m_values.previewTexts, m_values.background, m_values.cardWidth,
                             m_model->isFavorite(index), m_model->isSelected(index),
                             m_model->foreignCharacters(index), m_model->isNotInstalled(index),
-                            m_model->family(index) == m_coordinatesFamily ? m_coordinates : QList<double>()});
+                            m_model->family(index) == m_coordinatesFamily ? m_coordinates : QList<double>(),
+                            m_values.imageSize});
 }
 
 void FontGridView::setCardCoordinates(const QString& family, const QList<double>& coordinates)

@@ -128,14 +128,13 @@ void FontPreviewCard::paintForeignMark(QPainter& painter, const QRect& cell) con
 QRect FontPreviewCard::pictureRect(const QRect& cell) const
 {
     const int width = qMax(0, cell.width());
-    const QImage& image = m_props.background;
+    const QSize image = m_props.backgroundSize.isEmpty() ? m_props.background.size() : m_props.backgroundSize;
     // A missing or undecodable image leaves a white area twice as wide as high.
     // A sliver of an image, one pixel wide and thousands high, must not overflow the height.
     constexpr double maxHeight = 1 << 24;
     const int height =
-        image.isNull() || image.width() <= 0
-            ? qRound(width / 2.0)
-            : int(std::lround(qMin(maxHeight, double(width) * image.height() / image.width())));
+        image.isEmpty() ? qRound(width / 2.0)
+                        : int(std::lround(qMin(maxHeight, double(width) * image.height() / image.width())));
     return QRect(cell.left(), cell.top() + headerHeight + pictureGap, width, height);
 }
 
