@@ -284,12 +284,24 @@ QByteArray interfaceFingerprint(FcConfig* config, const QStringList& folders, co
     return hash.result();
 }
 
-// Each folder with the time it last changed.
-QList<InterfaceFontMemo::Folder> foldersNow(const QStringList& folders)
+// The configuration's font folders as fontconfig spells them; once it is built, their subfolders too.
+QList<QByteArray> fontDirs(FcConfig* config)
+{
+    QList<QByteArray> dirs;
+    if (FcStrList* list = FcConfigGetFontDirs(config)) {
+        while (FcChar8* dir = FcStrListNext(list))
+            dirs.append(QByteArray(reinterpret_cast<const char*>(dir)));
+        FcStrListDone(list);
+    }
+    return dirs;
+}
+
+// Each folder (as fontconfig spells it) with the time it last changed.
+QList<InterfaceFontMemo::Folder> foldersNow(const QList<QByteArray>& folders)
 {
     QList<InterfaceFontMemo::Folder> stamped;
-    for (const QString& folder : folders) {
-        InterfaceFontMemo::Folder entry{QFile::encodeName(folder)};
+    for (const QByteArray& folder : folders) {
+        InterfaceFontMemo::Folder entry{folder};
         struct stat status {};
         if (stat(entry.path.constData(), &status) == 0)
             entry.changed = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
@@ -302,9 +314,9 @@ QList<InterfaceFontMemo::Folder> foldersNow(const QStringList& folders)
 // is still there; none otherwise. The caller destroys them.
 QList<FcPattern*> keptPatterns(const InterfaceFontMemo::Contents& kept)
 {
-    QStringList folders;
+    QList<QByteArray> folders;
     for (const InterfaceFontMemo::Folder& folder : kept.folders)
-        folders.append(QFile::decodeName(folder.path));
+        folders.append(folder.path);
     if (kept.faces.isEmpty() || foldersNow(folders) != kept.folders)
         return {};
     QList<FcPattern*> patterns;
@@ -459,7 +471,7 @@ bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText, cons
     }
 
     // Taken before the fonts are loaded, so that a folder changing meanwhile is found changed next time.
-    const QList<InterfaceFontMemo::Folder> before = foldersNow(folders);
+    const QList<InterfaceFontMemo::Folder> before = foldersNow(fontDirs(unindexed));
     FcConfig* full = nullptr;
     std::unique_ptr<FcConfig, ConfigDeleter> startup;
     QList<FcCache*> caches;
@@ -486,11 +498,11 @@ bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText, cons
     // Kept between starts only for every installed font: the faces chosen before the index is built are a
     // stopgap.
     if (cached && !fingerprint.isEmpty() && !patterns.isEmpty()) {
-        InterfaceFontMemo::Contents contents{foldersNow(StartupFontIndex::folders(full)), {}};
+        InterfaceFontMemo::Contents contents{foldersNow(fontDirs(full)), {}};
         for (FcPattern* pattern : patterns) {
-            if (!pattern)
+            FcChar8* text = pattern ? FcNameUnparse(pattern) : nullptr;
+            if (!text)
                 continue;
-            FcChar8* text = FcNameUnparse(pattern);
             contents.faces.append(QByteArray(reinterpret_cast<const char*>(text)));
             FcStrFree(text);
         }
