@@ -52,6 +52,14 @@ QByteArray formatOf(const QByteArray& start)
     return {};
 }
 
+// The reader reads only the format it was made for, and turns a photo as it asks: the size its header gives
+// is then the size shown, whether read at once or by the worker.
+void readAsShown(QImageReader& reader)
+{
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(true);
+}
+
 QString checkHeader(QImageReader& reader, QSize* size)
 {
     const QSize raw = reader.size();
@@ -75,8 +83,7 @@ QSize headerSizeOf(QByteArray bytes)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
-    reader.setAutoDetectImageFormat(false);
-    reader.setAutoTransform(true);
+    readAsShown(reader);
     QSize shown;
     return checkHeader(reader, &shown).isEmpty() ? shown : QSize();
 }
@@ -227,8 +234,7 @@ BackgroundImageLoader::Decoded BackgroundImageLoader::decode(const BackgroundIma
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
-    reader.setAutoDetectImageFormat(false);
-    reader.setAutoTransform(true);
+    readAsShown(reader);
     reader.setAllocationLimit(allocationLimitMb);
     QSize shown;
     result.error = checkHeader(reader, &shown);
