@@ -310,14 +310,20 @@ int main(int argc, char* argv[])
             QScrollBar* bar = grid->verticalScrollBar();
             waitUntilFilledIn(grid);
             std::vector<double> filled;
+            // Against the time to fill in, whether the workers had the processors to themselves: with two
+            // workers busy throughout, a screen takes half its processor time.
+            std::vector<double> processor;
             for (int i = 0; i < 60 && bar->value() < bar->maximum(); ++i) {
                 timer.start();
+                const double processorBefore = processorMs();
                 bar->setValue(bar->value() + viewport->height());
                 QCoreApplication::processEvents();
                 waitUntilFilledIn(grid);
                 filled.push_back(timer.nsecsElapsed() / 1e6);
+                processor.push_back(processorMs() - processorBefore);
             }
             print("scroll, filled in after", stats(filled));
+            print("scroll, processor time per screen", stats(processor));
         }
         if (scrollFramesArg > 0)
             return 0;
