@@ -33,8 +33,10 @@ inline OutlinedText::Layer referenceLayer(const OutlinedText::Params& params)
             GlyphOutline::place(*glyph.face, glyph.id, glyph.embolden, params.pixelSize * ratio, pen));
     }
     QPainterPath stroke;
+    // Qt moves each curve aside as a few curves, by default within a quarter pixel of where it should be:
+    // closer, its stroke is as near the exact one as makes no difference, the one to match.
     if (OutlinedText::drawsOutline(params.outlineWidth) && std::isfinite(params.outlineWidth))
-        stroke = GlyphOutline::stroke(fill, params.outlineWidth * ratio);
+        stroke = GlyphOutline::stroke(fill, params.outlineWidth * ratio, 0.005);
     const QRect area =
         fill.boundingRect().united(stroke.boundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
     if (fill.isEmpty() || area.isEmpty())

@@ -130,6 +130,9 @@ private slots:
                                          << "New Text" << 20.0 << 0.0 << QRgb(0xFF000000);
         QTest::newRow("sharp corners") << "DejaVu Serif"
                                        << "VWAMvwy" << 60.0 << 8.0 << QRgb(0xFF00FF00);
+        // Outlines wider than the dots and bowls are round: the inner edge folds over itself.
+        QTest::newRow("tight curves") << "DejaVu Sans"
+                                      << "i;o@e%" << 11.0 << 4.0 << QRgb(0x80FF0000);
     }
 
     // The cached glyph masks stand in for stroking whole texts with QPainter; both must look the same.

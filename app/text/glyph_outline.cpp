@@ -17,7 +17,7 @@ QPainterPath GlyphOutline::place(FontFace& face, unsigned glyph, bool embolden, 
     return QTransform(scale, 0, 0, scale, offset.x(), offset.y()).map(outline);
 }
 
-QPainterPath GlyphOutline::stroke(const QPainterPath& outline, double width)
+QPainterPath GlyphOutline::stroke(const QPainterPath& outline, double width, double curveThreshold)
 {
     QPainterPathStroker stroker;
     // The stroke width is held in single precision, as the sample text's settings store it.
@@ -26,5 +26,6 @@ QPainterPath GlyphOutline::stroke(const QPainterPath& outline, double width)
     stroker.setJoinStyle(Qt::SvgMiterJoin);
     stroker.setMiterLimit(4);
     stroker.setCapStyle(Qt::FlatCap);
+    stroker.setCurveThreshold(curveThreshold);
     return stroker.createStroke(outline);
 }

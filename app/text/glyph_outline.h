@@ -10,6 +10,7 @@ namespace GlyphOutline {
 // is turned a quarter clockwise about its pen position.
 QPainterPath place(FontFace& face, unsigned glyph, bool embolden, double devicePixelSize, QPointF offset,
                    bool sideways = false);
-// The outline's stroke: straddling the contour, mitred up to a limit of 4 and bevelled past it, flat caps.
-QPainterPath stroke(const QPainterPath& outline, double width);
+// The outline's stroke, as Qt's stroker makes it: straddling the contour, mitred up to a limit of 4 and
+// bevelled past it, flat caps; each curve moved aside within the threshold (pixels) of where it should be.
+QPainterPath stroke(const QPainterPath& outline, double width, double curveThreshold = 0.25);
 } // namespace GlyphOutline
