@@ -99,14 +99,15 @@ private slots:
     {
         QFETCH(QPainterPath, path);
         QFETCH(double, width);
-        const QRect area = path.boundingRect().toAlignedRect().adjusted(-int(width), -int(width), int(width),
-                                                                        int(width));
+        const QRect area =
+            path.boundingRect().toAlignedRect().adjusted(-int(width), -int(width), int(width), int(width));
         const QImage flat = flatStroke(path, width, area);
         QVERIFY(!flat.isNull());
         const QImage exact = exactBand(path, width, area);
         const int lines = worstDifference(flat, exact);
         const int qt = worstDifference(painted(GlyphOutline::stroke(path, width, 0.005), area), exact);
-        QVERIFY2(lines <= 24 && lines <= qt + 4, qPrintable(QStringLiteral("worst difference %1, Qt's %2").arg(lines).arg(qt)));
+        QVERIFY2(lines <= 24 && lines <= qt + 4,
+                 qPrintable(QStringLiteral("worst difference %1, Qt's %2").arg(lines).arg(qt)));
     }
 
     void joinsAndFoldsAreQts_data()
