@@ -4,6 +4,7 @@
 #include "ui/app_theme.h"
 #include "ui/grid/card_drag_tracker.h"
 #include "ui/grid/card_render_cache.h"
+#include "ui/grid/device_pixel_image.h"
 #include "ui/grid/font_preview_card.h"
 
 #include <cmath>
@@ -58,6 +59,54 @@ private:
     }
 
 private slots:
+    void imagesLandOnTheSamePixelsDrawnInDevicePixels_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<QPointF>("shift");
+        QTest::addColumn<bool>("clipped");
+        QTest::newRow("2x") << 2.0 << QPointF(10, 7) << QPointF() << false;
+        QTest::newRow("2x, half pixels") << 2.0 << QPointF(10.5, 7.5) << QPointF() << false;
+        QTest::newRow("2x, moved and clipped") << 2.0 << QPointF(10, 7) << QPointF(3, 5) << true;
+        QTest::newRow("2x, off whole pixels") << 2.0 << QPointF(10.25, 7) << QPointF() << false;
+        QTest::newRow("1.5x, whole pixels") << 1.5 << QPointF(10, 8) << QPointF() << true;
+        QTest::newRow("1.5x, off whole pixels") << 1.5 << QPointF(11, 7) << QPointF() << false;
+        QTest::newRow("1x") << 1.0 << QPointF(10, 7) << QPointF(2, 1) << true;
+    }
+
+    // The cards' pictures and texts are copied in device pixels on screens of other ratios than 1; they must
+    // land where, and as, QPainter would put them.
+    void imagesLandOnTheSamePixelsDrawnInDevicePixels()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(QPointF, at);
+        QFETCH(QPointF, shift);
+        QFETCH(bool, clipped);
+        // Translucent and opaque pixels, so a blend that differs shows.
+        QImage image(QSize(60, 40) * ratio, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qPremultiply(qRgba(x * 4, y * 6, 200, (x * 7 + y * 3) % 256)));
+        }
+        image.setDevicePixelRatio(ratio);
+        const auto painted = [&](bool inDevicePixels) {
+            QImage target(QSize(100, 70) * ratio, QImage::Format_ARGB32_Premultiplied);
+            target.fill(0xFF336699);
+            target.setDevicePixelRatio(ratio);
+            QPainter painter(&target);
+            painter.translate(shift);
+            if (clipped)
+                painter.setClipRect(QRect(15, 10, 30, 20));
+            if (inDevicePixels)
+                DevicePixelImage::draw(painter, at, image);
+            else
+                painter.drawImage(at, image);
+            painter.end();
+            return target;
+        };
+        QCOMPARE(painted(true), painted(false));
+    }
+
     void initTestCase()
     {
         const auto loaded = FontFaceLoader::load(installedFile("DejaVu Sans"));

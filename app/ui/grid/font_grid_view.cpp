@@ -374,11 +374,11 @@ void FontGridView::paintEvent(QPaintEvent* event)
         painter.restore();
     }
     if (hasFocus())
-        paintFocusRing(painter);
+        paintFocusRing(painter, event->region());
     m_sincePaint.start();
 }
 
-void FontGridView::paintFocusRing(QPainter& painter) const
+void FontGridView::paintFocusRing(QPainter& painter, const QRegion& painted) const
 {
     if (!hasCard(m_current))
         return;
@@ -388,6 +388,11 @@ void FontGridView::paintFocusRing(QPainter& painter) const
     const QRectF ring = QRectF(cell.left(), cell.top(), cell.width(),
                                height > 0 ? std::min(height, cell.height()) : cell.height())
                             .adjusted(-3, -3, 3, 3);
+    // Stroking the ring costs as much as drawing a few cards' texts, and most frames (a dragged text's, new
+    // texts arriving) paint nothing it crosses.
+    const QRect band = ring.toAlignedRect();
+    if (!(painted - band.adjusted(3, 3, -3, -3)).intersects(band.adjusted(-2, -2, 2, 2)))
+        return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(AppTheme::primary(), 3));

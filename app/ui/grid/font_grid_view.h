@@ -162,7 +162,7 @@ private:
     // The nearest entry with a card from index on, stepping by step; -1 when there is none.
     int cardFrom(int index, int step) const;
     int rowsPerPage() const;
-    void paintFocusRing(QPainter& painter) const;
+    void paintFocusRing(QPainter& painter, const QRegion& painted) const;
     void notifyFocus();
     // Asks for the layers of the visible cards, then of those around them, once the event loop is back.
     void scheduleLayerRequests();

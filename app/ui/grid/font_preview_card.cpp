@@ -1,6 +1,7 @@
 #include "font_preview_card.h"
 
 #include "card_render_cache.h"
+#include "device_pixel_image.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_theme.h"
 
@@ -437,18 +438,18 @@ void FontPreviewCard::paintPicture(QPainter& painter, const QRect& cell, CardRen
                             .arg(ground.isValid() ? ground.rgb() : 0u);
     if (double(picture.width()) * picture.height() * devicePixelRatio * devicePixelRatio <=
         maxCachedPicturePixels) {
-        painter.drawImage(picture.topLeft(),
-                          cache.sizesInPassing()
-                              ? cache.passingImage(key, picture.size(), devicePixelRatio,
-                                                   [&](QImage canvas) {
-                                                       return renderPictureBase(std::move(canvas),
-                                                                                picture.size(), true, ground);
-                                                   })
-                              : cache.image(key, [&] {
-                                    return renderPictureBase(
-                                        transparentImage(picture.size(), devicePixelRatio), picture.size(),
-                                        false, ground);
-                                }));
+        DevicePixelImage::draw(
+            painter, picture.topLeft(),
+            cache.sizesInPassing()
+                ? cache.passingImage(key, picture.size(), devicePixelRatio,
+                                     [&](QImage canvas) {
+                                         return renderPictureBase(std::move(canvas), picture.size(), true,
+                                                                  ground);
+                                     })
+                : cache.image(key, [&] {
+                      return renderPictureBase(transparentImage(picture.size(), devicePixelRatio),
+                                               picture.size(), false, ground);
+                  }));
     } else {
         // Too tall to keep as one image (a sliver of a background at full width): draw the visible part as
         // it is needed, with square corners.
@@ -512,10 +513,10 @@ void FontPreviewCard::paintTexts(QPainter& painter, const QRect& picture, CardRe
             QPainterPath outline;
             outline.addRoundedRect(QRectF(picture), cornerRadius, cornerRadius);
             painter.setClipPath(outline, Qt::IntersectClip);
-            painter.drawImage(at, layer->image);
+            DevicePixelImage::draw(painter, at, layer->image);
             painter.restore();
         } else {
-            painter.drawImage(at, layer->image);
+            DevicePixelImage::draw(painter, at, layer->image);
         }
     }
 }
