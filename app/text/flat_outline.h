@@ -34,7 +34,6 @@ public:
     // One past each contour's last point.
     const std::vector<size_t>& contourEnds() const { return m_contourEnds; }
     Qt::FillRule fillRule() const { return m_fillRule; }
-    bool isEmpty() const { return m_points.empty(); }
     QRectF bounds() const;
     QPainterPath toPath() const;
 

@@ -101,20 +101,20 @@ bool renderWithFreeType(FT_Library library, const FlatOutline& flat, const QRect
     return points.empty() || FT_Outline_Render(library, &outline, &params) == 0;
 }
 
-// The lines' mask. Without lines, or when they reach past the window (a broken font's wild coordinates,
-// which FreeType's fixed point would overflow), the path is made and painted instead: QPainter clips it.
-GlyphMaskCache::Mask rasterize(const FlatOutline* flat, const QRectF& window,
+// The lines' mask. When they reach past the window (a broken font's wild coordinates, which FreeType's fixed
+// point would overflow), or FreeType cannot take them, the path is made and painted instead: QPainter clips
+// it.
+GlyphMaskCache::Mask rasterize(const FlatOutline& flat, const QRectF& window,
                                const std::function<QPainterPath()>& path)
 {
-    if (flat) {
-        const QRectF bounds = flat->bounds();
-        if (!bounds.isValid())
-            return {};
-        GlyphMaskCache::Mask mask;
-        FT_Library library = threadFreeTypeLibrary();
-        if (library && window.contains(bounds) && renderWithFreeType(library, *flat, pixelBox(bounds), mask))
-            return mask;
-    }
+    const QRectF flatBounds = flat.bounds();
+    if (!flatBounds.isValid())
+        return {};
+    GlyphMaskCache::Mask mask;
+    FT_Library library = threadFreeTypeLibrary();
+    if (library && window.contains(flatBounds) &&
+        renderWithFreeType(library, flat, pixelBox(flatBounds), mask))
+        return mask;
     const QPainterPath painted = path();
     const QRectF bounds = painted.boundingRect() & window;
     if (painted.isEmpty() || !bounds.isValid() || bounds.isEmpty())
@@ -141,7 +141,7 @@ const GlyphMaskCache::Masks& GlyphMaskCache::masks(FontFace& face, unsigned glyp
                                                   QPointF(double(phase) / phases, 0), sideways);
     const QRectF window = maskWindow(devicePixelSize, deviceOutlineWidth);
     const FlatOutline flat(path);
-    masks->fill = rasterize(&flat, window, [&] { return path; });
+    masks->fill = rasterize(flat, window, [&] { return path; });
     if (outlined) {
         const auto qtStroke = [&] { return GlyphOutline::stroke(path, deviceOutlineWidth); };
         std::optional<FlatOutline> stroke =
@@ -150,7 +150,7 @@ const GlyphMaskCache::Masks& GlyphMaskCache::masks(FontFace& face, unsigned glyp
         // passes FreeType's limit: Qt's stroke, cut as a fill.
         if (!stroke || stroke->points().size() > mostFreeTypePoints)
             stroke = FlatOutline(qtStroke());
-        masks->outline = rasterize(&*stroke, window, qtStroke);
+        masks->outline = rasterize(*stroke, window, qtStroke);
     }
     const qsizetype cost =
         qMax<qsizetype>(1, entryOverhead + masks->fill.coverage.size() + masks->outline.coverage.size());
