@@ -363,15 +363,20 @@ void FontGridView::paintEvent(QPaintEvent* event)
     for (const QRect& rect : bare)
         painter.fillRect(rect, ground);
     for (const auto& [cell, card] : shown) {
-        painter.save();
-        painter.setClipRect(cell);
-        const bool picture = event->region().intersects(card.pictureRect(cell));
-        const bool header = event->region().intersects(FontPreviewCard::headerRect(cell));
-        card.paint(painter, cell, *m_cache,
-                   !picture  ? FontPreviewCard::Area::header
-                   : !header ? FontPreviewCard::Area::picture
-                             : FontPreviewCard::Area::whole);
-        painter.restore();
+        // Under a clip of several rectangles QPainter draws images span by span, handing large ones to Qt's
+        // thread pool and waiting for it; under one rectangle it copies or blends them directly. A dragged
+        // text leaves several in a card (where it was and where it is), so each is painted on its own.
+        for (const QRect& area : event->region() & cell) {
+            painter.save();
+            painter.setClipRect(area);
+            const bool picture = area.intersects(card.pictureRect(cell));
+            const bool header = area.intersects(FontPreviewCard::headerRect(cell));
+            card.paint(painter, cell, *m_cache,
+                       !picture  ? FontPreviewCard::Area::header
+                       : !header ? FontPreviewCard::Area::picture
+                                 : FontPreviewCard::Area::whole);
+            painter.restore();
+        }
     }
     if (hasFocus())
         paintFocusRing(painter, event->region());
