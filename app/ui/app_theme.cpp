@@ -1,5 +1,8 @@
 #include "app_theme.h"
 
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+
 QPalette AppTheme::palette()
 {
     QPalette palette;
@@ -34,4 +37,22 @@ QPalette AppTheme::palette()
                      QColor(blend(button.red(), surface().red()), blend(button.green(), surface().green()),
                             blend(button.blue(), surface().blue())));
     return palette;
+}
+
+void AppTheme::flattenScrollBars(QAbstractScrollArea& area)
+{
+    const QString sheet = QStringLiteral("QScrollBar { background: %1; margin: 0; }"
+                                         "QScrollBar:vertical { width: 14px; }"
+                                         "QScrollBar:horizontal { height: 14px; }"
+                                         "QScrollBar::handle { background: %2; border-radius: 4px; }"
+                                         "QScrollBar::handle:vertical { min-height: 32px; margin: 2px 3px; }"
+                                         "QScrollBar::handle:horizontal { min-width: 32px; margin: 3px 2px; }"
+                                         "QScrollBar::handle:hover { background: %3; }"
+                                         "QScrollBar::handle:pressed { background: %4; }"
+                                         "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+                                         "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+                              .arg(surfaceContainer().name(), outlineVariant().name(), outline().name(),
+                                   onSurfaceVariant().name());
+    area.verticalScrollBar()->setStyleSheet(sheet);
+    area.horizontalScrollBar()->setStyleSheet(sheet);
 }

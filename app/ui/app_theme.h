@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QPalette>
 
+class QAbstractScrollArea;
+
 // The light colour scheme generated from the seed blue 0xFF2196F3 (tonal palette of the seed's hue and
 // chroma, light-scheme tones), shared by every view.
 namespace AppTheme {
@@ -35,4 +37,9 @@ inline QColor withOpacity(QColor color, double opacity)
 }
 
 QPalette palette();
+
+// The area's scroll bars drawn in flat colours, without arrow buttons. The style's own scroll bar shades its
+// groove, which QPainter blends a few lines at a time through Qt's thread pool while the window's thread
+// waits: at every step of a scroll, up to a third of a frame on a large screen while texts are drawn.
+void flattenScrollBars(QAbstractScrollArea& area);
 } // namespace AppTheme

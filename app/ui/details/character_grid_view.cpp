@@ -31,6 +31,7 @@ CharacterGridView::CharacterGridView(QWidget* parent)
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Base);
     verticalScrollBar()->setSingleStep(cellHeight / 2);
+    AppTheme::flattenScrollBars(*this);
 }
 
 CharacterGridView::~CharacterGridView() = default;

@@ -3,6 +3,7 @@
 #include "axis_sliders.h"
 #include "character_grid_view.h"
 #include "l10n/app_localizations.h"
+#include "ui/app_theme.h"
 #include "waterfall_view.h"
 
 #include <QDialogButtonBox>
@@ -71,11 +72,13 @@ FontDetailsDialog::FontDetailsDialog(QWidget* parent)
 
     m_informationScroll = new QScrollArea;
     m_informationScroll->setWidgetResizable(true);
+    AppTheme::flattenScrollBars(*m_informationScroll);
     m_informationScroll->setWidget(m_information);
     m_informationScroll->viewport()->installEventFilter(this);
     m_tabs->addTab(m_informationScroll, l10n.informationTab());
     auto* waterfallScroll = new QScrollArea;
     waterfallScroll->setWidgetResizable(true);
+    AppTheme::flattenScrollBars(*waterfallScroll);
     waterfallScroll->setWidget(m_waterfall);
     m_tabs->addTab(waterfallScroll, l10n.waterfallTab());
     m_tabs->addTab(m_characters, l10n.charactersTab());

@@ -42,6 +42,7 @@ FontGridView::FontGridView(QWidget* parent)
     setAccessibleName(AppLocalizations::current().fontList());
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(40);
+    AppTheme::flattenScrollBars(*this);
     viewport()->setAutoFillBackground(false);
     // The paint fills every pixel it is asked for: the widgets beneath are not painted first.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);

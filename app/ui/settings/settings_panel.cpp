@@ -118,6 +118,7 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    AppTheme::flattenScrollBars(*scroll);
     scroll->setWidget(column);
 
     auto* layout = new QVBoxLayout(this);
