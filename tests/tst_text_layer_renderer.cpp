@@ -298,6 +298,53 @@ private slots:
         QTRY_VERIFY(fixture.renderer.isReady(during.params));
     }
 
+    // A layer the renderer lets go of is freed by a worker, not by the caller's thread, which would otherwise
+    // wait for the lock of the worker's allocator; one still held when the renderer is gone is freed where it
+    // is dropped. Either way, once.
+    void layersLetGoAreFreedByAWorker()
+    {
+        struct Frees {
+            std::mutex mutex;
+            QList<QThread*> threads;
+            QList<QThread*> taken()
+            {
+                std::lock_guard lock(mutex);
+                return threads;
+            }
+        };
+        const auto frees = std::make_shared<Frees>();
+        const auto draw = [frees](OutlinedText& texts, const OutlinedText::Params& params) {
+            return std::shared_ptr<const OutlinedText::Layer>(
+                new OutlinedText::Layer(*texts.layer(params)), [frees](const OutlinedText::Layer* layer) {
+                    {
+                        std::lock_guard lock(frees->mutex);
+                        frees->threads.append(QThread::currentThread());
+                    }
+                    delete layer;
+                });
+        };
+        const TextLayerRenderer::Request cleared{params(QStringLiteral("cleared")), QStringLiteral("Sans"),
+                                                 0};
+        const TextLayerRenderer::Request held{params(QStringLiteral("held")), QStringLiteral("Sans"), 0};
+        std::shared_ptr<const OutlinedText::Layer> kept;
+        {
+            TextLayerRenderer renderer(nullptr, draw);
+            renderer.request({cleared});
+            QTRY_VERIFY(renderer.isReady(cleared.params));
+            renderer.clear();
+            QTRY_COMPARE(frees->taken().size(), 1);
+            QVERIFY(frees->taken().first() != QThread::currentThread());
+
+            renderer.request({held});
+            QTRY_VERIFY(renderer.isReady(held.params));
+            kept = renderer.shown(held);
+            QVERIFY(kept);
+        }
+        QCOMPARE(frees->taken().size(), 1);
+        kept.reset();
+        QCOMPARE(frees->taken(), (QList<QThread*>{frees->taken().first(), QThread::currentThread()}));
+    }
+
     // Requests that differ only in what does not change the pixels are one text.
     void equalLookingRequestsShareALayer()
     {

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace {
 // Finished layers kept for the view: a few screens of cards at 2560 x 1440.
@@ -28,6 +30,42 @@ struct TextLayerRenderer::Shared {
         std::vector<std::optional<OutlinedText::Params>>(workerCount);
     quint64 generation = 0;
     bool stopping = false;
+
+    // Layers finished and not yet taken by the renderer: one call to take them is queued at a time.
+    struct Arrival {
+        Request request;
+        std::shared_ptr<const OutlinedText::Layer> layer;
+        quint64 generation;
+    };
+    std::vector<Arrival> arrivals;
+    bool arrivalsQueued = false;
+    // The renderer's own buffer for the arrivals it takes.
+    std::vector<Arrival> taken;
+    // Layers the renderer let go of, freed by a worker. Memory is freed under the lock of the allocator that
+    // gave it, here a worker's; a worker preempted at low priority while it holds that lock would otherwise
+    // keep the window's thread waiting for milliseconds. The same goes for the buffers: each side moves the
+    // elements and keeps its own.
+    std::vector<std::shared_ptr<const OutlinedText::Layer>> released;
+
+    // The layer as the renderer gets it: when the renderer lets go of it, it goes back to the workers.
+    static std::shared_ptr<const OutlinedText::Layer>
+    returnedToWorkers(const std::shared_ptr<Shared>& shared, std::shared_ptr<const OutlinedText::Layer> layer)
+    {
+        if (!layer)
+            return layer;
+        const OutlinedText::Layer* pointer = layer.get();
+        return std::shared_ptr<const OutlinedText::Layer>(
+            pointer, [weak = std::weak_ptr<Shared>(shared), layer = std::move(layer)](auto*) mutable {
+                const std::shared_ptr<Shared> shared = weak.lock();
+                if (!shared)
+                    return;
+                std::lock_guard lock(shared->mutex);
+                if (shared->stopping)
+                    return;
+                shared->released.push_back(std::move(layer));
+                shared->wake.notify_one();
+            });
+    }
 
     // The worker's next text, as its queue and place: its own files' texts on screen, then another
     // worker's texts on screen (so both fill the screen in before either draws ahead of the view), then its
@@ -91,15 +129,24 @@ TextLayerRenderer::TextLayerRenderer(QObject* parent, Draw draw)
             OutlinedText texts(0, maxWorkerGlyphBytes);
             quint64 seen = 0;
             quint64 budgetsSeen = 0;
+            std::vector<std::shared_ptr<const OutlinedText::Layer>> toFree;
             std::unique_lock lock(shared->mutex);
             while (true) {
                 std::pair<QList<Request>*, qsizetype> next;
                 shared->wake.wait(lock, [&] {
                     next = shared->next(index);
-                    return shared->stopping || next.first;
+                    return shared->stopping || next.first || !shared->released.empty();
                 });
                 if (shared->stopping)
                     return;
+                if (!shared->released.empty()) {
+                    std::move(shared->released.begin(), shared->released.end(), std::back_inserter(toFree));
+                    shared->released.clear();
+                    lock.unlock();
+                    toFree.clear();
+                    lock.lock();
+                    continue;
+                }
                 const Request request = next.first->takeAt(next.second);
                 const quint64 generation = shared->generation;
                 shared->drawing[index] = request.params;
@@ -117,15 +164,19 @@ TextLayerRenderer::TextLayerRenderer(QObject* parent, Draw draw)
                     texts.clear();
                     seen = generation;
                 }
-                std::shared_ptr<const OutlinedText::Layer> layer = draw(texts, request.params);
+                std::shared_ptr<const OutlinedText::Layer> layer =
+                    Shared::returnedToWorkers(shared, draw(texts, request.params));
                 lock.lock();
                 shared->drawing[index].reset();
                 // A worker that left this file alone may take it now.
                 shared->wake.notify_all();
-                // Queued to the renderer: dropped by Qt when the renderer is gone first.
-                QMetaObject::invokeMethod(
-                    this, [this, request, layer, generation] { arrived(request, layer, generation); },
-                    Qt::QueuedConnection);
+                shared->arrivals.push_back({request, std::move(layer), generation});
+                if (!std::exchange(shared->arrivalsQueued, true)) {
+                    lock.unlock();
+                    // Queued to the renderer: dropped by Qt when the renderer is gone first.
+                    QMetaObject::invokeMethod(this, &TextLayerRenderer::takeArrivals, Qt::QueuedConnection);
+                    lock.lock();
+                }
             }
         }));
         m_workers.back()->setObjectName(QStringLiteral("text layers %1").arg(index + 1));
@@ -215,6 +266,22 @@ void TextLayerRenderer::clear()
     m_ready.clear();
     m_lastReady.clear();
     m_wanted.clear();
+}
+
+void TextLayerRenderer::takeArrivals()
+{
+    // Kept between calls, so its buffer is neither allocated nor freed each time.
+    std::vector<Shared::Arrival> taken = std::exchange(m_shared->taken, {});
+    {
+        std::lock_guard lock(m_shared->mutex);
+        std::move(m_shared->arrivals.begin(), m_shared->arrivals.end(), std::back_inserter(taken));
+        m_shared->arrivals.clear();
+        m_shared->arrivalsQueued = false;
+    }
+    for (Shared::Arrival& arrival : taken)
+        arrived(arrival.request, std::move(arrival.layer), arrival.generation);
+    taken.clear();
+    m_shared->taken = std::move(taken);
 }
 
 void TextLayerRenderer::arrived(const Request& request, std::shared_ptr<const OutlinedText::Layer> layer,

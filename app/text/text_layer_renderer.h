@@ -67,6 +67,7 @@ private:
     };
     struct Shared;
 
+    void takeArrivals();
     void arrived(const Request& request, std::shared_ptr<const OutlinedText::Layer> layer,
                  quint64 generation);
 
