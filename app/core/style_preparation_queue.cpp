@@ -1,6 +1,7 @@
 #include "style_preparation_queue.h"
 
 #include "base/when_ready.h"
+#include "text/thread_priority.h"
 
 #include <QFileInfo>
 #include <QtConcurrent>
@@ -90,6 +91,9 @@ void StylePreparationQueue::startNext()
     }
     m_busy = true;
     const QFuture<QList<Result>> job = QtConcurrent::run([preparer = m_preparer, batch] {
+        // Behind the window's frames, as the text workers are: a thread of Qt's pool woken at the window's
+        // normal priority takes the processor from the window's thread at once.
+        ThreadPriority::lowerCurrent(10);
         QList<Result> results;
         results.reserve(batch.size());
         for (const auto& [family, path, face] : batch) {

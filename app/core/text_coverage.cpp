@@ -2,6 +2,7 @@
 
 #include "base/when_ready.h"
 #include "text/character_map.h"
+#include "text/thread_priority.h"
 
 #include <QThread>
 #include <QtConcurrent>
@@ -98,6 +99,8 @@ void TextCoverage::startBatches()
         ++m_running;
         using Maps = QList<std::shared_ptr<const CharacterMap>>;
         const QFuture<Maps> job = QtConcurrent::run([faces] {
+            // Behind the window's frames, as the faces' preparation is.
+            ThreadPriority::lowerCurrent(10);
             Maps maps;
             maps.reserve(faces.size());
             for (const Face& face : faces)
