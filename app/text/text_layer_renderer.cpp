@@ -31,14 +31,14 @@ struct TextLayerRenderer::Shared {
     quint64 generation = 0;
     bool stopping = false;
 
-    // Layers finished and not yet taken by the renderer: one call to take them is queued at a time.
+    // Layers finished and not yet taken by the renderer: a call to take them is queued when the first
+    // arrives, so one is queued while any wait.
     struct Arrival {
         Request request;
         std::shared_ptr<const OutlinedText::Layer> layer;
         quint64 generation;
     };
     std::vector<Arrival> arrivals;
-    bool arrivalsQueued = false;
     // The renderer's own buffer for the arrivals it takes.
     std::vector<Arrival> taken;
     // Layers the renderer let go of, freed by a worker. Memory is freed under the lock of the allocator that
@@ -170,8 +170,9 @@ TextLayerRenderer::TextLayerRenderer(QObject* parent, Draw draw)
                 shared->drawing[index].reset();
                 // A worker that left this file alone may take it now.
                 shared->wake.notify_all();
+                const bool first = shared->arrivals.empty();
                 shared->arrivals.push_back({request, std::move(layer), generation});
-                if (!std::exchange(shared->arrivalsQueued, true)) {
+                if (first) {
                     lock.unlock();
                     // Queued to the renderer: dropped by Qt when the renderer is gone first.
                     QMetaObject::invokeMethod(this, &TextLayerRenderer::takeArrivals, Qt::QueuedConnection);
@@ -276,7 +277,6 @@ void TextLayerRenderer::takeArrivals()
         std::lock_guard lock(m_shared->mutex);
         std::move(m_shared->arrivals.begin(), m_shared->arrivals.end(), std::back_inserter(taken));
         m_shared->arrivals.clear();
-        m_shared->arrivalsQueued = false;
     }
     for (Shared::Arrival& arrival : taken)
         arrived(arrival.request, std::move(arrival.layer), arrival.generation);
