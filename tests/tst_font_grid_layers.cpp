@@ -241,6 +241,39 @@ private slots:
         QCOMPARE(onScreen(), grab());
     }
 
+    // Texts reaching into a picture's corners show up to its rounded edge and not past it, in a full paint
+    // as in the paints a drag leaves.
+    void textsAreCutToTheRoundedCorners()
+    {
+        showCards(QStringLiteral("Corners"));
+        FontGridView::Values values = m_view->values();
+        const QString blocks = QString(6, QChar(0x2588)) + QLatin1Char('\n') + QString(6, QChar(0x2588));
+        const auto corner = [&](QPointF place) {
+            return PreviewTextConfig(blocks, place, 0.15, 400, 0xFF000000, 0xFF000000, 8);
+        };
+        values.previewTexts = {corner({0, 0}), corner({1, 1})};
+        m_view->setValues(values);
+        QTRY_VERIFY(m_view->layersReady());
+        QTest::qWait(50);
+        // Moved away and back, so the corners are painted again on their own.
+        for (const QPointF place : {QPointF(0.5, 0.5), QPointF(1, 1)}) {
+            values.previewTexts[1] = corner(place);
+            m_view->setValues(values);
+            QTRY_VERIFY(m_view->layersReady());
+        }
+        const QImage shown = onScreen();
+        QCOMPARE(shown, grab());
+        const QRect picture = m_view->card(1).pictureRect(m_view->cellRect(1));
+        const auto ink = [&](QPoint at) { return inkPixels(shown, QRect(at, QSize(1, 1))) == 1; };
+        for (const auto& [outside, inward] :
+             {std::pair(picture.topLeft(), QPoint(6, 6)), std::pair(picture.bottomRight(), QPoint(-6, -6))}) {
+            QVERIFY(!ink(outside));
+            QVERIFY(!ink(outside + inward / 3));
+            QVERIFY(ink(outside + inward));
+            QVERIFY(ink(outside + inward * 3));
+        }
+    }
+
     // A new character in the texts changes only the cards' marks for characters from another font: the
     // headers are painted again, the pictures are not, and the screen shows what a full paint shows.
     void markForOtherCharactersPaintsOnlyHeaders()

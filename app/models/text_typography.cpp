@@ -52,12 +52,15 @@ TextTypography TextTypography::bounded() const
 QList<QByteArray> TextTypography::featureSettings() const
 {
     QList<QByteArray> settings;
+    // Standard ligatures are a shaper's default; every other feature is off unless asked for.
+    const bool ligatures = hasFeature(standardLigatures);
+    if (!ligatures)
+        settings.append(standardLigatures.toLatin1() + "=0");
+    // Asked for by every card's every text at each paint: most texts ask for no other feature.
+    if (features.size() <= (ligatures ? 1 : 0))
+        return settings;
     for (const QString& tag : featureTags()) {
-        const bool on = hasFeature(tag);
-        // Standard ligatures are a shaper's default; every other feature is off unless asked for.
-        if (tag == standardLigatures && !on)
-            settings.append(tag.toLatin1() + "=0");
-        else if (tag != standardLigatures && on)
+        if (tag != standardLigatures && hasFeature(tag))
             settings.append(tag.toLatin1());
     }
     return settings;

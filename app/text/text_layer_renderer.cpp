@@ -201,22 +201,31 @@ void TextLayerRenderer::request(const QList<Request>& requests)
     m_wanted.clear();
     std::vector<QList<Request>> queues(workerCount);
     QSet<OutlinedText::Params> queued;
+    std::vector<OutlinedText::Params> normalized;
+    normalized.reserve(requests.size());
+    for (const Request& request : requests)
+        normalized.push_back(OutlinedText::normalized(request.params));
     // Ready layers still wanted are used now, the most wanted last, so layers arriving for this request
     // push out those no longer wanted before them.
-    for (auto request = requests.crbegin(); request != requests.crend(); ++request)
-        m_ready.object(OutlinedText::normalized(request->params));
-    std::lock_guard lock(m_shared->mutex);
-    for (const Request& request : requests) {
-        const OutlinedText::Params params = OutlinedText::normalized(request.params);
+    for (auto params = normalized.crbegin(); params != normalized.crend(); ++params)
+        m_ready.object(*params);
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        const Request& request = requests[i];
+        const OutlinedText::Params& params = normalized[std::size_t(i)];
         m_wanted.insert({request.owner, request.slot}, params);
         if (m_ready.contains(params) || queued.contains(params))
             continue;
         const int worker = int(qHash(params.style.filePath) % workerCount);
-        if (std::find(m_shared->drawing.cbegin(), m_shared->drawing.cend(), params) !=
-            m_shared->drawing.cend())
-            continue;
         queued.insert(params);
         queues[worker].append({params, request.owner, request.slot, request.onScreen});
+    }
+    // The workers wait for the lock only while the texts they are drawing are left out.
+    std::lock_guard lock(m_shared->mutex);
+    for (QList<Request>& queue : queues) {
+        queue.removeIf([this](const Request& request) {
+            return std::find(m_shared->drawing.cbegin(), m_shared->drawing.cend(), request.params) !=
+                   m_shared->drawing.cend();
+        });
     }
     m_shared->queues = std::move(queues);
     m_shared->wake.notify_all();

@@ -297,13 +297,28 @@ QList<int> FontGridView::visibleCards() const
 
 FontPreviewCard FontGridView::card(int index) const
 {
+    FontPreviewCard::Props props = pictureProps(index);
+    props.isFavorite = m_model->isFavorite(index);
+    props.isSelected = m_model->isSelected(index);
+    props.foreignCharacters = m_model->foreignCharacters(index);
+    props.isNotInstalled = m_model->isNotInstalled(index);
+    return FontPreviewCard(std::move(props));
+}
+
+FontPreviewCard::Props FontGridView::pictureProps(int index) const
+{
+    const QString family = m_model->family(index);
     // A family whose face is still being prepared shows its header and picture without texts.
-    return FontPreviewCard({m_model->family(index), m_model->style(index).value_or(TextStyle()),
-                            m_values.previewTexts, m_values.background, m_values.cardWidth,
-                            m_model->isFavorite(index), m_model->isSelected(index),
-                            m_model->foreignCharacters(index), m_model->isNotInstalled(index),
-                            m_model->family(index) == m_coordinatesFamily ? m_coordinates : QList<double>(),
-                            m_values.imageSize});
+    FontPreviewCard::Props props;
+    props.fontFamily = family;
+    props.textStyle = m_model->style(index).value_or(TextStyle());
+    props.previewTexts = m_values.previewTexts;
+    props.background = m_values.background;
+    props.cardWidth = m_values.cardWidth;
+    if (family == m_coordinatesFamily)
+        props.coordinates = m_coordinates;
+    props.backgroundSize = m_values.imageSize;
+    return props;
 }
 
 void FontGridView::setCardCoordinates(const QString& family, const QList<double>& coordinates)
@@ -468,6 +483,7 @@ void FontGridView::requestLayers()
     QList<TextLayerRenderer::Request> requests;
     const auto add = [&](int index) { appendTexts(requests, index, layout, m_requestedRatio); };
     const QList<int> visible = visibleIndexes(layout);
+    requests.reserve(visible.size() * 3 * m_values.previewTexts.size());
     for (int index : visible)
         add(index);
     // Then a screen below and a screen above, ready for the next scroll.
@@ -518,10 +534,10 @@ void FontGridView::appendTexts(QList<TextLayerRenderer::Request>& requests, int 
     // A family whose face is still being prepared has no texts to draw yet.
     if (!hasCard(index) || !m_model->hasStyle(m_model->family(index)))
         return;
-    const FontPreviewCard shown = card(index);
+    const FontPreviewCard shown(pictureProps(index));
     const QSize picture = shown.pictureRect(cellRect(index, layout)).size();
     for (int i = 0; i < m_values.previewTexts.size(); ++i)
-        requests.append({shown.textParams(i, picture, ratio), m_model->family(index), i});
+        requests.append({shown.textParams(i, picture, ratio), shown.props().fontFamily, i});
 }
 
 bool FontGridView::layersReady() const

@@ -11,6 +11,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 FontPreviewCard::FontPreviewCard(Props props) : m_props(std::move(props)) {}
@@ -78,13 +79,20 @@ constexpr int foreignMarkIcon = 10;
 constexpr int foreignMarkPadding = 6;
 } // namespace
 
+QString FontPreviewCard::foreignCount() const
+{
+    return QString::number(m_props.foreignCharacters.toUcs4().size());
+}
+
 QRect FontPreviewCard::foreignMarkRect(const QRect& cell) const
 {
     if (m_props.foreignCharacters.isEmpty())
         return {};
-    const QString count = QString::number(m_props.foreignCharacters.toUcs4().size());
-    const int width = foreignMarkPadding * 2 + foreignMarkIcon + 3 +
-                      QFontMetrics(foreignMarkFont()).horizontalAdvance(count);
+    // Every rectangle of the header is placed from it, several times a paint.
+    if (m_foreignMarkWidth < 0)
+        m_foreignMarkWidth = foreignMarkPadding * 2 + foreignMarkIcon + 3 +
+                             QFontMetrics(foreignMarkFont()).horizontalAdvance(foreignCount());
+    const int width = m_foreignMarkWidth;
     const int height = 18;
     // The name keeps at least as much room as the mark takes.
     if (width * 2 > favoriteRect(cell).left() - checkBoxRect(cell).right())
@@ -99,31 +107,6 @@ QString FontPreviewCard::foreignCharactersText() const
         return {};
     return AppLocalizations::current().foreignCharacters(int(characters.size())) + QStringLiteral(": ") +
            m_props.foreignCharacters;
-}
-
-// A small rounded mark with a dashed box, the usual sign of a missing glyph, and the number of characters.
-void FontPreviewCard::paintForeignMark(QPainter& painter, const QRect& cell) const
-{
-    const QRect mark = foreignMarkRect(cell);
-    if (mark.isEmpty())
-        return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(AppTheme::surfaceContainerHigh());
-    painter.drawRoundedRect(QRectF(mark), mark.height() / 2.0, mark.height() / 2.0);
-    QPen dashed(AppTheme::onSurfaceVariant(), 1, Qt::DashLine);
-    painter.setPen(dashed);
-    painter.setBrush(Qt::NoBrush);
-    const QRectF icon(mark.left() + foreignMarkPadding + 0.5, mark.center().y() - foreignMarkIcon / 2.0 + 1,
-                      foreignMarkIcon - 1, foreignMarkIcon - 1);
-    painter.drawRect(icon);
-    painter.setPen(AppTheme::onSurfaceVariant());
-    painter.setFont(foreignMarkFont());
-    painter.drawText(
-        QRect(int(icon.right()) + 3, mark.top(), mark.right() - int(icon.right()) - 3, mark.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, QString::number(m_props.foreignCharacters.toUcs4().size()));
-    painter.restore();
 }
 
 QRect FontPreviewCard::pictureRect(const QRect& cell) const
@@ -346,7 +329,7 @@ void FontPreviewCard::paintHeader(QPainter& painter, const QRect& cell, CardRend
         painter.drawImage(QPointF(name.topLeft()), image, QRectF(0, 0, room, image.height()));
     }
 
-    paintForeignMark(painter, cell);
+    paintForeignMark(painter, cell, cache, devicePixelRatio);
     const QRect label = notInstalledRect(cell);
     if (label.width() > 0) {
         painter.drawImage(
@@ -384,6 +367,42 @@ void FontPreviewCard::paintHeader(QPainter& painter, const QRect& cell, CardRend
                                                      (favorite.height() - favoriteIconSize) / 2.0));
                           return image;
                       }));
+}
+
+// A small rounded mark with a dashed box, the usual sign of a missing glyph, and the number of characters.
+void FontPreviewCard::paintForeignMark(QPainter& painter, const QRect& cell, CardRenderCache& cache,
+                                       qreal devicePixelRatio) const
+{
+    const QRect mark = foreignMarkRect(cell);
+    if (mark.isEmpty())
+        return;
+    const QString count = foreignCount();
+    const QImage image = cache.image(
+        QStringLiteral("foreign/%1/%2x%3@%4")
+            .arg(count)
+            .arg(mark.width())
+            .arg(mark.height())
+            .arg(ratioKey(devicePixelRatio)),
+        [&] {
+            QImage image = transparentImage(mark.size(), devicePixelRatio);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(AppTheme::surfaceContainerHigh());
+            p.drawRoundedRect(QRectF(QPointF(0, 0), mark.size()), mark.height() / 2.0, mark.height() / 2.0);
+            p.setPen(QPen(AppTheme::onSurfaceVariant(), 1, Qt::DashLine));
+            p.setBrush(Qt::NoBrush);
+            const QRectF icon(foreignMarkPadding + 0.5, (mark.height() - 1) / 2 - foreignMarkIcon / 2.0 + 1,
+                              foreignMarkIcon - 1, foreignMarkIcon - 1);
+            p.drawRect(icon);
+            p.setPen(AppTheme::onSurfaceVariant());
+            p.setFont(foreignMarkFont());
+            p.drawText(
+                QRect(int(icon.right()) + 3, 0, mark.width() - 1 - int(icon.right()) - 3, mark.height()),
+                Qt::AlignLeft | Qt::AlignVCenter, count);
+            return image;
+        });
+    painter.drawImage(mark.topLeft(), image);
 }
 
 // The white ground, the background fitted to it and the rounded outline, as one image with
@@ -436,20 +455,20 @@ void FontPreviewCard::paintPicture(QPainter& painter, const QRect& cell, CardRen
                             .arg(picture.height())
                             .arg(ratioKey(devicePixelRatio))
                             .arg(ground.isValid() ? ground.rgb() : 0u);
+    QImage base;
     if (double(picture.width()) * picture.height() * devicePixelRatio * devicePixelRatio <=
         maxCachedPicturePixels) {
-        DevicePixelImage::draw(
-            painter, picture.topLeft(),
-            cache.sizesInPassing()
-                ? cache.passingImage(key, picture.size(), devicePixelRatio,
-                                     [&](QImage canvas) {
-                                         return renderPictureBase(std::move(canvas), picture.size(), true,
-                                                                  ground);
-                                     })
-                : cache.image(key, [&] {
-                      return renderPictureBase(transparentImage(picture.size(), devicePixelRatio),
-                                               picture.size(), false, ground);
-                  }));
+        base = cache.sizesInPassing()
+                   ? cache.passingImage(key, picture.size(), devicePixelRatio,
+                                        [&](QImage canvas) {
+                                            return renderPictureBase(std::move(canvas), picture.size(), true,
+                                                                     ground);
+                                        })
+                   : cache.image(key, [&] {
+                         return renderPictureBase(transparentImage(picture.size(), devicePixelRatio),
+                                                  picture.size(), false, ground);
+                     });
+        DevicePixelImage::draw(painter, picture.topLeft(), base);
     } else {
         // Too tall to keep as one image (a sliver of a background at full width): draw the visible part as
         // it is needed, with square corners.
@@ -458,7 +477,9 @@ void FontPreviewCard::paintPicture(QPainter& painter, const QRect& cell, CardRen
             painter.drawImage(QRectF(picture), m_props.background);
     }
 
-    paintTexts(painter, picture, cache, devicePixelRatio, true);
+    // With the window's colour in its corners the picture is opaque, and a corner is drawn again from it.
+    paintTexts(painter, picture, cache, devicePixelRatio, Corners::rounded,
+               ground.isValid() ? base : QImage());
 }
 
 void FontPreviewCard::paintPlainPicture(QPainter& painter, const QRect& picture, CardRenderCache& cache,
@@ -482,41 +503,66 @@ void FontPreviewCard::paintPlainPicture(QPainter& painter, const QRect& picture,
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRectF(picture), scaled);
     }
-    paintTexts(painter, picture, cache, devicePixelRatio, false);
+    paintTexts(painter, picture, cache, devicePixelRatio, Corners::square);
     painter.restore();
 }
 
 void FontPreviewCard::paintTexts(QPainter& painter, const QRect& picture, CardRenderCache& cache,
-                                 qreal devicePixelRatio, bool roundedCorners) const
+                                 qreal devicePixelRatio, Corners corners, const QImage& opaqueBase) const
 {
-    // Texts are clipped to the rounded area; the rounded clip is slow, so only texts reaching into a
-    // corner get it.
     painter.setClipRect(picture, Qt::IntersectClip);
-    const QSizeF corner(cornerRadius, cornerRadius);
-    const QList<QRectF> corners{
-        QRectF(picture.topLeft(), corner),
-        QRectF(QPointF(picture.right() + 1 - cornerRadius, picture.top()), corner),
-        QRectF(QPointF(picture.left(), picture.bottom() + 1 - cornerRadius), corner),
-        QRectF(QPointF(picture.right() + 1, picture.bottom() + 1) - QPointF(cornerRadius, cornerRadius),
-               corner)};
+    const int radius = int(std::ceil(cornerRadius));
+    const QSize corner(radius, radius);
+    const std::array<QRect, 4> squares{QRect(picture.topLeft(), corner),
+                                       QRect(picture.topRight() - QPoint(radius - 1, 0), corner),
+                                       QRect(picture.bottomLeft() - QPoint(0, radius - 1), corner),
+                                       QRect(picture.bottomRight() - QPoint(radius - 1, radius - 1), corner)};
+    QPainterPath outline;
+    if (corners == Corners::rounded)
+        outline.addRoundedRect(QRectF(picture), cornerRadius, cornerRadius);
+    // Texts are cut to the rounded corners. Under a clip path QPainter blends an image span by span and
+    // hands a tall one to Qt's thread pool, waiting for it; so over an opaque picture the texts are drawn
+    // under its rectangle, and each corner a text reaches into is drawn again from the picture, with the
+    // texts reaching into it over it under the path, a few lines each. Without one, a text reaching into a
+    // corner is drawn under the path.
+    const bool restoreCorners = corners == Corners::rounded && !opaqueBase.isNull();
+    QList<std::pair<QPointF, QImage>> drawn;
+    const auto reaches = [](const std::pair<QPointF, QImage>& text, const QRect& square) {
+        return QRectF(text.first, text.second.deviceIndependentSize()).intersects(square);
+    };
     for (int i = 0; i < m_props.previewTexts.size(); ++i) {
         const auto layer = shownLayer(i, picture, cache, devicePixelRatio);
         if (!layer || layer->image.isNull())
             continue;
-        const QPointF at = layerOrigin(i, picture, *layer, devicePixelRatio);
-        const QRectF target(at, layer->image.deviceIndependentSize());
+        const std::pair<QPointF, QImage> text{layerOrigin(i, picture, *layer, devicePixelRatio),
+                                              layer->image};
+        drawn.append(text);
         const bool inCorner =
-            roundedCorners && std::any_of(corners.begin(), corners.end(),
-                                          [&](const QRectF& c) { return c.intersects(target); });
-        if (inCorner) {
+            corners == Corners::rounded &&
+            std::any_of(squares.cbegin(), squares.cend(), [&](const QRect& c) { return reaches(text, c); });
+        if (inCorner && !restoreCorners) {
             painter.save();
-            QPainterPath outline;
-            outline.addRoundedRect(QRectF(picture), cornerRadius, cornerRadius);
             painter.setClipPath(outline, Qt::IntersectClip);
-            DevicePixelImage::draw(painter, at, layer->image);
+            DevicePixelImage::draw(painter, text.first, text.second);
             painter.restore();
         } else {
-            DevicePixelImage::draw(painter, at, layer->image);
+            DevicePixelImage::draw(painter, text.first, text.second);
         }
+    }
+    if (!restoreCorners)
+        return;
+    for (const QRect& square : squares) {
+        if (std::none_of(drawn.cbegin(), drawn.cend(),
+                         [&](const auto& text) { return reaches(text, square); }))
+            continue;
+        painter.save();
+        painter.setClipRect(square, Qt::IntersectClip);
+        DevicePixelImage::draw(painter, picture.topLeft(), opaqueBase);
+        painter.setClipPath(outline, Qt::IntersectClip);
+        for (const auto& text : std::as_const(drawn)) {
+            if (reaches(text, square))
+                DevicePixelImage::draw(painter, text.first, text.second);
+        }
+        painter.restore();
     }
 }

@@ -117,12 +117,20 @@ private:
                         qreal devicePixelRatio) const;
     void paintHeader(QPainter& painter, const QRect& cell, CardRenderCache& cache,
                      qreal devicePixelRatio) const;
-    void paintForeignMark(QPainter& painter, const QRect& cell) const;
+    void paintForeignMark(QPainter& painter, const QRect& cell, CardRenderCache& cache,
+                          qreal devicePixelRatio) const;
+    // How many characters come from another font, as the mark shows it.
+    QString foreignCount() const;
     void paintPicture(QPainter& painter, const QRect& cell, CardRenderCache& cache,
                       qreal devicePixelRatio) const;
     QImage renderPictureBase(QImage canvas, QSize size, bool quick, const QColor& ground) const;
+    enum class Corners { square, rounded };
+    // The texts over a picture, cut to its corners; opaqueBase, when given, is the picture they are drawn
+    // over, which has no transparent pixels.
     void paintTexts(QPainter& painter, const QRect& picture, CardRenderCache& cache, qreal devicePixelRatio,
-                    bool roundedCorners) const;
+                    Corners corners, const QImage& opaqueBase = {}) const;
 
     Props m_props;
+    // The foreign characters' mark's width, measured once a card; -1 until then.
+    mutable int m_foreignMarkWidth = -1;
 };
