@@ -151,7 +151,7 @@ void FontGridView::setValues(Values values)
             m_values = std::move(values);
             scheduleLayerRequests();
             const qreal ratio = viewport()->devicePixelRatioF();
-            forEachVisibleCard([&](int index, const QRect& cell, const FontPreviewCard& shown) {
+            forEachVisiblePicture([&](int index, const QRect& cell, const FontPreviewCard& shown) {
                 const QSize picture = shown.pictureRect(cell).size();
                 bool changes = false;
                 for (int text = 0; text < m_values.previewTexts.size(); ++text) {
@@ -177,19 +177,19 @@ QRegion FontGridView::textAreas(const QList<int>& texts) const
 {
     QRegion area;
     const qreal ratio = viewport()->devicePixelRatioF();
-    forEachVisibleCard([&](int, const QRect& cell, const FontPreviewCard& shown) {
+    forEachVisiblePicture([&](int, const QRect& cell, const FontPreviewCard& shown) {
         for (int text : texts)
             area += shown.textPaintedRect(text, cell, *m_cache, ratio);
     });
     return area;
 }
 
-void FontGridView::forEachVisibleCard(
+void FontGridView::forEachVisiblePicture(
     const std::function<void(int index, const QRect& cell, const FontPreviewCard& card)>& visit) const
 {
     for (int index : visibleIndexes()) {
         if (hasCard(index))
-            visit(index, cellRect(index), card(index));
+            visit(index, cellRect(index), FontPreviewCard(pictureProps(index)));
     }
 }
 
@@ -366,15 +366,18 @@ void FontGridView::paintEvent(QPaintEvent* event)
     m_cache->setGround(ground);
     std::vector<std::pair<QRect, FontPreviewCard>> shown;
     QRegion bare = event->region();
-    forEachVisibleCard([&](int, const QRect& cell, const FontPreviewCard& card) {
-        if (!event->region().intersects(cell))
-            return;
+    for (int index : visibleIndexes()) {
+        const QRect cell = cellRect(index);
+        // Most paints (a scroll's new rows, texts arriving) leave most cards as they are.
+        if (!hasCard(index) || !event->region().intersects(cell))
+            continue;
+        const FontPreviewCard shownCard = card(index);
         // The pictures are opaque: the window's colour goes only where none is. Their edges, which may be a
         // device pixel short at fractional ratios, get it too.
-        if (!card.isEmpty())
-            bare -= card.pictureRect(cell).adjusted(1, 1, -1, -1);
-        shown.emplace_back(cell, card);
-    });
+        if (!shownCard.isEmpty())
+            bare -= shownCard.pictureRect(cell).adjusted(1, 1, -1, -1);
+        shown.emplace_back(cell, shownCard);
+    }
     QPainter painter(viewport());
     for (const QRect& rect : bare)
         painter.fillRect(rect, ground);

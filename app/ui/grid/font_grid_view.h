@@ -145,8 +145,9 @@ private:
     void followCurrent();
     // The pixels these texts cover on the visible cards.
     QRegion textAreas(const QList<int>& texts) const;
-    // Every visible cell that holds a card, top to bottom.
-    void forEachVisibleCard(
+    // Every visible cell that holds a card, top to bottom, with its card built from pictureProps(): for
+    // what depends on the pictures and texts alone.
+    void forEachVisiblePicture(
         const std::function<void(int index, const QRect& cell, const FontPreviewCard& card)>& visit) const;
     void rowsChanged(int first, int last, const QList<int>& roles);
     // What entry i's picture and texts are drawn from; the header's marks are left out (looking up the
