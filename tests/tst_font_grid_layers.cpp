@@ -274,6 +274,37 @@ private slots:
         }
     }
 
+    // Moving the current card paints its focus ring where it goes and where it was, scrolled or not; the
+    // screen then shows what a full paint shows, and a move within the screen leaves the cards' middles be.
+    void focusRingMovesWithoutLeavingAnythingBehind()
+    {
+        showCards(QStringLiteral("Focus"));
+        m_view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        m_view->setFocus();
+        QTRY_VERIFY(m_view->layersReady());
+        for (const int key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up,
+                              Qt::Key_End, Qt::Key_Home}) {
+            QTest::keyClick(m_view.get(), Qt::Key(key));
+            QTRY_VERIFY(m_view->layersReady());
+            QCOMPARE(onScreen(), grab());
+        }
+        const int from = m_view->currentIndex();
+        QRegion painted;
+        PaintRecorder recorder(&painted);
+        m_view->viewport()->installEventFilter(&recorder);
+        QTest::keyClick(m_view.get(), Qt::Key_Right);
+        QCoreApplication::processEvents();
+        m_view->viewport()->removeEventFilter(&recorder);
+        QCOMPARE(m_view->currentIndex(), from + 1);
+        for (const int index : {from, from + 1, from + 2})
+            QVERIFY(!painted.contains(m_view->cellRect(index).center()));
+        QVERIFY(painted.contains(m_view->cellRect(from).topLeft() - QPoint(2, 0)));
+        QVERIFY(painted.contains(m_view->cellRect(from + 1).topLeft() - QPoint(2, 0)));
+        m_view->clearFocus();
+        QCOMPARE(onScreen(), grab());
+    }
+
     // A new character in the texts changes only the cards' marks for characters from another font: the
     // headers are painted again, the pictures are not, and the screen shows what a full paint shows.
     void markForOtherCharactersPaintsOnlyHeaders()

@@ -402,20 +402,37 @@ void FontGridView::paintEvent(QPaintEvent* event)
     m_sincePaint.start();
 }
 
+QRectF FontGridView::focusRing(int index) const
+{
+    if (!hasCard(index))
+        return {};
+    const QRect cell = cellRect(index);
+    const int height = FontPreviewCard(pictureProps(index)).heightForWidth(cell.width());
+    // Drawn in the spacing around the card, so the ring covers nothing of it.
+    return QRectF(cell.left(), cell.top(), cell.width(),
+                  height > 0 ? std::min(height, cell.height()) : cell.height())
+        .adjusted(-3, -3, 3, 3);
+}
+
+QRegion FontGridView::focusRingArea(int index) const
+{
+    const QRect band = focusRing(index).toAlignedRect();
+    if (band.isEmpty())
+        return {};
+    // The ring's stroke, 3 pixels wide, with its antialiased edges; its rounded corners reach into the
+    // corners of the cell, beside the card's own.
+    const int corner = int(FontPreviewCard::cornerRadius) + 4;
+    const QRect inner = band.adjusted(3, 3, -3, -3);
+    return QRegion(band.adjusted(-2, -2, 2, 2)) - inner.adjusted(corner, 0, -corner, 0) -
+           inner.adjusted(0, corner, 0, -corner);
+}
+
 void FontGridView::paintFocusRing(QPainter& painter, const QRegion& painted) const
 {
-    if (!hasCard(m_current))
-        return;
-    const QRect cell = cellRect(m_current);
-    const int height = card(m_current).heightForWidth(cell.width());
-    // Drawn in the spacing around the card, so the ring covers nothing of it.
-    const QRectF ring = QRectF(cell.left(), cell.top(), cell.width(),
-                               height > 0 ? std::min(height, cell.height()) : cell.height())
-                            .adjusted(-3, -3, 3, 3);
+    const QRectF ring = focusRing(m_current);
     // Stroking the ring costs as much as drawing a few cards' texts, and most frames (a dragged text's, new
     // texts arriving) paint nothing it crosses.
-    const QRect band = ring.toAlignedRect();
-    if (!(painted - band.adjusted(3, 3, -3, -3)).intersects(band.adjusted(-2, -2, 2, 2)))
+    if (ring.isEmpty() || !painted.intersects(focusRingArea(m_current)))
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -659,11 +676,13 @@ void FontGridView::setCurrentIndex(int index)
         index = -1;
     if (index == m_current)
         return;
+    const int previous = m_current;
     m_current = index;
     m_currentFamily = index >= 0 ? m_model->family(index) : QString();
     if (index >= 0)
         scrollToIndex(index);
-    viewport()->update();
+    // Only the rings change: the one around the card that was current goes, wherever the scroll moved it.
+    viewport()->update(focusRingArea(previous) + focusRingArea(index));
     notifyFocus();
 }
 
@@ -783,14 +802,14 @@ void FontGridView::focusInEvent(QFocusEvent* event)
         if (!cards.isEmpty())
             setCurrentIndex(cards.first());
     }
-    viewport()->update();
+    viewport()->update(focusRingArea(m_current));
     notifyFocus();
 }
 
 void FontGridView::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
-    viewport()->update();
+    viewport()->update(focusRingArea(m_current));
 }
 
 void FontGridView::notifyFocus()

@@ -166,6 +166,10 @@ private:
     // The nearest entry with a card from index on, stepping by step; -1 when there is none.
     int cardFrom(int index, int step) const;
     int rowsPerPage() const;
+    // Where the focus ring around entry i's card is stroked; empty when it has no card.
+    QRectF focusRing(int index) const;
+    // The pixels that ring touches.
+    QRegion focusRingArea(int index) const;
     void paintFocusRing(QPainter& painter, const QRegion& painted) const;
     void notifyFocus();
     // Asks for the layers of the visible cards, then of those around them, once the event loop is back.
