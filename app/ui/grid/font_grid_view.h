@@ -151,7 +151,7 @@ private:
         const std::function<void(int index, const QRect& cell, const FontPreviewCard& card)>& visit) const;
     void rowsChanged(int first, int last, const QList<int>& roles);
     // What entry i's picture and texts are drawn from; the header's marks are left out (looking up the
-    // characters from another font is the dearest part of a card, and no text depends on it).
+    // characters from another font costs the most in building a card, and no text depends on it).
     FontPreviewCard::Props pictureProps(int index) const;
     QRect cellRect(int index, const Layout& layout) const;
     QList<int> visibleIndexes(const Layout& layout) const;
