@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -517,16 +518,20 @@ void FontPreviewCard::paintTexts(QPainter& painter, const QRect& picture, CardRe
                                        QRect(picture.topRight() - QPoint(radius - 1, 0), corner),
                                        QRect(picture.bottomLeft() - QPoint(0, radius - 1), corner),
                                        QRect(picture.bottomRight() - QPoint(radius - 1, radius - 1), corner)};
+    // Made only for a text that reaches into a corner.
     QPainterPath outline;
-    if (corners == Corners::rounded)
-        outline.addRoundedRect(QRectF(picture), cornerRadius, cornerRadius);
+    const auto rounded = [&]() -> const QPainterPath& {
+        if (outline.isEmpty())
+            outline.addRoundedRect(QRectF(picture), cornerRadius, cornerRadius);
+        return outline;
+    };
     // Texts are cut to the rounded corners. Under a clip path QPainter blends an image span by span and
     // hands a tall one to Qt's thread pool, waiting for it; so over an opaque picture the texts are drawn
     // under its rectangle, and each corner a text reaches into is drawn again from the picture, with the
     // texts reaching into it over it under the path, a few lines each. Without one, a text reaching into a
     // corner is drawn under the path.
     const bool restoreCorners = corners == Corners::rounded && !opaqueBase.isNull();
-    QList<std::pair<QPointF, QImage>> drawn;
+    QVarLengthArray<std::pair<QPointF, QImage>, 3> drawn;
     const auto reaches = [](const std::pair<QPointF, QImage>& text, const QRect& square) {
         return QRectF(text.first, text.second.deviceIndependentSize()).intersects(square);
     };
@@ -542,7 +547,7 @@ void FontPreviewCard::paintTexts(QPainter& painter, const QRect& picture, CardRe
             std::any_of(squares.cbegin(), squares.cend(), [&](const QRect& c) { return reaches(text, c); });
         if (inCorner && !restoreCorners) {
             painter.save();
-            painter.setClipPath(outline, Qt::IntersectClip);
+            painter.setClipPath(rounded(), Qt::IntersectClip);
             DevicePixelImage::draw(painter, text.first, text.second);
             painter.restore();
         } else {
@@ -551,14 +556,17 @@ void FontPreviewCard::paintTexts(QPainter& painter, const QRect& picture, CardRe
     }
     if (!restoreCorners)
         return;
+    // A paint of a few rectangles (a dragged text's) mostly leaves the corners alone.
+    const QRectF painted = painter.clipBoundingRect();
     for (const QRect& square : squares) {
-        if (std::none_of(drawn.cbegin(), drawn.cend(),
-                         [&](const auto& text) { return reaches(text, square); }))
+        if (!painted.intersects(square) || std::none_of(drawn.cbegin(), drawn.cend(), [&](const auto& text) {
+                return reaches(text, square);
+            }))
             continue;
         painter.save();
         painter.setClipRect(square, Qt::IntersectClip);
         DevicePixelImage::draw(painter, picture.topLeft(), opaqueBase);
-        painter.setClipPath(outline, Qt::IntersectClip);
+        painter.setClipPath(rounded(), Qt::IntersectClip);
         for (const auto& text : std::as_const(drawn)) {
             if (reaches(text, square))
                 DevicePixelImage::draw(painter, text.first, text.second);
