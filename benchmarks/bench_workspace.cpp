@@ -270,7 +270,12 @@ int main(int argc, char* argv[])
         // Drag: press on the first text of the first card, then move in small steps.
         const QRect cell = grid->cellRect(0);
         const QPoint press(cell.center().x(), cell.top() + 30 + int(cell.width() / 2.0 * 0.8));
+        // The press has a frame of its own (the pressed card becomes the current one), painted before the
+        // first move as the event loop has it when the pointer moves on after a moment.
+        timer.start();
         QTest::mousePress(viewport, Qt::LeftButton, {}, press);
+        QCoreApplication::processEvents();
+        std::printf("%-34s %7.2f ms\n", "drag press frame", timer.nsecsElapsed() / 1e6);
         std::vector<double> drag;
         for (int i = 0; i < 200; ++i) {
             const QPoint to = press + QPoint((i % 40) * 3 - 60, (i % 20) * 2 - 20);
