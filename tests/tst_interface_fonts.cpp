@@ -153,12 +153,16 @@ private slots:
         QVERIFY(rewritten.open(QIODevice::ReadOnly));
         QVERIFY(!rewritten.readAll().contains("Removed.ttf"));
 
-        // Another installed font changes what the faces are chosen from: the kept ones are not used.
+        // Another installed font changes what the faces are chosen from: the kept ones still serve the start
+        // after it (while fontconfig indexes the changed folder), and are chosen anew for the next one.
         keepOnly("DejaVuSansMono.ttf", "DejaVuSansMono.ttf");
         QVERIFY(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"),
                             fonts + "/DejaVuSerif.ttf"));
-        interfaceFamilies(QString()); // indexes the changed folder
+        QCOMPARE(interfaceFamilies(memo), QStringList{"DejaVu Sans Mono"});
         QVERIFY(interfaceFamilies(memo).contains("DejaVu Sans"));
+        QFile chosenAnew(memo);
+        QVERIFY(chosenAnew.open(QIODevice::ReadOnly));
+        QVERIFY(chosenAnew.readAll().contains("DejaVuSans.ttf"));
 
         // Nowhere to keep them: the faces are chosen as before.
         QVERIFY(interfaceFamilies(QStringLiteral("/dev/null/interface-fonts")).contains("DejaVu Sans"));

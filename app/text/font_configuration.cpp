@@ -14,6 +14,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -46,12 +47,24 @@ public:
         return !std::exchange(m_claimed, true);
     }
 
-    void publish(FcConfig* config)
+    // keeping: the publisher goes on to use the configuration (choosing the interface's faces to keep), and
+    // says when it is done.
+    void publish(FcConfig* config, bool keeping = false)
     {
         {
             const std::lock_guard lock(m_mutex);
             m_config = config;
             m_ready = true;
+            m_keeping = keeping && config;
+        }
+        m_readyChanged.notify_all();
+    }
+
+    void doneKeeping()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_keeping = false;
         }
         m_readyChanged.notify_all();
     }
@@ -107,8 +120,12 @@ private:
         InstalledFonts* fonts;
         ~ReleaseAtExit()
         {
-            const std::lock_guard lock(fonts->m_mutex);
-            if (fonts->m_ready && fonts->m_config) {
+            // The faces being chosen for the next start are worth a moment of the exit; a thread slower than
+            // that keeps the configuration.
+            std::unique_lock lock(fonts->m_mutex);
+            const bool kept = fonts->m_readyChanged.wait_for(lock, std::chrono::seconds(2),
+                                                             [&] { return !fonts->m_keeping; });
+            if (kept && fonts->m_ready && fonts->m_config) {
                 FcConfigDestroy(fonts->m_config);
                 fonts->m_config = nullptr;
             }
@@ -120,6 +137,7 @@ private:
     bool m_claimed = false;
     bool m_ready = false;
     bool m_indexing = false;
+    bool m_keeping = false;
     FcConfig* m_config = nullptr;
     std::optional<QStringList> m_folders;
 };
@@ -310,15 +328,17 @@ QList<InterfaceFontMemo::Folder> foldersNow(const QList<QByteArray>& folders)
     return stamped;
 }
 
-// The kept faces' patterns, while every font folder is as it was when they were kept and every face's file
-// is still there; none otherwise. The caller destroys them.
-QList<FcPattern*> keptPatterns(const InterfaceFontMemo::Contents& kept)
+// The kept faces' patterns while every face's file is still there, none otherwise; the caller destroys
+// them. `changed` tells whether a font folder changed since they were kept (a font added or removed), so
+// that they may no longer be the ones to choose.
+QList<FcPattern*> keptPatterns(const InterfaceFontMemo::Contents& kept, bool& changed)
 {
     QList<QByteArray> folders;
     for (const InterfaceFontMemo::Folder& folder : kept.folders)
         folders.append(folder.path);
-    if (kept.faces.isEmpty() || foldersNow(folders) != kept.folders)
+    if (kept.faces.isEmpty())
         return {};
+    changed = foldersNow(folders) != kept.folders;
     QList<FcPattern*> patterns;
     for (const QByteArray& face : kept.faces) {
         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face.constData()));
@@ -337,15 +357,41 @@ QList<FcPattern*> keptPatterns(const InterfaceFontMemo::Contents& kept)
 }
 
 // Fills `config` (FcInitLoadConfig's) with every installed font from the caches given, already mapped, or by
-// indexing the folders, and publishes it.
-void loadInstalled(FcConfig* config, const QList<FcCache*>& caches, InstalledFonts& installedFonts)
+// indexing the folders, and publishes it (see InstalledFonts::publish for `keeping`). Returns it, or null.
+FcConfig* loadInstalled(FcConfig* config, const QList<FcCache*>& caches, InstalledFonts& installedFonts,
+                        bool keeping = false)
 {
     const bool built = FcConfigBuildFonts(config);
     for (FcCache* cache : caches)
         FcDirCacheUnload(cache);
     if (!built)
         FcConfigDestroy(config);
-    installedFonts.publish(built ? config : nullptr);
+    installedFonts.publish(built ? config : nullptr, keeping);
+    return built ? config : nullptr;
+}
+
+// Keeps the faces chosen among every installed font (`full`) for the next start, unless a font folder changed
+// while they were loaded (`before`, the folders' times taken before): its fonts may be newer than those
+// chosen from.
+void keepFaces(const InterfaceFontMemo& memo, const QByteArray& fingerprint,
+               const QList<InterfaceFontMemo::Folder>& before, FcConfig* full,
+               const QList<FcPattern*>& patterns)
+{
+    if (fingerprint.isEmpty() || patterns.isEmpty())
+        return;
+    InterfaceFontMemo::Contents contents{foldersNow(fontDirs(full)), {}};
+    for (FcPattern* pattern : patterns) {
+        FcChar8* text = pattern ? FcNameUnparse(pattern) : nullptr;
+        if (!text)
+            continue;
+        contents.faces.append(QByteArray(reinterpret_cast<const char*>(text)));
+        FcStrFree(text);
+    }
+    const bool unchanged = std::all_of(before.begin(), before.end(), [&](const InterfaceFontMemo::Folder& f) {
+        return contents.folders.contains(f);
+    });
+    if (unchanged)
+        memo.write(fingerprint, contents);
 }
 
 // Makes the current configuration one without folders, whose font set holds the patterns given (taking a
@@ -449,12 +495,17 @@ bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText, cons
     const QByteArray fingerprint =
         memo.path().isEmpty() ? QByteArray() : interfaceFingerprint(unindexed, folders, interfaceText);
 
-    const QList<FcPattern*> kept = keptPatterns(memo.read(fingerprint));
+    bool folderChanged = false;
+    const QList<FcPattern*> kept = keptPatterns(memo.read(fingerprint), folderChanged);
     if (!kept.isEmpty()) {
         // The installed fonts are loaded meanwhile, for fallback matching, behind the window's first cards:
-        // a text that needs them waits for them, and the processor it leaves is theirs.
-        std::thread([unindexed, &installedFonts] {
+        // a text that needs them waits for them, and the processor it leaves is theirs. After a font was
+        // added or removed the kept faces still serve this start (choosing them anew among tens of thousands
+        // of fonts would hold up the window), and are chosen anew behind it for the next one.
+        std::thread([unindexed, &installedFonts, folderChanged, memo, fingerprint, interfaceText] {
             ThreadPriority::lowerCurrent(10);
+            const QList<InterfaceFontMemo::Folder> before =
+                folderChanged ? foldersNow(fontDirs(unindexed)) : QList<InterfaceFontMemo::Folder>();
             QList<FcCache*> caches;
             if (!StartupFontIndex::isCached(unindexed, caches)) {
                 for (FcCache* cache : std::as_const(caches))
@@ -462,7 +513,12 @@ bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText, cons
                 caches.clear();
                 installedFonts.setIndexing();
             }
-            loadInstalled(unindexed, caches, installedFonts);
+            FcConfig* full = loadInstalled(unindexed, caches, installedFonts, folderChanged);
+            if (!folderChanged)
+                return;
+            if (full)
+                keepFaces(memo, fingerprint, before, full, patternsOf(full, facesIn(full, interfaceText)));
+            installedFonts.doneKeeping();
         }).detach();
         const bool used = useOnly(kept);
         for (FcPattern* pattern : kept)
@@ -497,22 +553,8 @@ bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText, cons
     const QList<FcPattern*> patterns = patternsOf(full, facesIn(full, interfaceText));
     // Kept between starts only for every installed font: the faces chosen before the index is built are a
     // stopgap.
-    if (cached && !fingerprint.isEmpty() && !patterns.isEmpty()) {
-        InterfaceFontMemo::Contents contents{foldersNow(fontDirs(full)), {}};
-        for (FcPattern* pattern : patterns) {
-            FcChar8* text = pattern ? FcNameUnparse(pattern) : nullptr;
-            if (!text)
-                continue;
-            contents.faces.append(QByteArray(reinterpret_cast<const char*>(text)));
-            FcStrFree(text);
-        }
-        // A folder changed while the fonts were loaded: its fonts may be newer than those chosen from.
-        const bool unchanged =
-            std::all_of(before.begin(), before.end(),
-                        [&](const InterfaceFontMemo::Folder& f) { return contents.folders.contains(f); });
-        if (unchanged)
-            memo.write(fingerprint, contents);
-    }
+    if (cached)
+        keepFaces(memo, fingerprint, before, full, patterns);
     return useOnly(patterns);
 }
 

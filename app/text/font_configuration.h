@@ -38,9 +38,10 @@ public:
     // When fontconfig's cache of a font folder is missing or out of date, the installed fonts are indexed on
     // a thread of their own instead, and the faces are resolved among the fonts StartupFontIndex reads.
     // memoPath, when given, keeps the faces chosen among every installed font for the next start
-    // (InterfaceFontMemo): while the font folders, fontconfig's rules and the texts stay the same, they are
-    // taken from there instead of being chosen anew, and the installed fonts are loaded on a thread of their
-    // own meanwhile, since only fallback matching needs them.
+    // (InterfaceFontMemo): while fontconfig's rules and the texts stay the same and every kept face's file is
+    // still there, they are taken from there instead of being chosen anew, and the installed fonts are loaded
+    // on a thread of their own meanwhile, since only fallback matching needs them. When a font folder has
+    // changed since (a font added or removed), that thread then chooses them anew for the next start.
     static bool useInterfaceFontsOnly(const QString& interfaceText, const QString& memoPath = {});
 
 private:

@@ -9,8 +9,9 @@
 // fontconfig's caches costs about 2 ms a thousand fonts at each start, while what the choice depends on
 // (the installed faces, fontconfig's rules, the texts) rarely changes between starts. So the faces are kept
 // as fontconfig describes them, with every font folder and the time it last changed: a font added to or
-// removed from a folder changes that time, and fontconfig indexes such a folder anew. The caller sums up
-// the rest in a fingerprint: contents kept under another one are never given back.
+// removed from a folder changes that time (and fontconfig indexes such a folder anew), which tells the
+// caller to choose the faces again. The caller sums up the rest in a fingerprint: contents kept under
+// another one are never given back.
 class InterfaceFontMemo final {
 public:
     struct Folder {
