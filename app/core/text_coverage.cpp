@@ -41,6 +41,14 @@ int TextCoverage::faceId(const Face& face)
     return id;
 }
 
+void TextCoverage::reserve(qsizetype faces)
+{
+    if (faces <= m_faces.capacity())
+        return;
+    m_faces.reserve(faces);
+    m_ids.reserve(faces);
+}
+
 void TextCoverage::request(const QList<Face>& faces, bool urgent)
 {
     QList<int> ids;

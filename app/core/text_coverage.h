@@ -43,6 +43,9 @@ public:
 
     // A number for the face, the same for as long as this lives; -1 for a face without a file.
     int faceId(const Face& face);
+    // Room for this many faces in all: numbering the ten-thousandth face of a scroll then does not stop a
+    // frame to rehash every face numbered before it.
+    void reserve(qsizetype faces);
     // -1 for a face never numbered.
     int faceIdOf(const Face& face) const { return m_ids.value(face, -1); }
 

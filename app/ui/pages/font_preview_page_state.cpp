@@ -360,6 +360,7 @@ void FontPreviewPageState::applyLoadedList(FontList fonts)
 
     m_fonts = std::move(list);
     m_listed = QSet<QString>(m_fonts.cbegin(), m_fonts.cend());
+    m_coverage->reserve(m_fonts.size());
     m_fontCoverageIds.reset();
     m_isLoading = false;
     if (m_coversTextsOnly)
