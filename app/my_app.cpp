@@ -5,7 +5,6 @@
 #include "core/workspace_store.h"
 #include "l10n/app_localizations.h"
 #include "text/font_configuration.h"
-#include "text/heap_release.h"
 #include "text/interface_font_memo.h"
 #include "ui/app_theme.h"
 #include "ui/pages/font_preview_page.h"
@@ -17,7 +16,6 @@
 MyApp::MyApp(QApplication& application, const QStringList& preferredLanguages)
     : m_language(AppLocalizations::resolveLanguage(preferredLanguages))
 {
-    HeapRelease::configure();
     AppLocalizations::install(m_language);
     const QLocale locale(m_language);
     QLocale::setDefault(locale);

@@ -2,7 +2,6 @@
 
 #include "font_configuration.h"
 #include "font_face.h"
-#include "heap_release.h"
 
 #include <QFile>
 
@@ -16,9 +15,6 @@
 namespace {
 // Two screens of the smallest cards on a large screen, a few instances each, so scrolling back costs nothing.
 constexpr qsizetype defaultMaxOpenFaces = 256;
-// A face's tables and shaping data are spread over many small blocks that the heap keeps after they are
-// freed; after this many faces closed, the free pages go back to the system.
-constexpr int closedFacesPerRelease = 64;
 } // namespace
 
 FontFaceRegistry::FontFaceRegistry() : m_maxOpenFaces(defaultMaxOpenFaces)
@@ -75,10 +71,6 @@ void FontFaceRegistry::closeLeastRecentlyUsed()
         if (oldest == m_faces.end())
             return;
         m_faces.erase(oldest);
-        if (++m_closedSinceRelease >= closedFacesPerRelease) {
-            m_closedSinceRelease = 0;
-            HeapRelease::releaseFreePages();
-        }
     }
 }
 

@@ -72,7 +72,6 @@ private:
     QHash<FaceKey, Entry> m_faces;
     quint64 m_uses = 0;
     qsizetype m_maxOpenFaces;
-    int m_closedSinceRelease = 0;
     // Fallback faces found so far, asked first before the system's font matching.
     QList<std::shared_ptr<FontFace>> m_fallbacks;
     QHash<char32_t, bool> m_unmatched;

@@ -3,7 +3,6 @@
 #include "font_face.h"
 #include "font_face_registry.h"
 #include "glyph_mask_cache.h"
-#include "heap_release.h"
 #include "shaped_text.h"
 
 #include <algorithm>
@@ -155,7 +154,6 @@ void OutlinedText::clear()
     m_faces->clear();
     m_fillCoverage = {};
     m_outlineCoverage = {};
-    HeapRelease::releaseFreePages();
 }
 
 std::shared_ptr<const OutlinedText::Layer> OutlinedText::layer(const Params& params)
