@@ -16,10 +16,12 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,8 +49,8 @@ public:
         return !std::exchange(m_claimed, true);
     }
 
-    // keeping: the publisher goes on to use the configuration (choosing the interface's faces to keep), and
-    // says when it is done.
+    // keeping: the publisher goes on to use the configuration (choosing or writing the interface's faces to
+    // keep for the next start), and says when it is done.
     void publish(FcConfig* config, bool keeping = false)
     {
         {
@@ -146,8 +148,14 @@ struct ConfigDeleter {
     void operator()(FcConfig* config) const { FcConfigDestroy(config); }
 };
 
-// The pattern of the face fontconfig matches for what `pattern` asks, substituted as the configuration says.
-FontConfiguration::Face bestMatch(FcConfig* config, FcPattern* pattern)
+struct CharSetDeleter {
+    void operator()(FcCharSet* characters) const { FcCharSetDestroy(characters); }
+};
+using CharSet = std::unique_ptr<FcCharSet, CharSetDeleter>;
+
+// The face fontconfig matches for what `pattern` asks, substituted as the configuration says; `characters`,
+// when given, gets the characters it has.
+FontConfiguration::Face bestMatch(FcConfig* config, FcPattern* pattern, CharSet* characters = nullptr)
 {
     FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -160,6 +168,9 @@ FontConfiguration::Face bestMatch(FcConfig* config, FcPattern* pattern)
             face.file = QFile::decodeName(reinterpret_cast<const char*>(file));
             FcPatternGetInteger(match, FC_INDEX, 0, &face.index);
         }
+        FcCharSet* set = nullptr;
+        if (characters && FcPatternGetCharSet(match, FC_CHARSET, 0, &set) == FcResultMatch)
+            characters->reset(FcCharSetCopy(set));
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
@@ -230,16 +241,10 @@ QList<FcPattern*> patternsOf(FcConfig* config, const QList<FontConfiguration::Fa
     return found;
 }
 
-// Whether any of the patterns has the character.
-bool covers(const QList<FcPattern*>& patterns, char32_t character)
+bool covers(const std::vector<CharSet>& sets, char32_t character)
 {
-    for (FcPattern* pattern : patterns) {
-        FcCharSet* set = nullptr;
-        if (pattern && FcPatternGetCharSet(pattern, FC_CHARSET, 0, &set) == FcResultMatch &&
-            FcCharSetHasChar(set, character))
-            return true;
-    }
-    return false;
+    return std::any_of(sets.begin(), sets.end(),
+                       [character](const CharSet& set) { return FcCharSetHasChar(set.get(), character); });
 }
 
 // The faces fontconfig's trimmed sort for sans-serif keeps: each adds characters the ones before it lack,
@@ -440,19 +445,28 @@ QList<FontConfiguration::Face> FontConfiguration::facesIn(_FcConfig* config, con
 {
     if (!config)
         return {};
+    // The trimmed sort over every installed font takes about as long as the matches for the interface's own
+    // characters: it runs beside them.
+    std::future<QList<Face>> coverage =
+        std::async(std::launch::async, [config] { return coveringFaces(config); });
     QList<Face> faces;
-    const auto add = [&faces](const Face& face) {
-        if (!face.file.isEmpty() && !faces.contains(face))
-            faces.append(face);
+    std::vector<CharSet> characters;
+    const auto add = [&](FcPattern* pattern) {
+        CharSet has;
+        const Face face = bestMatch(config, pattern, &has);
+        if (face.file.isEmpty() || faces.contains(face))
+            return;
+        faces.append(face);
+        if (has)
+            characters.push_back(std::move(has));
     };
-    add(bestMatch(config, sansSerif(FC_WEIGHT_REGULAR)));
-    add(bestMatch(config, sansSerif(FC_WEIGHT_BOLD)));
+    add(sansSerif(FC_WEIGHT_REGULAR));
+    add(sansSerif(FC_WEIGHT_BOLD));
 
     QList<char32_t> missing;
     QSet<char32_t> seen;
-    QList<FcPattern*> patterns = patternsOf(config, faces);
     for (char32_t character : interfaceText.toUcs4()) {
-        if (character > 0x20 && !seen.contains(character) && !covers(patterns, character))
+        if (character > 0x20 && !seen.contains(character) && !covers(characters, character))
             missing.append(character);
         seen.insert(character);
     }
@@ -462,18 +476,16 @@ QList<FontConfiguration::Face> FontConfiguration::facesIn(_FcConfig* config, con
         if (isJapanese(character))
             japanese.append(character);
     }
-    if (!japanese.isEmpty()) {
-        add(bestMatch(config, covering(japanese, "ja")));
-        patterns = patternsOf(config, faces);
-    }
+    if (!japanese.isEmpty())
+        add(covering(japanese, "ja"));
     for (char32_t character : std::as_const(missing)) {
-        if (covers(patterns, character))
-            continue;
-        add(bestMatch(config, covering({character}, nullptr)));
-        patterns = patternsOf(config, faces);
+        if (!covers(characters, character))
+            add(covering({character}, nullptr));
     }
-    for (const Face& face : coveringFaces(config))
-        add(face);
+    for (const Face& face : coverage.get()) {
+        if (!face.file.isEmpty() && !faces.contains(face))
+            faces.append(face);
+    }
     return faces;
 }
 
@@ -533,7 +545,7 @@ bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText, cons
     QList<FcCache*> caches;
     const bool cached = StartupFontIndex::isCached(unindexed, caches);
     if (cached) {
-        loadInstalled(unindexed, caches, installedFonts);
+        loadInstalled(unindexed, caches, installedFonts, !fingerprint.isEmpty());
         full = installed();
     } else {
         for (FcCache* cache : std::as_const(caches))
@@ -552,9 +564,14 @@ bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText, cons
         return false;
     const QList<FcPattern*> patterns = patternsOf(full, facesIn(full, interfaceText));
     // Kept between starts only for every installed font: the faces chosen before the index is built are a
-    // stopgap.
-    if (cached)
-        keepFaces(memo, fingerprint, before, full, patterns);
+    // stopgap. Written behind the window, since only the next start reads them.
+    if (cached && !fingerprint.isEmpty()) {
+        std::thread([&installedFonts, memo, fingerprint, before, full, patterns] {
+            ThreadPriority::lowerCurrent(10);
+            keepFaces(memo, fingerprint, before, full, patterns);
+            installedFonts.doneKeeping();
+        }).detach();
+    }
     return useOnly(patterns);
 }
 
