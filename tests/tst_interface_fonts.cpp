@@ -12,6 +12,10 @@
 
 #include <cstdio>
 
+#ifdef GLYPHORA_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 namespace {
 
 // The child's side: makes the current configuration the interface's, then reports what Qt's font database,
@@ -166,6 +170,67 @@ private slots:
 
         // Nowhere to keep them: the faces are chosen as before.
         QVERIFY(interfaceFamilies(QStringLiteral("/dev/null/interface-fonts")).contains("DejaVu Sans"));
+    }
+
+    // After the interface's own faces come the faces that together write every character the installed
+    // fonts have: those fontconfig's trimmed sort for sans-serif keeps, in its order. Checked against
+    // fontconfig itself over this machine's fonts, whose styles share character maps.
+    void coveringFacesAreTheTrimmedSort()
+    {
+#ifdef GLYPHORA_HAVE_FONTCONFIG
+        FcConfig* config = FontConfiguration::installed();
+        if (!config)
+            QSKIP("fontconfig loads no configuration");
+        const auto sansSerif = [](int weight) {
+            FcPattern* pattern = FcPatternCreate();
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+            FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+            FcPatternAddInteger(pattern, FC_WEIGHT, weight);
+            return pattern;
+        };
+        const auto name = [](FcPattern* pattern) {
+            FcChar8* file = nullptr;
+            int index = 0;
+            FcPatternGetString(pattern, FC_FILE, 0, &file);
+            FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
+            return QStringLiteral("%1#%2")
+                .arg(QFile::decodeName(reinterpret_cast<const char*>(file)))
+                .arg(index);
+        };
+        // "Aa" needs the sans-serif faces alone, regular and bold.
+        QStringList expected;
+        FcResult result = FcResultNoMatch;
+        for (int weight : {FC_WEIGHT_REGULAR, FC_WEIGHT_BOLD}) {
+            FcPattern* pattern = sansSerif(weight);
+            FcConfigSubstitute(config, pattern, FcMatchPattern);
+            FcDefaultSubstitute(pattern);
+            if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+                if (!expected.contains(name(match)))
+                    expected.append(name(match));
+                FcPatternDestroy(match);
+            }
+            FcPatternDestroy(pattern);
+        }
+        FcPattern* pattern = sansSerif(FC_WEIGHT_REGULAR);
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcFontSet* trimmed = FcFontSort(config, pattern, FcTrue, nullptr, &result);
+        FcPatternDestroy(pattern);
+        for (int i = 0; trimmed && i < trimmed->nfont; ++i) {
+            if (!expected.contains(name(trimmed->fonts[i])))
+                expected.append(name(trimmed->fonts[i]));
+        }
+        if (trimmed)
+            FcFontSetDestroy(trimmed);
+
+        QStringList faces;
+        for (const FontConfiguration::Face& face : FontConfiguration::interfaceFaces(QStringLiteral("Aa")))
+            faces.append(QStringLiteral("%1#%2").arg(face.file).arg(face.index));
+        QVERIFY(faces.size() > 2);
+        QCOMPARE(faces, expected);
+#else
+        QSKIP("fontconfig only");
+#endif
     }
 
 private:

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include <sys/stat.h>
@@ -153,6 +154,22 @@ struct CharSetDeleter {
 };
 using CharSet = std::unique_ptr<FcCharSet, CharSetDeleter>;
 
+struct FontSetDeleter {
+    void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+};
+using FontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
+
+FontConfiguration::Face faceOf(FcPattern* pattern)
+{
+    FontConfiguration::Face face;
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch) {
+        face.file = QFile::decodeName(reinterpret_cast<const char*>(file));
+        FcPatternGetInteger(pattern, FC_INDEX, 0, &face.index);
+    }
+    return face;
+}
+
 // The face fontconfig matches for what `pattern` asks, substituted as the configuration says; `characters`,
 // when given, gets the characters it has.
 FontConfiguration::Face bestMatch(FcConfig* config, FcPattern* pattern, CharSet* characters = nullptr)
@@ -163,11 +180,7 @@ FontConfiguration::Face bestMatch(FcConfig* config, FcPattern* pattern, CharSet*
     FcPattern* match = FcFontMatch(config, pattern, &result);
     FontConfiguration::Face face;
     if (match) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-            face.file = QFile::decodeName(reinterpret_cast<const char*>(file));
-            FcPatternGetInteger(match, FC_INDEX, 0, &face.index);
-        }
+        face = faceOf(match);
         FcCharSet* set = nullptr;
         if (characters && FcPatternGetCharSet(match, FC_CHARSET, 0, &set) == FcResultMatch)
             characters->reset(FcCharSetCopy(set));
@@ -204,73 +217,137 @@ bool isJapanese(char32_t c)
     return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF);
 }
 
-// Calls visit(pattern, file, face index) for every font of the configuration's font sets, with the file as
-// fontconfig spells it.
-template <typename Visit>
-void forEachFace(FcConfig* config, Visit visit)
-{
-    for (FcSetName name : {FcSetSystem, FcSetApplication}) {
-        const FcFontSet* set = FcConfigGetFonts(config, name);
-        for (int i = 0; set && i < set->nfont; ++i) {
-            FcChar8* file = nullptr;
-            int index = 0;
-            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
-                continue;
-            FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-            visit(set->fonts[i], reinterpret_cast<const char*>(file), index);
-        }
-    }
-}
-
-// The installed font's own pattern for each face, as the configuration's font sets hold them.
-QList<FcPattern*> patternsOf(FcConfig* config, const QList<FontConfiguration::Face>& faces)
-{
-    QList<FcPattern*> found(faces.size(), nullptr);
-    // By file, as fontconfig spells it, since the installed fonts may number tens of thousands and the faces
-    // a few hundred.
-    QSet<QByteArray> wanted;
-    for (const FontConfiguration::Face& face : faces)
-        wanted.insert(QFile::encodeName(face.file));
-    forEachFace(config, [&](FcPattern* pattern, const char* file, int index) {
-        if (!wanted.contains(QByteArray::fromRawData(file, qsizetype(qstrlen(file)))))
-            return;
-        const qsizetype at = faces.indexOf(FontConfiguration::Face{QFile::decodeName(file), index});
-        if (at >= 0 && !found[at])
-            found[at] = pattern;
-    });
-    return found;
-}
-
 bool covers(const std::vector<CharSet>& sets, char32_t character)
 {
     return std::any_of(sets.begin(), sets.end(),
                        [character](const CharSet& set) { return FcCharSetHasChar(set.get(), character); });
 }
 
-// The faces fontconfig's trimmed sort for sans-serif keeps: each adds characters the ones before it lack,
-// so together they write every character the installed fonts have, in a few hundred faces at most. Text
-// typed into the interface's fields in any script then has a face, as it had before Qt's database held
-// only the interface's fonts.
-QList<FontConfiguration::Face> coveringFaces(FcConfig* config)
+// Every font of the configuration, in the order fontconfig sorts them for sans-serif, each the
+// configuration's own pattern.
+FontSet sortedForSansSerif(FcConfig* config)
 {
     FcPattern* pattern = sansSerif(FC_WEIGHT_REGULAR);
     FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcFontSet* sorted = FcFontSort(config, pattern, FcTrue, nullptr, &result);
+    FontSet sorted(FcFontSort(config, pattern, FcFalse, nullptr, &result));
     FcPatternDestroy(pattern);
-    QList<FontConfiguration::Face> faces;
-    for (int i = 0; sorted && i < sorted->nfont; ++i) {
+    return sorted;
+}
+
+// The fonts fontconfig's trimmed sort for sans-serif keeps: each adds characters the ones before it lack,
+// so together they write every character the installed fonts have, in a few hundred faces at most. Text
+// typed into the interface's fields in any script then has a face, as it had before Qt's database held
+// only the interface's fonts. Walked here over the untrimmed sort, to the same fonts in the same order:
+// fontconfig's walk merges the character map of each of tens of thousands of fonts, while fonts that share
+// one (its cache stores each distinct map once, and the styles of a family mostly have the same) need it
+// merged once.
+QList<FcPattern*> coveringFonts(const FcFontSet* sorted)
+{
+    QList<FcPattern*> kept;
+    const CharSet all(FcCharSetCreate());
+    std::unordered_set<const FcCharSet*> merged;
+    for (int i = 0; sorted && all && i < sorted->nfont; ++i) {
+        FcCharSet* characters = nullptr;
+        if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &characters) != FcResultMatch)
+            continue;
+        FcBool adds = FcFalse;
+        if (merged.insert(characters).second)
+            FcCharSetMerge(all.get(), characters, &adds);
+        if (i == 0 || adds)
+            kept.append(sorted->fonts[i]);
+    }
+    return kept;
+}
+
+// Each face's own pattern in the sorted set, or null: the faces matched for sans-serif are near its top.
+QList<FcPattern*> findIn(const FcFontSet* sorted, const QList<FontConfiguration::Face>& faces)
+{
+    QList<FcPattern*> found(faces.size(), nullptr);
+    QList<QByteArray> files;
+    for (const FontConfiguration::Face& face : faces)
+        files.append(QFile::encodeName(face.file));
+    qsizetype left = faces.size();
+    for (int i = 0; sorted && left > 0 && i < sorted->nfont; ++i) {
         FcChar8* file = nullptr;
+        int index = 0;
         if (FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
             continue;
-        FontConfiguration::Face face{QFile::decodeName(reinterpret_cast<const char*>(file)), 0};
-        FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &face.index);
-        faces.append(face);
+        FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &index);
+        for (qsizetype at = 0; at < faces.size(); ++at) {
+            if (!found[at] && faces[at].index == index && files[at] == reinterpret_cast<const char*>(file)) {
+                found[at] = sorted->fonts[i];
+                --left;
+            }
+        }
     }
-    if (sorted)
-        FcFontSetDestroy(sorted);
-    return faces;
+    return found;
+}
+
+// The configuration's own patterns of the interface's faces (see FontConfiguration::interfaceFaces), in
+// that order.
+QList<FcPattern*> interfacePatterns(FcConfig* config, const QString& interfaceText)
+{
+    if (!config)
+        return {};
+    // The sort of every installed font takes about as long as the matches for the interface's own
+    // characters: it runs beside them.
+    struct Sorted {
+        FontSet all;
+        QList<FcPattern*> covering;
+    };
+    std::future<Sorted> sorting = std::async(std::launch::async, [config] {
+        Sorted sorted{sortedForSansSerif(config), {}};
+        sorted.covering = coveringFonts(sorted.all.get());
+        return sorted;
+    });
+
+    QList<FontConfiguration::Face> faces;
+    std::vector<CharSet> characters;
+    const auto add = [&](FcPattern* pattern) {
+        CharSet has;
+        const FontConfiguration::Face face = bestMatch(config, pattern, &has);
+        if (face.file.isEmpty() || faces.contains(face))
+            return;
+        faces.append(face);
+        if (has)
+            characters.push_back(std::move(has));
+    };
+    add(sansSerif(FC_WEIGHT_REGULAR));
+    add(sansSerif(FC_WEIGHT_BOLD));
+
+    QList<char32_t> missing;
+    QSet<char32_t> seen;
+    for (char32_t character : interfaceText.toUcs4()) {
+        if (character > 0x20 && !seen.contains(character) && !covers(characters, character))
+            missing.append(character);
+        seen.insert(character);
+    }
+    // One face for all the Japanese texts, so kana and kanji look alike.
+    QList<char32_t> japanese;
+    for (char32_t character : std::as_const(missing)) {
+        if (isJapanese(character))
+            japanese.append(character);
+    }
+    if (!japanese.isEmpty())
+        add(covering(japanese, "ja"));
+    for (char32_t character : std::as_const(missing)) {
+        if (!covers(characters, character))
+            add(covering({character}, nullptr));
+    }
+
+    const Sorted sorted = sorting.get();
+    QList<FcPattern*> patterns = findIn(sorted.all.get(), faces);
+    for (FcPattern* pattern : sorted.covering) {
+        const FontConfiguration::Face face = faceOf(pattern);
+        if (!face.file.isEmpty() && !faces.contains(face)) {
+            faces.append(face);
+            patterns.append(pattern);
+        }
+    }
+    patterns.removeAll(nullptr);
+    return patterns;
 }
 
 // What the interface's faces are chosen from, besides the fonts in the folders: the texts, the languages
@@ -438,54 +515,9 @@ QStringList FontConfiguration::fontFolders()
 
 QList<FontConfiguration::Face> FontConfiguration::interfaceFaces(const QString& interfaceText)
 {
-    return facesIn(installed(), interfaceText);
-}
-
-QList<FontConfiguration::Face> FontConfiguration::facesIn(_FcConfig* config, const QString& interfaceText)
-{
-    if (!config)
-        return {};
-    // The trimmed sort over every installed font takes about as long as the matches for the interface's own
-    // characters: it runs beside them.
-    std::future<QList<Face>> coverage =
-        std::async(std::launch::async, [config] { return coveringFaces(config); });
     QList<Face> faces;
-    std::vector<CharSet> characters;
-    const auto add = [&](FcPattern* pattern) {
-        CharSet has;
-        const Face face = bestMatch(config, pattern, &has);
-        if (face.file.isEmpty() || faces.contains(face))
-            return;
-        faces.append(face);
-        if (has)
-            characters.push_back(std::move(has));
-    };
-    add(sansSerif(FC_WEIGHT_REGULAR));
-    add(sansSerif(FC_WEIGHT_BOLD));
-
-    QList<char32_t> missing;
-    QSet<char32_t> seen;
-    for (char32_t character : interfaceText.toUcs4()) {
-        if (character > 0x20 && !seen.contains(character) && !covers(characters, character))
-            missing.append(character);
-        seen.insert(character);
-    }
-    // One face for all the Japanese texts, so kana and kanji look alike.
-    QList<char32_t> japanese;
-    for (char32_t character : std::as_const(missing)) {
-        if (isJapanese(character))
-            japanese.append(character);
-    }
-    if (!japanese.isEmpty())
-        add(covering(japanese, "ja"));
-    for (char32_t character : std::as_const(missing)) {
-        if (!covers(characters, character))
-            add(covering({character}, nullptr));
-    }
-    for (const Face& face : coverage.get()) {
-        if (!face.file.isEmpty() && !faces.contains(face))
-            faces.append(face);
-    }
+    for (FcPattern* pattern : interfacePatterns(installed(), interfaceText))
+        faces.append(faceOf(pattern));
     return faces;
 }
 
@@ -494,7 +526,7 @@ bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText, cons
     InstalledFonts& installedFonts = InstalledFonts::instance();
     if (!installedFonts.claim()) {
         FcConfig* full = installed();
-        return full && useOnly(patternsOf(full, facesIn(full, interfaceText)));
+        return full && useOnly(interfacePatterns(full, interfaceText));
     }
     FcConfig* unindexed = FcInitLoadConfig();
     if (!unindexed) {
@@ -529,7 +561,7 @@ bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText, cons
             if (!folderChanged)
                 return;
             if (full)
-                keepFaces(memo, fingerprint, before, full, patternsOf(full, facesIn(full, interfaceText)));
+                keepFaces(memo, fingerprint, before, full, interfacePatterns(full, interfaceText));
             installedFonts.doneKeeping();
         }).detach();
         const bool used = useOnly(kept);
@@ -562,7 +594,7 @@ bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText, cons
     }
     if (!full)
         return false;
-    const QList<FcPattern*> patterns = patternsOf(full, facesIn(full, interfaceText));
+    const QList<FcPattern*> patterns = interfacePatterns(full, interfaceText);
     // Kept between starts only for every installed font: the faces chosen before the index is built are a
     // stopgap. Written behind the window, since only the next start reads them.
     if (cached && !fingerprint.isEmpty()) {
@@ -593,11 +625,6 @@ QStringList FontConfiguration::fontFolders()
 }
 
 QList<FontConfiguration::Face> FontConfiguration::interfaceFaces(const QString&)
-{
-    return {};
-}
-
-QList<FontConfiguration::Face> FontConfiguration::facesIn(_FcConfig*, const QString&)
 {
     return {};
 }

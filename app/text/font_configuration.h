@@ -43,7 +43,4 @@ public:
     // on a thread of their own meanwhile, since only fallback matching needs them. When a font folder has
     // changed since (a font added or removed), that thread then chooses them anew for the next start.
     static bool useInterfaceFontsOnly(const QString& interfaceText, const QString& memoPath = {});
-
-private:
-    static QList<Face> facesIn(_FcConfig* config, const QString& interfaceText);
 };
