@@ -7,7 +7,8 @@
 // delegate painting FontPreviewCard), the measure the hand-made grid view is kept against. With
 // --scroll-frames N, the scroll stops after N frames and the QListView comparison and the memory passes are
 // left out, for short comparison runs. --scroll-only leaves out the drag, the keystrokes, the arrow keys, the
-// "filled in" steps and the QListView, for memory figures in a fraction of the time.
+// "filled in" steps and the QListView, for memory figures in a fraction of the time. --passes N (at least
+// and by default 2) scrolls over the families N times, printing the memory after each.
 //
 // Frame figures are the time the UI thread spends on the event. Card text layers are drawn on worker
 // threads, so "filled in after" is the time from the same event until every visible card shows its
@@ -78,6 +79,14 @@ double residentMegabytes()
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return 0;
+}
+
+// The resident memory, and the page faults so far: memory taken afresh costs one each 4 KB.
+void printMemory(const char* what)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%-34s %7.1f MB   %ld page faults so far\n", what, residentMegabytes(), usage.ru_minflt);
 }
 
 // User and system time of the whole process, every thread.
@@ -214,6 +223,8 @@ int main(int argc, char* argv[])
     const int favoriteCount = favoritesArg > 0 ? args.value(favoritesArg + 1).toInt() : 0;
     const qsizetype scrollFramesArg = args.indexOf(QStringLiteral("--scroll-frames"));
     const size_t maxScrollFrames = scrollFramesArg > 0 ? args.value(scrollFramesArg + 1).toUInt() : 4000;
+    const qsizetype passesArg = args.indexOf(QStringLiteral("--passes"));
+    const int passes = passesArg > 0 ? std::max(2, args.value(passesArg + 1).toInt()) : 2;
 
     PlatformServices::registerPlatformServices();
     MyApp myApp(application, {QStringLiteral("en")});
@@ -249,7 +260,7 @@ int main(int argc, char* argv[])
     }
     // On a shared machine the wall clock mostly measures the wait for a processor; this does not.
     std::printf("%-34s %7.1f ms\n", "processor time to first screen", processorMs());
-    std::printf("%-34s %7.1f MB\n", "resident after first screen", residentMegabytes());
+    printMemory("resident after first screen");
     // Work left running after the first screen (faces for cards far from view) keeps the processor busy.
     const double atFirstScreen = processorMs();
     QTest::qWait(1000);
@@ -353,16 +364,23 @@ int main(int argc, char* argv[])
             print("scroll frame, QListView", stats(scrollFrames(&list, maxScrollFrames)));
         }
     }
-    QScrollBar* bar = grid->verticalScrollBar();
-    const int step = std::max(1, viewport->height() / 3);
-    if (!QTest::qWaitFor([&] { return !page.state().isPreparingStyles(); }, 120000))
-        std::printf("styles were still being prepared after two minutes\n");
-    std::printf("%-34s %7.1f MB\n", "resident after scrolling all", residentMegabytes());
-    for (int value = 0; value <= bar->maximum(); value += step) {
-        bar->setValue(value);
-        viewport->repaint();
-        QCoreApplication::processEvents();
+    // Each pass ends once the faces are prepared and the cards on screen filled in, so that the memory is
+    // read at rest; the later ones go over the same families as the first (which stops after the most
+    // frames), so that what changes from one to the next is the caches' and the heap's, not more families'.
+    const auto settle = [&] {
+        if (!QTest::qWaitFor([&] { return !page.state().isPreparingStyles(); }, 120000))
+            std::printf("styles were still being prepared after two minutes\n");
+        waitUntilFilledIn(grid);
+    };
+    settle();
+    printMemory("resident after scrolling all");
+    for (int pass = 2; pass <= passes; ++pass) {
+        grid->verticalScrollBar()->setValue(0);
+        waitUntilFilledIn(grid);
+        const QByteArray which = pass == 2 ? QByteArray("a second pass") : "pass " + QByteArray::number(pass);
+        print(("scroll frame, " + which).constData(), stats(scrollFrames(grid, maxScrollFrames)));
+        settle();
+        printMemory(("resident after " + which).constData());
     }
-    std::printf("%-34s %7.1f MB\n", "resident after a second pass", residentMegabytes());
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "text/font_face.h"
 #include "text/font_face_loader.h"
 #include "text/font_face_registry.h"
+#include "text/image_memory_pool.h"
 #include "text/outlined_text.h"
 
 #include <QTemporaryDir>
@@ -470,6 +471,22 @@ private slots:
         for (int size = 20; size < 200; ++size)
             texts.layer(params(m_sans, "Bounded memory", size, 2));
         QVERIFY(texts.layerBytes() <= 2 << 20);
+    }
+
+    // Scrolling draws layers by the thousand: the memory of each goes back as the cache drops it, for the
+    // next ones to reuse.
+    void droppedLayersGiveTheirMemoryBack()
+    {
+        const ImageMemoryPool& pool = ImageMemoryPool::layers();
+        const qsizetype before = pool.usedBytes();
+        {
+            OutlinedText texts(1 << 20);
+            for (int size = 20; size < 120; ++size)
+                texts.layer(params(m_sans, "Scrolled past", size, 2));
+            QVERIFY(texts.layerBytes() > 0);
+            QVERIFY(pool.usedBytes() - before >= texts.layerBytes());
+        }
+        QCOMPARE(pool.usedBytes(), before);
     }
 
     void unusableStyleGivesAnEmptyLayer()

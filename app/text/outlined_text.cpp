@@ -3,6 +3,7 @@
 #include "font_face.h"
 #include "font_face_registry.h"
 #include "glyph_mask_cache.h"
+#include "image_memory_pool.h"
 #include "shaped_text.h"
 
 #include <algorithm>
@@ -240,7 +241,9 @@ void OutlinedText::renderWithMasks(const ShapedText& shaped, const Params& param
     const auto composed = [&](uchar fill, uchar outline) {
         return fillPixel[fill] + byteMultiply(outlinePixel[outline], fillRest[fill]);
     };
-    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image = ImageMemoryPool::layers().image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return;
     for (int y = 0; y < area.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         const uchar* fills = fillCoverage.data() + size_t(y) * size_t(area.width());
