@@ -101,6 +101,14 @@ private slots:
         pool.image(QSize(1000, 1000), QImage::Format_RGB32);
         QCOMPARE(pool.keptBytes(), kept);
 
+        // Past a hundred and some blocks, a choice of more sizes is not worth their memory.
+        images.clear();
+        pool.setMaxKeptBytes(16 << 20);
+        for (int i = 0; i < 200; ++i)
+            images.push_back(pool.image(QSize(10, 10), QImage::Format_RGB32));
+        images.clear();
+        QCOMPARE(pool.keptBytes(), 128 * 4096);
+
         pool.setMaxKeptBytes(0);
         QCOMPARE(pool.keptBytes(), 0);
         pool.image(size, QImage::Format_RGB32);

@@ -32,6 +32,9 @@ namespace {
 constexpr size_t pageBytes = 4096;
 // Keeps the pixels after it aligned for any vector instructions.
 constexpr size_t headerBytes = 64;
+// Enough sizes to choose from that the next layer nearly always finds one that fits; more would hold memory
+// for few more hits.
+constexpr size_t maxKeptBlocks = 128;
 // No layer is larger: a card's text is cut at its picture, a few screens at most.
 constexpr size_t largestImageBytes = size_t(1) << 30;
 
@@ -180,7 +183,9 @@ std::vector<ImageMemoryPool::Block*> ImageMemoryPool::trimLocked()
 {
     std::vector<Block*> dropped;
     auto kept = m_kept.begin();
-    for (; kept != m_kept.end() && m_keptBytes > m_maxKeptBytes; ++kept) {
+    for (; kept != m_kept.end() &&
+           (m_keptBytes > m_maxKeptBytes || size_t(m_kept.end() - kept) > maxKeptBlocks);
+         ++kept) {
         m_keptBytes -= qsizetype((*kept)->bytes);
         dropped.push_back(*kept);
     }

@@ -27,7 +27,8 @@ public:
     // The pool outlives it.
     QImage image(QSize size, QImage::Format format);
 
-    // How much memory of dropped images is kept for the next ones; the oldest goes first when it is more.
+    // How much memory of dropped images is kept for the next ones (in at most 128 blocks); the oldest goes
+    // first when it is more.
     void setMaxKeptBytes(qsizetype bytes);
     qsizetype keptBytes() const;
     // The memory of the images alive now, as the pool gave it (rounded up to its blocks).
