@@ -25,6 +25,8 @@ struct ImageMemoryPool::Block {
     ImageMemoryPool* pool;
     // The whole block, this header included.
     size_t bytes;
+    // Pages of its own, else from the heap.
+    bool mapped;
 };
 
 namespace {
@@ -50,23 +52,24 @@ size_t blockBytes(size_t bytes)
     return pages * pageBytes;
 }
 
-void* mapBlock(size_t bytes)
+void* mapPages(size_t bytes)
 {
 #ifdef GLYPHORA_POOL_MAPS_PAGES
     void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return memory == MAP_FAILED ? nullptr : memory;
 #else
-    return std::malloc(bytes);
+    Q_UNUSED(bytes);
+    return nullptr;
 #endif
 }
 
-void unmapBlock(void* memory, size_t bytes)
+void unmapPages(void* memory, size_t bytes)
 {
 #ifdef GLYPHORA_POOL_MAPS_PAGES
     munmap(memory, bytes);
 #else
+    Q_UNUSED(memory);
     Q_UNUSED(bytes);
-    std::free(memory);
 #endif
 }
 
@@ -133,11 +136,17 @@ ImageMemoryPool::Block* ImageMemoryPool::take(size_t bytes)
             return block;
         }
     }
-    auto* block = static_cast<Block*>(mapBlock(wanted));
-    if (!block)
+    // The heap serves too when the system gives no more mappings (there is a limit on their number).
+    void* memory = mapPages(wanted);
+    const bool mapped = memory != nullptr;
+    if (!mapped)
+        memory = std::malloc(wanted);
+    if (!memory)
         return nullptr;
+    auto* block = static_cast<Block*>(memory);
     block->pool = this;
     block->bytes = wanted;
+    block->mapped = mapped;
     const std::lock_guard lock(m_mutex);
     m_usedBytes += qsizetype(wanted);
     return block;
@@ -195,8 +204,12 @@ std::vector<ImageMemoryPool::Block*> ImageMemoryPool::trimLocked()
 
 void ImageMemoryPool::unmap(const std::vector<Block*>& blocks)
 {
-    for (Block* block : blocks)
-        unmapBlock(block, block->bytes);
+    for (Block* block : blocks) {
+        if (block->mapped)
+            unmapPages(block, block->bytes);
+        else
+            std::free(block);
+    }
 }
 
 qsizetype ImageMemoryPool::keptBytes() const
