@@ -9,9 +9,9 @@
 // Pixel memory for images that come and go by the thousand in sizes that all differ (the cards' text
 // layers, one for each text of each font scrolled past). Made by the heap, they leave holes of their sizes
 // in the heap of the thread that drew them, which no later layer quite fits, and the process grows with
-// every pass over the list. Here each image has pages of its own, handed back whole when it is dropped,
-// except that the pages of the images dropped last are kept for the next ones of about their size: fresh
-// pages cost a page fault each 4 KB. Any thread.
+// every pass over the list. Here each image has pages of its own (where the system has pages to map),
+// handed back whole when it is dropped, except that the pages of the images dropped last are kept for the
+// next ones of about their size: fresh pages cost a page fault each 4 KB. Any thread.
 class ImageMemoryPool final {
 public:
     explicit ImageMemoryPool(qsizetype maxKeptBytes = 0);
@@ -24,7 +24,7 @@ public:
     static ImageMemoryPool& layers();
 
     // An image of this size and format whose pixels are not set; null when the size is empty or too large.
-    // The pool outlives it.
+    // The pool must outlive it.
     QImage image(QSize size, QImage::Format format);
 
     // How much memory of dropped images is kept for the next ones (in at most 128 blocks); the oldest goes
