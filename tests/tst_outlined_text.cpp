@@ -477,7 +477,7 @@ private slots:
     // next ones to reuse.
     void droppedLayersGiveTheirMemoryBack()
     {
-        const ImageMemoryPool& pool = ImageMemoryPool::layers();
+        const ImageMemoryPool& pool = ImageMemoryPool::shared();
         const qsizetype before = pool.usedBytes();
         {
             OutlinedText texts(1 << 20);

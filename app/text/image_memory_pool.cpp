@@ -84,7 +84,7 @@ ImageMemoryPool::~ImageMemoryPool()
     unmap(m_kept);
 }
 
-ImageMemoryPool& ImageMemoryPool::layers()
+ImageMemoryPool& ImageMemoryPool::shared()
 {
     static ImageMemoryPool* const pool = new ImageMemoryPool(4 << 20);
     return *pool;

@@ -7,11 +7,12 @@
 #include <vector>
 
 // Pixel memory for images that come and go by the thousand in sizes that all differ (the cards' text
-// layers, one for each text of each font scrolled past). Made by the heap, they leave holes of their sizes
-// in the heap of the thread that drew them, which no later layer quite fits, and the process grows with
-// every pass over the list. Here each image has pages of its own (where the system has pages to map),
-// handed back whole when it is dropped, except that the pages of the images dropped last are kept for the
-// next ones of about their size: fresh pages cost a page fault each 4 KB. Any thread.
+// layers, one for each text of each font scrolled past, and the cards' pictures while their size changes).
+// Made by the heap, they leave holes of their sizes in the heap of the thread that drew them, which no later
+// layer quite fits, and the process grows with every pass over the list. Here each image has pages of its own
+// (where the system has pages to map), handed back whole when it is dropped, except that the pages of the
+// images dropped last are kept for the next ones of about their size: fresh pages cost a page fault each 4
+// KB. Any thread.
 class ImageMemoryPool final {
 public:
     explicit ImageMemoryPool(qsizetype maxKeptBytes = 0);
@@ -19,9 +20,9 @@ public:
     ImageMemoryPool(const ImageMemoryPool&) = delete;
     ImageMemoryPool& operator=(const ImageMemoryPool&) = delete;
 
-    // The pool the text layers are drawn in. Never destroyed: an image dropped late in the exit still hands
-    // its memory back to it.
-    static ImageMemoryPool& layers();
+    // The pool the text layers and the cards' passing pictures are drawn in. Never destroyed: an image
+    // dropped late in the exit still hands its memory back to it.
+    static ImageMemoryPool& shared();
 
     // An image of this size and format whose pixels are not set; null when the size is empty or too large.
     // The pool must outlive it.

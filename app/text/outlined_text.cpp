@@ -241,7 +241,7 @@ void OutlinedText::renderWithMasks(const ShapedText& shaped, const Params& param
     const auto composed = [&](uchar fill, uchar outline) {
         return fillPixel[fill] + byteMultiply(outlinePixel[outline], fillRest[fill]);
     };
-    QImage image = ImageMemoryPool::layers().image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image = ImageMemoryPool::shared().image(area.size(), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return;
     for (int y = 0; y < area.height(); ++y) {

@@ -256,7 +256,7 @@ void TextLayerRenderer::setBudgets(qsizetype readyBytes, qsizetype workerGlyphBy
     m_ready.setMaxCost(readyBytes);
     // Each layer drawn while scrolling takes the memory of one dropped a moment before: with two screens'
     // worth to choose from, one of about its size is nearly always there.
-    ImageMemoryPool::layers().setMaxKeptBytes(readyBytes / 2);
+    ImageMemoryPool::shared().setMaxKeptBytes(readyBytes / 2);
     std::lock_guard lock(m_shared->mutex);
     m_shared->glyphBytes = workerGlyphBytes;
     m_shared->openFaces = workerOpenFaces;

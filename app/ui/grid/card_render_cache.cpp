@@ -1,5 +1,6 @@
 #include "card_render_cache.h"
 
+#include "text/image_memory_pool.h"
 #include "text/text_layer_renderer.h"
 
 #include <algorithm>
@@ -38,10 +39,8 @@ QImage CardRenderCache::image(const QString& key, const std::function<QImage()>&
 
 void CardRenderCache::setSizesInPassing(bool passing)
 {
-    if (m_sizesInPassing && !passing) {
+    if (m_sizesInPassing && !passing)
         m_passingImages.clear();
-        m_canvasMemory.clear();
-    }
     m_sizesInPassing = passing;
 }
 
@@ -61,28 +60,8 @@ QImage CardRenderCache::passingImage(const QString& key, QSize size, qreal devic
 
 QImage CardRenderCache::canvas(QSize size, qreal devicePixelRatio)
 {
-    const QSize deviceSize = (QSizeF(size) * devicePixelRatio).toSize();
-    const qsizetype bytesPerLine = qsizetype(deviceSize.width()) * 4;
-    const qsizetype bytes = bytesPerLine * deviceSize.height();
-    std::shared_ptr<QByteArray> memory;
-    // Memory no picture holds any more; the pictures kept hold the others.
-    for (const auto& held : std::as_const(m_canvasMemory)) {
-        if (held.use_count() == 1 && held->size() >= bytes) {
-            memory = held;
-            break;
-        }
-    }
-    if (!memory) {
-        m_canvasMemory.removeIf(
-            [](const std::shared_ptr<QByteArray>& held) { return held.use_count() == 1; });
-        memory = std::make_shared<QByteArray>(bytes, Qt::Uninitialized);
-        m_canvasMemory.append(memory);
-    }
-    QImage image(
-        reinterpret_cast<uchar*>(memory->data()), deviceSize.width(), deviceSize.height(), bytesPerLine,
-        QImage::Format_ARGB32_Premultiplied,
-        [](void* holder) { delete static_cast<std::shared_ptr<QByteArray>*>(holder); },
-        new std::shared_ptr<QByteArray>(memory));
+    QImage image = ImageMemoryPool::shared().image((QSizeF(size) * devicePixelRatio).toSize(),
+                                                   QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     image.setDevicePixelRatio(devicePixelRatio);
     return image;
@@ -93,7 +72,6 @@ void CardRenderCache::clear()
     m_texts.clear();
     m_images.clear();
     m_passingImages.clear();
-    m_canvasMemory.clear();
 }
 
 void CardRenderCache::fitScreen(QSize viewSize, qreal devicePixelRatio)

@@ -61,8 +61,6 @@ private:
     QCache<QString, QImage> m_images;
     bool m_sizesInPassing = false;
     QList<std::pair<QString, QImage>> m_passingImages;
-    // The memory of the passing pictures, held while a picture uses it and kept for the next.
-    QList<std::shared_ptr<QByteArray>> m_canvasMemory;
     QColor m_ground;
     QSize m_fittedSize;
     qreal m_fittedRatio = 0;
