@@ -158,6 +158,10 @@ SavedWorkspace FontPreviewPageState::savedWorkspace() const
             m_defaultImagePending ? SavedWorkspace::Image::defaultImage : SavedWorkspace::Image::none;
         break;
     }
+    if (!m_lostImagePath.isEmpty()) {
+        saved.image = SavedWorkspace::Image::file;
+        saved.imagePath = m_lostImagePath;
+    }
     saved.cardSize = m_cardSize;
     saved.sortType = m_sortType;
     saved.category = m_selectedCategory;
@@ -196,6 +200,7 @@ void FontPreviewPageState::restoreWorkspace()
             qCWarning(lcWorkspace).noquote() << "The last background image is gone:" << saved.imagePath;
             emit message(l10n.lastImageNotFound());
             m_defaultImagePending = true;
+            m_lostImagePath = saved.imagePath;
         }
     }
     m_savedWorkspace = savedWorkspace();
@@ -207,11 +212,11 @@ void FontPreviewPageState::showDefaultImage()
     if (!asset.open(QIODevice::ReadOnly)) {
         qCWarning(lcImages).noquote() << "Default image not available:" << asset.errorString();
         if (!m_backgroundImage.isNone())
-            setBackgroundImage(BackgroundImage());
+            showImage(BackgroundImage());
         m_defaultImagePending = true;
         return;
     }
-    setBackgroundImage(BackgroundImage::fromBytes(asset.readAll()));
+    showImage(BackgroundImage::fromBytes(asset.readAll()));
 }
 
 void FontPreviewPageState::saveWorkspace()
@@ -246,6 +251,7 @@ void FontPreviewPageState::restoreDefaults()
     m_sortType = FontSortType::name;
     m_selectedCategory = FontCategory::all;
     m_isSettingsPanelOpen = true;
+    m_lostImagePath.clear();
     update(Texts | CardSizeAspect | Filters | Panel);
     showDefaultImage();
     if (listChanges)
@@ -643,6 +649,12 @@ void FontPreviewPageState::resetPreviewTexts()
 
 void FontPreviewPageState::setBackgroundImage(const BackgroundImage& image)
 {
+    m_lostImagePath.clear();
+    showImage(image);
+}
+
+void FontPreviewPageState::showImage(const BackgroundImage& image)
+{
     m_defaultImagePending = false;
     if (!(image == m_restoredImage))
         m_restoredImage = BackgroundImage();
@@ -683,6 +695,9 @@ void FontPreviewPageState::setBackgroundImageSize(const BackgroundImage& image, 
     if (!m_restoredImage.isNone()) {
         m_restoredImage = BackgroundImage();
         if (!known) {
+            // Perhaps only for a moment (a copy being written): the workspace keeps pointing at it.
+            m_lostImagePath = image.path();
+            qCWarning(lcWorkspace).noquote() << "The last background image cannot be read:" << image.path();
             // The loader is still reporting: the default image follows once it is done.
             emit message(AppLocalizations::current().lastImageNotFound());
             QTimer::singleShot(0, this, [this, image] {

@@ -199,6 +199,8 @@ private:
     void refreshDisplayedFonts();
     void restoreWorkspace();
     void showDefaultImage();
+    // Shows the image without forgetting a last session's image that could not be shown.
+    void showImage(const BackgroundImage& image);
     void saveWorkspace();
     // The image loader is done with the current image: its size, or the news that it cannot be shown.
     void applyImageOutcome();
@@ -248,6 +250,10 @@ private:
     bool m_defaultImagePending = false;
     // The file image the last start restored, until it is known to be readable.
     BackgroundImage m_restoredImage;
+    // The last session's image file that could not be shown at this start (gone for now, a copy still being
+    // written): the saved workspace keeps naming it, so the next start tries it again, until the user
+    // chooses another image.
+    QString m_lostImagePath;
     bool m_saveFailureShown = false;
     TextCoverage* m_coverage;
     bool m_coversTextsOnly = false;
