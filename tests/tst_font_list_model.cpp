@@ -19,10 +19,10 @@ private slots:
         QTest::addColumn<int>("removed");
 
         const QStringList abcd{"A", "B", "C", "D"};
-        QTest::newRow("one added in the middle") << abcd << QStringList{"A", "B", "X", "C", "D"} << false << 1
-                                                 << 0;
-        QTest::newRow("added first and last") << abcd << QStringList{"X", "A", "B", "C", "D", "Y"} << false << 2
-                                              << 0;
+        QTest::newRow("one added in the middle")
+            << abcd << QStringList{"A", "B", "X", "C", "D"} << false << 1 << 0;
+        QTest::newRow("added first and last")
+            << abcd << QStringList{"X", "A", "B", "C", "D", "Y"} << false << 2 << 0;
         QTest::newRow("one removed") << abcd << QStringList{"A", "C", "D"} << false << 0 << 1;
         QTest::newRow("a run removed") << abcd << QStringList{"A", "D"} << false << 0 << 2;
         QTest::newRow("one replaced in place") << abcd << QStringList{"A", "X", "C", "D"} << false << 1 << 1;
