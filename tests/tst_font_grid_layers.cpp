@@ -287,7 +287,8 @@ private slots:
                               Qt::Key_End, Qt::Key_Home}) {
             QTest::keyClick(m_view.get(), Qt::Key(key));
             QTRY_VERIFY(m_view->layersReady());
-            QCOMPARE(onScreen(), grab());
+            // Layers that arrived are shown together a moment later: the screen is compared once they are.
+            QTRY_COMPARE(onScreen(), grab());
         }
         const int from = m_view->currentIndex();
         QRegion painted;
