@@ -5,6 +5,7 @@
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
 #include "test_main.h"
+#include "ui/grid/font_list_model.h"
 #include "ui/pages/font_preview_page_state.h"
 
 #include <QBuffer>
@@ -315,6 +316,102 @@ private slots:
         state.reloadFonts();
         QTRY_COMPARE(state.fonts(), QStringList{"Same"});
         QTRY_VERIFY(state.fontStyles().contains("Same"));
+    }
+
+    // Fonts changed on disk (fontconfig indexing a folder, a family copied in or removed): the list is read
+    // again behind the grid. The same list changes nothing, not even for a moment; a different one replaces
+    // it without the loading state or an empty grid, and the families kept keep their faces.
+    void refreshAfterAChangeOnDisk_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("the same list") << abcd << abcd;
+        QTest::newRow("one family added") << QStringList{"A", "B", "D"} << abcd;
+        QTest::newRow("one family removed") << abcd << QStringList{"A", "C", "D"};
+        QTest::newRow("one added, one removed") << QStringList{"B", "C", "D"} << QStringList{"A", "B", "C"};
+    }
+    void refreshAfterAChangeOnDisk()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        FontPreviewPageState& state = makeState();
+        m_fonts.finishLast(before);
+        QTRY_VERIFY(!state.isLoading());
+        waitForStyles();
+        QCOMPARE(state.fontStyles().size(), before.size());
+
+        // The grid's list, fed as the screen feeds it.
+        FontListModel model;
+        model.setList(state.displayedFonts(), {}, false);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelAboutToBeReset);
+        QSignalSpy filesChanged(&state, &FontPreviewPageState::fontFilesChanged);
+        int fontChanges = 0;
+        bool loadingSeen = false;
+        bool emptySeen = false;
+        connect(&state, &FontPreviewPageState::changed, this, [&](FontPreviewPageState::Aspects aspects) {
+            loadingSeen |= state.isLoading();
+            if (!(aspects & FontPreviewPageState::Fonts))
+                return;
+            ++fontChanges;
+            emptySeen |= state.displayedFonts().isEmpty();
+            model.setList(state.displayedFonts(), {}, false);
+        });
+
+        state.refreshFonts();
+        QVERIFY(state.isRefreshingFonts());
+        QCOMPARE(state.fonts(), before);
+        m_fonts.finishLast(after);
+        QTRY_VERIFY(!state.isRefreshingFonts());
+        waitForStyles();
+
+        QCOMPARE(state.fonts(), after);
+        QCOMPARE(model.families(), after);
+        QVERIFY(!loadingSeen);
+        QVERIFY(!emptySeen);
+        QCOMPARE(fontChanges > 0, before != after);
+        QCOMPARE(resets.count(), 0);
+        // No file changed on disk: nothing drawn goes stale, and every listed family has its face.
+        QCOMPARE(filesChanged.count(), 0);
+        QCOMPARE(state.fontStyles().size(), after.size());
+    }
+
+    // A family's file rewritten on disk (an editor saving by renaming into place) is read again; the others
+    // keep what was drawn from them.
+    void refreshReadsARewrittenFileAgain()
+    {
+        QFile source(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray font = source.readAll();
+        QTemporaryDir folder;
+        for (const char* name : {"One.ttf", "Two.ttf"}) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(font), font.size());
+        }
+        FontPreviewPageState& state = makeFileState(folder.path());
+        QTRY_VERIFY(!state.isLoading());
+        waitForStyles();
+        const QStringList families = state.fonts();
+        QVERIFY(!families.isEmpty());
+        QSignalSpy filesChanged(&state, &FontPreviewPageState::fontFilesChanged);
+
+        // Nothing changed: nothing to draw again.
+        state.refreshFonts();
+        QTRY_VERIFY(!state.isRefreshingFonts());
+        QCOMPARE(filesChanged.count(), 0);
+
+        QFile replacement(folder.filePath("Two.ttf.new"));
+        QVERIFY(replacement.open(QIODevice::WriteOnly));
+        QCOMPARE(replacement.write(font + QByteArray(4, '\0')), font.size() + 4);
+        replacement.close();
+        QFile::remove(folder.filePath("Two.ttf"));
+        QVERIFY(replacement.rename(folder.filePath("Two.ttf")));
+        state.refreshFonts();
+        QTRY_VERIFY(!state.isRefreshingFonts());
+        QCOMPARE(filesChanged.count(), 1);
+        QVERIFY(!state.isLoading());
+        QCOMPARE(state.fonts(), families);
+        QTRY_COMPARE(state.fontStyles().size(), families.size());
     }
 
     // A reload while a batch of styles is being prepared does not queue that batch again: each family is

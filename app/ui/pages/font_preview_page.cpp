@@ -75,6 +75,7 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
     m_messageBar = new MessageBar(this);
     connect(m_state, &FontPreviewPageState::message, m_messageBar, &MessageBar::showMessage);
     connect(m_state, &FontPreviewPageState::changed, this, &FontPreviewPage::render);
+    connect(m_state, &FontPreviewPageState::fontFilesChanged, m_grid, &FontGridView::clearFontCaches);
     // The state hears of the size first; the grid then takes the decoded pixels.
     connect(m_state->imageLoader(), &BackgroundImageLoader::imageReady, this, &FontPreviewPage::updateGrid);
     auto* find = new QShortcut(QKeySequence::Find, this);
@@ -123,10 +124,9 @@ void FontPreviewPage::reloadOnFontChanges(const QStringList& folders, int settle
     auto* watcher = new FontChangeWatcher(folders, this, settleMs);
     m_fontWatcher = watcher;
     watcher->watchFiles(m_state->failedFontFiles());
-    connect(watcher, &FontChangeWatcher::fontsChanged, this, [this] {
-        m_grid->clearFontCaches();
-        m_state->initializeFonts();
-    });
+    // The list on screen stays while the new one is read, and a list that comes back the same changes
+    // nothing; only pictures drawn from files that changed are made again.
+    connect(watcher, &FontChangeWatcher::fontsChanged, m_state, &FontPreviewPageState::refreshFonts);
 }
 
 QWidget* FontPreviewPage::buildTitleBar()
