@@ -29,7 +29,7 @@ bool isDefaultIgnorable(char32_t c)
 {
     const auto after =
         std::upper_bound(std::begin(defaultIgnorables), std::end(defaultIgnorables), c,
-                         [](char32_t c, const CharacterMap::Range& range) { return c < range.first; });
+                         [](char32_t code, const CharacterMap::Range& range) { return code < range.first; });
     return after != std::begin(defaultIgnorables) && c <= (after - 1)->last;
 }
 
