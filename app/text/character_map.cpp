@@ -102,6 +102,9 @@ QList<char32_t> CharacterMap::drawnCharacters(const QString& text)
 
 bool CharacterMap::isDrawn(char32_t character)
 {
+    // Most texts are mostly ASCII, and long ones are counted character by character.
+    if (character < 0x80)
+        return character > 0x20 && character != 0x7F;
     const QChar::Category category = QChar::category(character);
     return !(QChar::isSpace(character) || category == QChar::Other_Control ||
              category == QChar::Other_Surrogate || isDefaultIgnorable(character));

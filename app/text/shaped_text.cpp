@@ -299,14 +299,19 @@ qsizetype ShapedText::inkedLength(const QString& text, qsizetype inked, qsizetyp
     qsizetype end = qMin(text.size(), limit);
     if (end < text.size() && end > 0 && text.at(end).isLowSurrogate())
         --end;
+    // Every keystroke in a pasted novel counts this far again: ASCII is told apart without a lookup.
+    const ushort* units = text.utf16();
     qsizetype found = 0;
-    for (qsizetype i = 0; i < end; ++i) {
-        const QChar c = text.at(i);
-        const bool pair = c.isHighSurrogate() && i + 1 < end && text.at(i + 1).isLowSurrogate();
-        if (CharacterMap::isDrawn(pair ? QChar::surrogateToUcs4(c, text.at(i + 1)) : c.unicode()) &&
-            ++found > inked)
+    for (qsizetype i = 0; i < end;) {
+        const ushort unit = units[i];
+        const bool pair = QChar::isHighSurrogate(unit) && i + 1 < end && QChar::isLowSurrogate(units[i + 1]);
+        const bool drawn =
+            unit < 0x80
+                ? unit > 0x20 && unit < 0x7F
+                : CharacterMap::isDrawn(pair ? QChar::surrogateToUcs4(unit, units[i + 1]) : char32_t(unit));
+        if (drawn && ++found > inked)
             return i;
-        i += pair ? 1 : 0;
+        i += pair ? 2 : 1;
     }
     return end;
 }
