@@ -164,6 +164,40 @@ private slots:
         QCOMPARE(shaped.size().width(), 90.0);
         QVERIFY(shaped.glyphs().size() < 4);
     }
+
+    // Where a text stops holding a number of characters with ink: white space, joiners and tags do not
+    // count, a character outside the BMP counts once, and the limit in all characters never cuts a pair.
+    void inkedLengthCountsCharactersWithInk_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qsizetype>("inked");
+        QTest::addColumn<qsizetype>("limit");
+        QTest::addColumn<qsizetype>("length");
+        QTest::newRow("letters") << QStringLiteral("abc") << qsizetype(2) << qsizetype(100) << qsizetype(2);
+        QTest::newRow("spaces between")
+            << QStringLiteral("a b c") << qsizetype(2) << qsizetype(100) << qsizetype(4);
+        QTest::newRow("fewer than asked")
+            << QStringLiteral("a b") << qsizetype(5) << qsizetype(100) << qsizetype(3);
+        QTest::newRow("joiners") << QStringLiteral("\u2060\u2060a\u200D\uFE0Fb") << qsizetype(1)
+                                 << qsizetype(100) << qsizetype(5);
+        QTest::newRow("emoji") << QStringLiteral("\U0001F600\U0001F600\U0001F600") << qsizetype(2)
+                               << qsizetype(100) << qsizetype(4);
+        QTest::newRow("tags outside the BMP") << QStringLiteral("\U000E0020\U000E0020\U000E0020a")
+                                              << qsizetype(0) << qsizetype(100) << qsizetype(6);
+        QTest::newRow("limit in all characters")
+            << QStringLiteral("     a") << qsizetype(1) << qsizetype(3) << qsizetype(3);
+        QTest::newRow("limit inside a pair")
+            << QStringLiteral("a\U0001F600") << qsizetype(5) << qsizetype(2) << qsizetype(1);
+        QTest::newRow("empty") << QString() << qsizetype(5) << qsizetype(100) << qsizetype(0);
+    }
+    void inkedLengthCountsCharactersWithInk()
+    {
+        QFETCH(QString, text);
+        QFETCH(qsizetype, inked);
+        QFETCH(qsizetype, limit);
+        QFETCH(qsizetype, length);
+        QCOMPARE(ShapedText::inkedLength(text, inked, limit), length);
+    }
 };
 
 GLYPHORA_TEST_MAIN(TestTypesetting)
