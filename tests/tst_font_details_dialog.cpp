@@ -314,6 +314,14 @@ private slots:
         QCOMPARE(weight->value(), 100);
         QCOMPARE(page->detailsOpener()->cardCoordinates().first(), 100.0);
         QVERIFY(cardImage(inter) != interBefore && cardImage(inter) != interBlack);
+        // An italic instance leans the card: its slant reaches the card, not just its weight.
+        const int blackItalic = instance->findText("Black Italic");
+        QVERIFY(blackItalic >= 0);
+        instance->setCurrentIndex(blackItalic);
+        emit instance->activated(blackItalic);
+        QCOMPARE(page->detailsOpener()->cardCoordinates(), (QList<double>{900, -10}));
+        QCOMPARE(weight->value(), 900);
+        QVERIFY(cardImage(inter) != interBlack);
         axes->resetButton()->click();
         QVERIFY(page->detailsOpener()->changedFamily().isEmpty());
         QCOMPARE(cardImage(inter), interBefore);
