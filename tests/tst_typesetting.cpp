@@ -165,6 +165,31 @@ private slots:
         QVERIFY(shaped.glyphs().size() < 4);
     }
 
+    // A word joiner or zero-width space the font lacks leaves the letters around it in one run: they kern
+    // as they do without it, and no other font is asked for it.
+    void hiddenCharactersKeepTheRun_data()
+    {
+        QTest::addColumn<QChar>("hidden");
+        QTest::newRow("word joiner") << QChar(0x2060);
+        QTest::newRow("left-to-right mark") << QChar(0x200E);
+        QTest::newRow("left-to-right isolate") << QChar(0x2066);
+    }
+    void hiddenCharactersKeepTheRun()
+    {
+        QFETCH(QChar, hidden);
+        const QString inter = installedFile("Inter", "Regular");
+        if (inter.isEmpty())
+            QSKIP("fonts-inter is not installed");
+        const ShapedText plain = shape(inter, QStringLiteral("AV"));
+        const ShapedText joined = shape(inter, QStringLiteral("A") + hidden + QStringLiteral("V"));
+        QCOMPARE(plain.glyphs().size(), 2);
+        QVERIFY(!joined.glyphs().isEmpty());
+        for (const ShapedText::Glyph& glyph : joined.glyphs())
+            QCOMPARE(glyph.face, plain.glyphs().first().face);
+        QCOMPARE(joined.glyphs().last().origin, plain.glyphs().last().origin);
+        QCOMPARE(joined.size(), plain.size());
+    }
+
     // Where a text stops holding a number of characters with ink: white space, joiners and tags do not
     // count, a character outside the BMP counts once, and the limit in all characters never cuts a pair.
     void inkedLengthCountsCharactersWithInk_data()

@@ -107,7 +107,11 @@ public:
                                     : char32_t(paragraph.at(i).unicode());
             const int length = pair ? 2 : 1;
             Choice choice = current;
-            if (i == 0 || !(followsPrevious(c) || (QChar::isSpace(c) && current.face->hasCharacter(c)))) {
+            // Shaping hides joiners and the like whatever the font has: they stay in the run they are in,
+            // so the letters on either side still kern, and no other font is looked up for them.
+            const bool hidden = !QChar::isSpace(c) && !CharacterMap::isDrawn(c);
+            if (i == 0 ||
+                !(followsPrevious(c) || hidden || (QChar::isSpace(c) && current.face->hasCharacter(c)))) {
                 choice = choose(c);
                 choice.upright = m_vertical && standsUpright(c);
             }
