@@ -5,6 +5,7 @@
 #include "glyph_mask_cache.h"
 #include "image_memory_pool.h"
 #include "shaped_text.h"
+#include "text_limit.h"
 
 #include <algorithm>
 #include <array>
@@ -39,8 +40,6 @@ DevicePen devicePen(QPointF origin, qreal devicePixelRatio)
     return pen;
 }
 
-constexpr qsizetype maxTextLength = 65536;
-
 double finiteOr(double value, double fallback)
 {
     return std::isfinite(value) ? value : fallback;
@@ -56,9 +55,7 @@ OutlinedText::Params OutlinedText::normalized(Params params)
         params.outlineColor = 0;
     }
     // No card shows more than a screenful of text; a pasted novel is not hashed and copied whole per card.
-    if (params.text.size() > maxTextLength)
-        params.text.truncate(params.text.at(maxTextLength).isLowSurrogate() ? maxTextLength - 1
-                                                                            : maxTextLength);
+    params.text = TextLimit::capped(std::move(params.text));
     params.pixelSize = finiteOr(params.pixelSize, 0);
     params.maxSize = QSizeF(qMax(0.0, finiteOr(params.maxSize.width(), 0)),
                             qMax(0.0, finiteOr(params.maxSize.height(), 0)));

@@ -12,6 +12,7 @@
 #include "core/text_coverage.h"
 #include "l10n/app_localizations.h"
 #include "text/font_face_loader.h"
+#include "text/text_limit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -180,6 +181,11 @@ void FontPreviewPageState::restoreWorkspace()
     m_previewTexts = saved.texts.isEmpty()
                          ? PreviewTextConfig::initialTexts(l10n.helloWorld(), l10n.sampleText())
                          : saved.texts;
+    // Whatever store gave them, no wording outgrows what the settings field can lay out at once.
+    for (PreviewTextConfig& text : m_previewTexts) {
+        if (text.text().size() > TextLimit::maxLength)
+            text = text.copyWith({.text = TextLimit::capped(text.text())});
+    }
     m_cardSize = saved.cardSize;
     m_sortType = saved.sortType;
     m_selectedCategory = saved.category;
@@ -609,7 +615,10 @@ void FontPreviewPageState::changeText(int index, const PreviewTextConfig::Change
 {
     if (index < 0 || index >= m_previewTexts.size())
         return;
-    const PreviewTextConfig changed = m_previewTexts[index].copyWith(changes);
+    PreviewTextConfig::Changes bounded = changes;
+    if (bounded.text)
+        bounded.text = TextLimit::capped(std::move(*bounded.text));
+    const PreviewTextConfig changed = m_previewTexts[index].copyWith(bounded);
     if (changed == m_previewTexts[index])
         return;
     m_previewTexts[index] = changed;
