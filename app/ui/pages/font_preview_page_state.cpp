@@ -798,10 +798,16 @@ void FontPreviewPageState::applyOpenedFonts()
         applyLoadedList(m_installedFonts);
 }
 
-void FontPreviewPageState::reportOpened(int notFonts, int added)
+void FontPreviewPageState::reportOpened(int notFonts, const QStringList& unreadable, int added)
 {
     const AppLocalizations& l10n = AppLocalizations::current();
-    if (notFonts == 1)
+    // One message for what was opened together; files meant as fonts that fail matter most.
+    if (unreadable.size() == 1)
+        emit message(l10n.fontFileNotOpened().arg(QFileInfo(unreadable.first()).fileName()));
+    else if (unreadable.size() > 1)
+        emit message(l10n.fontFilesNotOpened().arg(QString::number(unreadable.size()),
+                                                   QFileInfo(unreadable.first()).fileName()));
+    else if (notFonts == 1)
         emit message(l10n.oneFileNotFont());
     else if (notFonts > 1)
         emit message(l10n.filesNotFonts().arg(notFonts));

@@ -191,7 +191,7 @@ private:
     void update(Aspects aspects);
     void applyLoadedList(FontList fonts);
     void applyOpenedFonts();
-    void reportOpened(int notFonts, int added);
+    void reportOpened(int notFonts, const QStringList& unreadable, int added);
     void forgetChangedFailures(const QHash<QString, QString>& files);
     void updateFontStyles();
     void queueStylesNearView();
