@@ -37,14 +37,14 @@ QString wording(int kind, qsizetype length)
 }
 
 // The median of three runs, in milliseconds: {shown, keystroke}.
-std::pair<double, double> measure(const QString& text, qsizetype limit, std::optional<QTextOption::WrapMode> wrap)
+std::pair<double, double> measure(const QString& text, qsizetype limit,
+                                  std::optional<QTextOption::WrapMode> wrap)
 {
     QList<double> shown;
     QList<double> typed;
     for (int run = 0; run < 3; ++run) {
-        TextSettingsItem item({.index = 0,
-                               .config = PreviewTextConfig::newText({}),
-                               .maxWordingLength = limit});
+        TextSettingsItem item(
+            {.index = 0, .config = PreviewTextConfig::newText({}), .maxWordingLength = limit});
         auto* field = item.findChild<QPlainTextEdit*>(QStringLiteral("textField"));
         if (wrap)
             field->setWordWrapMode(*wrap);
@@ -53,9 +53,7 @@ std::pair<double, double> measure(const QString& text, qsizetype limit, std::opt
         QApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        item.setValues({.index = 0,
-                        .config = PreviewTextConfig::newText(text),
-                        .maxWordingLength = limit});
+        item.setValues({.index = 0, .config = PreviewTextConfig::newText(text), .maxWordingLength = limit});
         item.repaint();
         QApplication::processEvents();
         shown.append(timer.nsecsElapsed() / 1e6);
@@ -84,9 +82,11 @@ int main(int argc, char* argv[])
             const QString text = wording(kind, length);
             // The limit is lifted so that the longer wording is laid out whole.
             const auto [shown, typed] = measure(text, length + 1, std::nullopt);
-            const auto [qtShown, qtTyped] = measure(text, length + 1, QTextOption::WrapAtWordBoundaryOrAnywhere);
-            std::printf("%lld units, %s: shown %.1f ms, keystroke %.1f ms (Qt's default wrap: %.1f / %.1f ms)\n",
-                        static_cast<long long>(length), kinds[kind], shown, typed, qtShown, qtTyped);
+            const auto [qtShown, qtTyped] =
+                measure(text, length + 1, QTextOption::WrapAtWordBoundaryOrAnywhere);
+            std::printf(
+                "%lld units, %s: shown %.1f ms, keystroke %.1f ms (Qt's default wrap: %.1f / %.1f ms)\n",
+                static_cast<long long>(length), kinds[kind], shown, typed, qtShown, qtTyped);
         }
     }
     return 0;

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QUrl>
@@ -268,14 +269,23 @@ private slots:
         QTest::addColumn<QStringList>("broken"); // "empty…" has no bytes, "cut…" is a font cut short
         QTest::addColumn<QStringList>("other");  // not font files at all
         QTest::addColumn<QString>("message");
-        QTest::newRow("one among good ones") << QStringList{"Alpha.ttf", "Beta.ttf"} << QStringList{"cut.ttf"}
-                                             << QStringList() << "cut.ttf could not be opened as a font";
+        QTest::addColumn<QLocale::Language>("language");
+        QTest::newRow("one among good ones")
+            << QStringList{"Alpha.ttf", "Beta.ttf"} << QStringList{"cut.ttf"} << QStringList()
+            << "cut.ttf could not be opened as a font" << QLocale::English;
         QTest::newRow("several") << QStringList{"Alpha.ttf"}
                                  << QStringList{"b.otf", "a/empty.ttf", "c.woff2", "d.ttc"} << QStringList()
-                                 << "4 font files could not be opened (first: empty.ttf)";
+                                 << "4 font files could not be opened (first: empty.ttf)" << QLocale::English;
         QTest::newRow("with files that are not fonts")
             << QStringList{"Alpha.ttf"} << QStringList{"cut.otf"} << QStringList{"notes.txt"}
-            << "cut.otf could not be opened as a font";
+            << "cut.otf could not be opened as a font" << QLocale::English;
+        QTest::newRow("in Japanese")
+            << QStringList{"Alpha.ttf"} << QStringList{"b.otf", "a.ttf"} << QStringList()
+            << QString::fromUtf8("2 件のフォントファイルを開けませんでした（最初のファイル: a.ttf）")
+            << QLocale::Japanese;
+        QTest::newRow("one in Japanese")
+            << QStringList{"Alpha.ttf"} << QStringList{"cut.ttf"} << QStringList()
+            << QString::fromUtf8("cut.ttf をフォントとして開けませんでした") << QLocale::Japanese;
     }
     void fontFilesThatFailAreToldInOneMessage()
     {
@@ -283,6 +293,9 @@ private slots:
         QFETCH(QStringList, broken);
         QFETCH(QStringList, other);
         QFETCH(QString, message);
+        QFETCH(QLocale::Language, language);
+        AppLocalizations::install(language);
+        const auto english = qScopeGuard([] { AppLocalizations::install(QLocale::English); });
         const QString folder = path(QStringLiteral("Mixed %1").arg(QTest::currentDataTag()));
         QFile font(dejaVu);
         QVERIFY(font.open(QIODevice::ReadOnly));
