@@ -117,7 +117,6 @@ void OpenedFonts::restore(const QStringList& files)
         if (!gathered.missing.isEmpty())
             qCInfo(lcFonts).noquote() << "Opened font files gone since the last run:"
                                       << gathered.missing.join(QStringLiteral(", "));
-
         add(gathered);
     });
 }

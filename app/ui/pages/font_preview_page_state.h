@@ -141,7 +141,7 @@ public:
     void clearSelection();
     void setSearchText(const QString& text);
     void setCoversTextsOnly(bool on);
-    // Replaces the text at index with a copy carrying these changes.
+    // Replaces the text at index with a copy carrying these changes, its wording cut to what the cards draw.
     void changeText(int index, const PreviewTextConfig::Changes& changes);
     void addPreviewText();
     void removePreviewText(int index);

@@ -7,14 +7,6 @@
 
 #include <algorithm>
 
-WordingField::WordingField(QWidget* parent) : QPlainTextEdit(parent)
-{
-    // Qt's default wrap, at word boundaries or else anywhere, lays out one unbroken run in time quadratic in
-    // its length: 65,536 letters without a space took 0.3 s per keystroke, 262,144 took 4.6 s. Wrapping at
-    // word boundaries only is linear (20 to 50 ms for 65,536); a run longer than the field scrolls sideways.
-    setWordWrapMode(QTextOption::WordWrap);
-}
-
 namespace {
 
 qsizetype fitting(QStringView text, qsizetype room)
@@ -27,6 +19,15 @@ qsizetype fitting(QStringView text, qsizetype room)
 }
 
 } // namespace
+
+WordingField::WordingField(QWidget* parent) : QPlainTextEdit(parent)
+{
+    // Qt's default wrap, at word boundaries or else anywhere, lays out one unbroken run in time quadratic in
+    // its length: 65,536 letters without a space took 0.27 s to show and 0.14 s per keystroke, 262,144 took
+    // 4 s and 2 s. Wrapping at word boundaries only is linear: 43 ms and 22 ms for that run, 16 to 20 ms to
+    // show words or Japanese of that length as before; a run wider than the field scrolls sideways.
+    setWordWrapMode(QTextOption::WordWrap);
+}
 
 QString WordingField::bounded(const QString& wording) const
 {
