@@ -112,6 +112,40 @@ private slots:
         QVERIFY2(saved.contains("DejaVuSans.ttf"), saved.constData());
     }
 #endif
+    // A text of 15 MB in one line saved in the workspace: the window still shows it, its settings panel open,
+    // and the first frame comes.
+    void aLongSavedTextStillGivesTheFirstFrame()
+    {
+        QTemporaryDir home;
+        const QString config = home.filePath(".config/glyphora_app");
+        QVERIFY(QDir().mkpath(config));
+        QFile workspace(config + "/workspace.json");
+        QVERIFY(workspace.open(QIODevice::WriteOnly));
+        // The image's absence is logged, which shows that this file was the one read.
+        workspace.write(R"({"version": 1, "settingsPanelOpen": true, "backgroundImage": ")" +
+                        home.filePath("gone.png").toUtf8() + R"(", "texts": [{"text": ")" +
+                        QByteArray(15 << 20, 'x') + R"("}]})");
+        workspace.close();
+
+        QProcessEnvironment env = environment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("GLYPHORA_CLOSE_AFTER_FIRST_FRAME", "1");
+        env.insert("HOME", home.path());
+        env.remove("XDG_CONFIG_HOME");
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(GLYPHORA_APP_PATH), {});
+        const bool finished = app.waitForFinished(120000);
+        if (!finished) {
+            app.kill();
+            app.waitForFinished(30000);
+        }
+        const QString errors = QString::fromLocal8Bit(app.readAllStandardError());
+        QVERIFY2(finished, "no first frame");
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+        QVERIFY2(errors.contains("gone.png"), qPrintable(errors));
+    }
 
     void noWindowSystemEndsWithExitCodeOneAndQtsMessage()
     {

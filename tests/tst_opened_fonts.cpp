@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QUrl>
@@ -259,6 +260,70 @@ private slots:
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages[0][0].toString(), QStringLiteral("3 files were not fonts"));
         QVERIFY(state.openedFonts().isEmpty());
+    }
+
+    // Font files that cannot be opened get no card, and the window says so once for all opened together.
+    void fontFilesThatFailAreToldInOneMessage_data()
+    {
+        QTest::addColumn<QStringList>("good");
+        QTest::addColumn<QStringList>("broken"); // "empty…" has no bytes, "cut…" is a font cut short
+        QTest::addColumn<QStringList>("other");  // not font files at all
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QLocale::Language>("language");
+        QTest::newRow("one among good ones")
+            << QStringList{"Alpha.ttf", "Beta.ttf"} << QStringList{"cut.ttf"} << QStringList()
+            << "cut.ttf could not be opened as a font" << QLocale::English;
+        QTest::newRow("several") << QStringList{"Alpha.ttf"}
+                                 << QStringList{"b.otf", "a/empty.ttf", "c.woff2", "d.ttc"} << QStringList()
+                                 << "4 font files could not be opened (first: empty.ttf)" << QLocale::English;
+        QTest::newRow("with files that are not fonts")
+            << QStringList{"Alpha.ttf"} << QStringList{"cut.otf"} << QStringList{"notes.txt"}
+            << "cut.otf could not be opened as a font" << QLocale::English;
+        QTest::newRow("in Japanese")
+            << QStringList{"Alpha.ttf"} << QStringList{"b.otf", "a.ttf"} << QStringList()
+            << QString::fromUtf8("2 件のフォントファイルを開けませんでした（最初のファイル: a.ttf）")
+            << QLocale::Japanese;
+        QTest::newRow("one in Japanese")
+            << QStringList{"Alpha.ttf"} << QStringList{"cut.ttf"} << QStringList()
+            << QString::fromUtf8("cut.ttf をフォントとして開けませんでした") << QLocale::Japanese;
+    }
+    void fontFilesThatFailAreToldInOneMessage()
+    {
+        QFETCH(QStringList, good);
+        QFETCH(QStringList, broken);
+        QFETCH(QStringList, other);
+        QFETCH(QString, message);
+        QFETCH(QLocale::Language, language);
+        AppLocalizations::install(language);
+        const auto english = qScopeGuard([] { AppLocalizations::install(QLocale::English); });
+        const QString folder = path(QStringLiteral("Mixed %1").arg(QTest::currentDataTag()));
+        QFile font(dejaVu);
+        QVERIFY(font.open(QIODevice::ReadOnly));
+        const QByteArray bytes = font.readAll();
+        for (const QString& name : good)
+            QVERIFY(put(dejaVu, folder + "/" + name));
+        for (const QString& name : broken) {
+            const QString file = QFileInfo(name).fileName();
+            QVERIFY(write(folder + "/" + name, file.startsWith("empty") ? QByteArray()
+                                               : file.startsWith("cut") ? bytes.left(bytes.size() / 3)
+                                                                        : QByteArray("not a font")));
+        }
+        for (const QString& name : other)
+            QVERIFY(write(folder + "/" + name, "notes"));
+
+        FontPreviewPageState& state = makeState();
+        QVERIFY(QTest::qWaitFor([&] { return settled(); }));
+        QSignalSpy messages(&state, &FontPreviewPageState::message);
+        state.openFonts({folder});
+        QVERIFY(messages.wait());
+        QVERIFY(QTest::qWaitFor([&] { return !state.openedFonts().isReading() && settled(); }));
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages[0][0].toString(), message);
+        QStringList opened;
+        for (const QString& name : good)
+            opened.append(QFileInfo(name).completeBaseName());
+        QCOMPARE(state.fonts(), opened + QStringList{"DejaVuSans"});
+        QCOMPARE(state.openedFonts().files().size(), good.size());
     }
 
     void openedFilesAreKeptWithTheWorkspace()

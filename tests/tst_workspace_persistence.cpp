@@ -5,13 +5,17 @@
 #include "l10n/app_localizations.h"
 #include "test_main.h"
 #include "test_page.h"
+#include "text/text_limit.h"
 #include "ui/pages/font_preview_page_state.h"
 #include "ui/settings/settings_panel.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 
 namespace {
@@ -291,6 +295,37 @@ private slots:
             state->saveNow();
             QCOMPARE(WorkspaceStore(filePath()).load().workspace.image, SavedWorkspace::Image::none);
         }
+    }
+
+    // A text of 15 MB in one line, saved by an earlier build, comes back as long as the cards draw it, in the
+    // state and in the settings field; a wording given later is held to the same length.
+    void aLongSavedTextComesBackCutAtTheLimit()
+    {
+        const QByteArray line(15 << 20, 'x');
+        writeFile(R"({"version": 1, "texts": [{"text": ")" + line + R"("}, {"text": "short"}]})");
+        const QString kept(TextLimit::maxLength, QLatin1Char('x'));
+
+        auto page = std::make_unique<FontPreviewPage>(dependencies());
+        page->resize(1280, 720);
+        page->show();
+        FontPreviewPageState& state = page->state();
+        QCOMPARE(state.previewTexts().size(), 2);
+        QCOMPARE(state.previewTexts()[0].text(), kept);
+        QCOMPARE(state.previewTexts()[1].text(), QStringLiteral("short"));
+        QStringList fields;
+        for (const QPlainTextEdit* field : page->settingsPanel()->findChildren<QPlainTextEdit*>("textField"))
+            fields.append(field->toPlainText());
+        QCOMPARE(fields, (QStringList{kept, QStringLiteral("short")}));
+
+        // The page holds its fields to the same length.
+        auto* second = page->settingsPanel()->findChildren<QPlainTextEdit*>("textField").at(1);
+        second->selectAll();
+        QGuiApplication::clipboard()->setText(QString(TextLimit::maxLength + 10, QLatin1Char('z')));
+        second->paste();
+        QCOMPARE(state.previewTexts()[1].text(), QString(TextLimit::maxLength, QLatin1Char('z')));
+
+        state.changeText(1, {.text = QString(TextLimit::maxLength + 10, QLatin1Char('y'))});
+        QCOMPARE(state.previewTexts()[1].text(), QString(TextLimit::maxLength, QLatin1Char('y')));
     }
 
     void aDragIsWrittenOnceItSettles()

@@ -7,6 +7,7 @@
 #include "font_details_opener.h"
 #include "font_install_action.h"
 #include "l10n/app_localizations.h"
+#include "text/text_limit.h"
 #include "ui/app_theme.h"
 #include "ui/drop/drag_drop_target.h"
 #include "ui/filter/font_filter_bar.h"
@@ -370,7 +371,8 @@ void FontPreviewPage::updatePanel()
 void FontPreviewPage::updateSettingsPanel()
 {
     m_settingsPanel->setValues({m_state->previewTexts(), !m_state->backgroundImage().isNone(),
-                                m_state->cardSize(), m_state->includesFontCollections()});
+                                m_state->cardSize(), m_state->includesFontCollections(),
+                                TextLimit::maxLength});
 }
 
 void FontPreviewPage::updateFilterBar()

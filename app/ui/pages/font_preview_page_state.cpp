@@ -12,6 +12,7 @@
 #include "core/text_coverage.h"
 #include "l10n/app_localizations.h"
 #include "text/font_face_loader.h"
+#include "text/text_limit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -201,6 +202,11 @@ void FontPreviewPageState::restoreWorkspace()
     m_previewTexts = saved.texts.isEmpty()
                          ? PreviewTextConfig::initialTexts(l10n.helloWorld(), l10n.sampleText())
                          : saved.texts;
+    // Whatever store gave them, no wording outgrows what the settings field can lay out at once.
+    for (PreviewTextConfig& text : m_previewTexts) {
+        if (text.text().size() > TextLimit::maxLength)
+            text = text.copyWith({.text = TextLimit::capped(text.text())});
+    }
     m_cardSize = saved.cardSize;
     m_sortType = saved.sortType;
     m_selectedCategory = saved.category;
@@ -714,7 +720,10 @@ void FontPreviewPageState::changeText(int index, const PreviewTextConfig::Change
 {
     if (index < 0 || index >= m_previewTexts.size())
         return;
-    const PreviewTextConfig changed = m_previewTexts[index].copyWith(changes);
+    PreviewTextConfig::Changes bounded = changes;
+    if (bounded.text)
+        bounded.text = TextLimit::capped(std::move(*bounded.text));
+    const PreviewTextConfig changed = m_previewTexts[index].copyWith(bounded);
     if (changed == m_previewTexts[index])
         return;
     m_previewTexts[index] = changed;
@@ -903,10 +912,16 @@ void FontPreviewPageState::applyOpenedFonts()
         applyLoadedList(m_installedFonts);
 }
 
-void FontPreviewPageState::reportOpened(int notFonts, int added)
+void FontPreviewPageState::reportOpened(int notFonts, const QStringList& unreadable, int added)
 {
     const AppLocalizations& l10n = AppLocalizations::current();
-    if (notFonts == 1)
+    // One message for what was opened together; files meant as fonts that fail matter most.
+    if (unreadable.size() == 1)
+        emit message(l10n.fontFileNotOpened().arg(QFileInfo(unreadable.first()).fileName()));
+    else if (unreadable.size() > 1)
+        emit message(l10n.fontFilesNotOpened().arg(QString::number(unreadable.size()),
+                                                   QFileInfo(unreadable.first()).fileName()));
+    else if (notFonts == 1)
         emit message(l10n.oneFileNotFont());
     else if (notFonts > 1)
         emit message(l10n.filesNotFonts().arg(notFonts));

@@ -147,7 +147,7 @@ public:
     void clearSelection();
     void setSearchText(const QString& text);
     void setCoversTextsOnly(bool on);
-    // Replaces the text at index with a copy carrying these changes.
+    // Replaces the text at index with a copy carrying these changes, its wording cut to what the cards draw.
     void changeText(int index, const PreviewTextConfig::Changes& changes);
     void addPreviewText();
     void removePreviewText(int index);
@@ -204,7 +204,7 @@ private:
     // Reads the installed files' sizes and times off the UI thread, for the next refresh to compare.
     void noteFileStamps();
     void applyOpenedFonts();
-    void reportOpened(int notFonts, int added);
+    void reportOpened(int notFonts, const QStringList& unreadable, int added);
     void forgetChangedFailures(const QHash<QString, QString>& files);
     void updateFontStyles();
     void queueStylesNearView();
