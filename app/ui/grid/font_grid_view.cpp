@@ -3,6 +3,7 @@
 #include "card_render_cache.h"
 #include "font_grid_accessible.h"
 #include "font_list_model.h"
+#include "grid_geometry.h"
 #include "l10n/app_localizations.h"
 #include "text/text_layer_renderer.h"
 #include "ui/app_theme.h"
@@ -20,22 +21,13 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-// Layers that arrive sooner than this after a paint wait for the next one; a paint of a whole screen at 2x
-// takes as long, so at most half the UI thread's time goes to showing layers while a screenful is drawn.
-constexpr qint64 arrivalGapMs = 16;
-
-} // namespace
-
 FontGridView::FontGridView(QWidget* parent)
     : QAbstractScrollArea(parent), m_ownModel(new FontListModel(this)),
-      m_layers(std::make_unique<TextLayerRenderer>()), m_arrivalTimer(new QTimer(this)),
+      m_layers(std::make_unique<TextLayerRenderer>()),
+      m_scheduler(std::make_unique<CardLayerScheduler>(*m_layers, [this] { return layerRequests(); })),
       m_cache(std::make_unique<CardRenderCache>(m_layers.get()))
 {
-    connect(m_layers.get(), &TextLayerRenderer::layersArrived, this, &FontGridView::layersArrived);
-    m_arrivalTimer->setSingleShot(true);
-    connect(m_arrivalTimer, &QTimer::timeout, this, &FontGridView::showArrivedLayers);
+    connect(m_scheduler.get(), &CardLayerScheduler::layersToShow, this, &FontGridView::showArrivedLayers);
     FontGridAccessible::install();
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -62,27 +54,7 @@ void FontGridView::clearFontCaches()
 FontGridView::Layout FontGridView::layoutFor(int viewportWidth, int count, double cardWidth,
                                              double aspectRatio, int rightInset, QSize imageSize)
 {
-    Layout layout;
-    const double usable = std::max(1.0, double(viewportWidth - inset - rightInset));
-    // As many columns as fit when no cell is wider than the card width.
-    layout.columns = std::max(1, int(std::ceil(usable / (cardWidth + spacing))));
-    layout.cellWidth = (usable - spacing * (layout.columns - 1)) / layout.columns;
-    if (imageSize.isValid() && !imageSize.isEmpty()) {
-        // The header keeps its height when cells are narrower than the card width (the panel open), so
-        // a ratio taken at the card width would cut off the bottom of every picture.
-        constexpr double maxPictureHeight = 1 << 24;
-        layout.cellHeight =
-            FontPreviewCard::headerHeight + FontPreviewCard::pictureGap +
-            std::min(maxPictureHeight, layout.cellWidth * imageSize.height() / imageSize.width());
-    } else {
-        layout.cellHeight = layout.cellWidth / (aspectRatio > 0 ? aspectRatio : 1.5);
-    }
-    const int rows = (count + layout.columns - 1) / layout.columns;
-    // Bounded so that a sliver of an image in a long list cannot overflow the scroll range.
-    const double content =
-        rows == 0 ? 0 : std::ceil(2 * inset + rows * layout.cellHeight + (rows - 1) * spacing);
-    layout.contentHeight = int(std::min(content, double(std::numeric_limits<int>::max() / 2)));
-    return layout;
+    return GridGeometry::layoutFor(viewportWidth, count, cardWidth, aspectRatio, rightInset, imageSize);
 }
 
 void FontGridView::setModel(FontListModel* model)
@@ -195,14 +167,8 @@ void FontGridView::forEachVisiblePicture(
 
 void FontGridView::followCurrent()
 {
-    const int count = m_model->rowCount();
-    int current = m_currentFamily.isEmpty() ? -1 : m_model->rowOf(m_currentFamily);
-    if (current < 0 && m_current >= 0 && count > 0) {
-        const int place = std::min(m_current, count - 1);
-        current = cardFrom(place, 1) >= 0 ? cardFrom(place, 1) : cardFrom(place, -1);
-    }
-    if (current >= 0 && !hasCard(current))
-        current = cardFrom(current, -1) >= 0 ? cardFrom(current, -1) : cardFrom(current, 1);
+    const int current =
+        navigation().followed(m_currentFamily.isEmpty() ? -1 : m_model->rowOf(m_currentFamily), m_current);
     const QString family = current >= 0 ? m_model->family(current) : QString();
     const bool moved = current != m_current || family != m_currentFamily;
     m_current = current;
@@ -255,32 +221,13 @@ void FontGridView::relayout()
 
 QRect FontGridView::cellRect(int index, const Layout& layout) const
 {
-    const int row = index / layout.columns;
-    const int column = index % layout.columns;
-    const double x = inset + column * (layout.cellWidth + spacing);
-    const double y = inset + row * (layout.cellHeight + spacing) - verticalScrollBar()->value();
-    return QRectF(x, y, layout.cellWidth, layout.cellHeight).toAlignedRect();
+    return GridGeometry::cellRect(index, layout, verticalScrollBar()->value());
 }
 
 QList<int> FontGridView::visibleIndexes(const Layout& layout) const
 {
-    QList<int> indexes;
-    const int count = m_model->rowCount();
-    if (count == 0 || layout.cellHeight <= 0)
-        return indexes;
-    const double rowPitch = layout.cellHeight + spacing;
-    const int top = verticalScrollBar()->value();
-    const int firstRow = std::max(0, int((top - inset) / rowPitch));
-    const int lastRow = int((top + viewport()->height() - inset) / rowPitch);
-    for (int row = firstRow; row <= lastRow; ++row) {
-        for (int column = 0; column < layout.columns; ++column) {
-            const int index = row * layout.columns + column;
-            if (index >= count)
-                return indexes;
-            indexes.append(index);
-        }
-    }
-    return indexes;
+    return GridGeometry::visibleIndexes(layout, m_model->rowCount(), verticalScrollBar()->value(),
+                                        viewport()->height());
 }
 
 bool FontGridView::hasCard(int index) const
@@ -361,7 +308,7 @@ void FontGridView::paintEvent(QPaintEvent* event)
         scheduleLayerRequests();
     // Texts asked for in this turn of the event loop go to the workers before the cards are painted, so
     // they are drawn meanwhile.
-    requestLayers();
+    m_scheduler->sendScheduled();
     const QColor ground = palette().color(QPalette::Window);
     m_cache->setGround(ground);
     std::vector<std::pair<QRect, FontPreviewCard>> shown;
@@ -399,7 +346,7 @@ void FontGridView::paintEvent(QPaintEvent* event)
     }
     if (hasFocus())
         paintFocusRing(painter, event->region());
-    m_sincePaint.start();
+    m_scheduler->painted();
 }
 
 QRectF FontGridView::focusRing(int index) const
@@ -407,24 +354,12 @@ QRectF FontGridView::focusRing(int index) const
     if (!hasCard(index))
         return {};
     const QRect cell = cellRect(index);
-    const int height = FontPreviewCard(pictureProps(index)).heightForWidth(cell.width());
-    // Drawn in the spacing around the card, so the ring covers nothing of it.
-    return QRectF(cell.left(), cell.top(), cell.width(),
-                  height > 0 ? std::min(height, cell.height()) : cell.height())
-        .adjusted(-3, -3, 3, 3);
+    return GridGeometry::focusRing(cell, FontPreviewCard(pictureProps(index)).heightForWidth(cell.width()));
 }
 
 QRegion FontGridView::focusRingArea(int index) const
 {
-    const QRect band = focusRing(index).toAlignedRect();
-    if (band.isEmpty())
-        return {};
-    // The ring's stroke, 3 pixels wide, with its antialiased edges; its rounded corners reach into the
-    // corners of the cell, beside the card's own.
-    const int corner = int(FontPreviewCard::cornerRadius) + 4;
-    const QRect inner = band.adjusted(3, 3, -3, -3);
-    return QRegion(band.adjusted(-2, -2, 2, 2)) - inner.adjusted(corner, 0, -corner, 0) -
-           inner.adjusted(0, corner, 0, -corner);
+    return GridGeometry::focusRingArea(focusRing(index), int(FontPreviewCard::cornerRadius));
 }
 
 void FontGridView::paintFocusRing(QPainter& painter, const QRegion& painted) const
@@ -474,11 +409,7 @@ void FontGridView::scrollContentsBy(int dx, int dy)
 
 void FontGridView::scheduleLayerRequests()
 {
-    if (m_layerRequestPending)
-        return;
-    m_layerRequestPending = true;
-    // Once per turn of the event loop, however many changes came in it.
-    QMetaObject::invokeMethod(this, &FontGridView::requestLayers, Qt::QueuedConnection);
+    m_scheduler->schedule();
 }
 
 void FontGridView::setWidthToCome(int viewportWidth)
@@ -492,55 +423,23 @@ void FontGridView::setWidthToCome(int viewportWidth)
     scheduleLayerRequests();
 }
 
-void FontGridView::requestLayers()
+CardLayerScheduler::Requests FontGridView::layerRequests()
 {
-    // Already sent by a paint that came first.
-    if (!m_layerRequestPending)
-        return;
-    m_layerRequestPending = false;
     m_requestedRatio = viewport()->devicePixelRatioF();
     const Layout layout = settledLayout();
-    QList<TextLayerRenderer::Request> requests;
-    const auto add = [&](int index) { appendTexts(requests, index, layout, m_requestedRatio); };
-    const QList<int> visible = visibleIndexes(layout);
-    requests.reserve(visible.size() * 3 * m_values.previewTexts.size());
-    for (int index : visible)
-        add(index);
-    // Then a screen below and a screen above, ready for the next scroll.
-    if (!visible.isEmpty()) {
-        const qsizetype onScreen = requests.size();
-        const int screen = int(visible.size());
-        const int count = m_model->rowCount();
-        for (int index = visible.last() + 1; index <= visible.last() + screen && index < count; ++index)
-            add(index);
-        for (int index = visible.first() - 1; index >= 0 && index >= visible.first() - screen; --index)
-            add(index);
-        for (qsizetype i = onScreen; i < requests.size(); ++i)
-            requests[i].onScreen = false;
-    }
-    m_layers->request(requests);
+    return CardLayerScheduler::requestsAround(visibleIndexes(layout), m_model->rowCount(),
+                                              m_values.previewTexts.size(),
+                                              [&](CardLayerScheduler::Requests& requests, int index) {
+                                                  appendTexts(requests, index, layout, m_requestedRatio);
+                                              });
 }
 
-void FontGridView::layersArrived(const QStringList& families)
-{
-    for (const QString& family : families)
-        m_arrivedFamilies.insert(family);
-    if (m_arrivalTimer->isActive())
-        return;
-    // The first layer after a quiet spell shows at once; the rest of its burst with the next paint.
-    if (!m_sincePaint.isValid() || m_sincePaint.elapsed() >= arrivalGapMs)
-        showArrivedLayers();
-    else
-        m_arrivalTimer->start(int(arrivalGapMs - m_sincePaint.elapsed()));
-}
-
-void FontGridView::showArrivedLayers()
+void FontGridView::showArrivedLayers(const QSet<QString>& families)
 {
     for (int index : visibleIndexes()) {
-        if (m_arrivedFamilies.contains(m_model->family(index)))
+        if (families.contains(m_model->family(index)))
             viewport()->update(cellRect(index));
     }
-    m_arrivedFamilies.clear();
 }
 
 FontGridView::Layout FontGridView::settledLayout() const
@@ -690,72 +589,26 @@ void FontGridView::scrollToIndex(int index)
 {
     if (index < 0 || index >= m_model->rowCount())
         return;
-    const QRect cell = cellRect(index);
-    QScrollBar* bar = verticalScrollBar();
-    // Room for the focus ring in the spacing above and below.
-    if (cell.top() - inset < 0)
-        bar->setValue(bar->value() + cell.top() - inset);
-    else if (cell.bottom() + inset >= viewport()->height())
-        bar->setValue(bar->value() +
-                      std::min(cell.top() - inset, cell.bottom() + 1 + inset - viewport()->height()));
+    if (const int by = GridGeometry::scrollToShow(cellRect(index), viewport()->height()))
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + by);
 }
 
-int FontGridView::cardFrom(int index, int step) const
+GridNavigation FontGridView::navigation() const
 {
-    for (const int count = m_model->rowCount(); index >= 0 && index < count; index += step) {
-        if (hasCard(index))
-            return index;
-    }
-    return -1;
+    return GridNavigation(m_model->rowCount(), m_layout.columns,
+                          [this](int index) { return hasCard(index); });
 }
 
 int FontGridView::rowsPerPage() const
 {
-    const double rowPitch = m_layout.cellHeight + spacing;
-    return rowPitch > 0 ? std::max(1, int(viewport()->height() / rowPitch)) : 1;
+    return GridGeometry::rowsPerPage(m_layout, viewport()->height());
 }
 
 void FontGridView::keyPressEvent(QKeyEvent* event)
 {
-    const int count = m_model->rowCount();
-    const int columns = std::max(1, m_layout.columns);
     const int from = m_current;
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    int target = -2; // -2: not a moving key
     switch (event->key()) {
-    case Qt::Key_Left:
-        target = from < 0 ? cardFrom(0, 1) : cardFrom(from - 1, -1);
-        break;
-    case Qt::Key_Right:
-        target = from < 0 ? cardFrom(0, 1) : cardFrom(from + 1, 1);
-        break;
-    case Qt::Key_Up:
-        target = from < 0 ? cardFrom(0, 1) : cardFrom(from - columns, -1);
-        break;
-    case Qt::Key_Down: {
-        if (from < 0 || from / columns == (count - 1) / columns) {
-            target = from < 0 ? cardFrom(0, 1) : from;
-            break;
-        }
-        // Below a card of the last full row may stand only a shorter row: step onto its last card.
-        const int below = std::min(from + columns, count - 1);
-        target = cardFrom(below, 1) >= 0 ? cardFrom(below, 1) : cardFrom(below, -1);
-        if (target < from)
-            target = from;
-        break;
-    }
-    case Qt::Key_PageUp:
-        target = cardFrom(std::max(0, from - rowsPerPage() * columns), 1);
-        break;
-    case Qt::Key_PageDown:
-        target = cardFrom(std::min(count - 1, std::max(0, from) + rowsPerPage() * columns), -1);
-        break;
-    case Qt::Key_Home:
-        target = cardFrom(0, 1);
-        break;
-    case Qt::Key_End:
-        target = cardFrom(count - 1, -1);
-        break;
     case Qt::Key_Space:
         if (plain && hasCard(from)) {
             toggleSelection(from);
@@ -785,11 +638,12 @@ void FontGridView::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
-    if (target == -2 || !plain)
+    const std::optional<int> target = navigation().target(event->key(), from, rowsPerPage());
+    if (!target || !plain)
         return QAbstractScrollArea::keyPressEvent(event);
-    if (target >= 0) {
-        setCurrentIndex(target);
-        scrollToIndex(target);
+    if (*target >= 0) {
+        setCurrentIndex(*target);
+        scrollToIndex(*target);
     }
     event->accept();
 }

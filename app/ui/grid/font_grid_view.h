@@ -1,18 +1,19 @@
 #pragma once
 
 #include "card_drag_tracker.h"
+#include "card_layer_scheduler.h"
 #include "font_preview_card.h"
+#include "grid_geometry.h"
+#include "grid_navigation.h"
 #include "models/preview_text_config.h"
 #include "text/text_layer_renderer.h"
 #include "text/text_style.h"
 
 #include <QAbstractScrollArea>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QRegion>
 #include <QSet>
 #include <QStringList>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -50,14 +51,9 @@ public:
         bool operator==(const Values&) const = default;
     };
 
-    struct Layout {
-        int columns = 1;
-        double cellWidth = 0;
-        double cellHeight = 0;
-        int contentHeight = 0;
-    };
-    static constexpr int spacing = 8;
-    static constexpr int inset = 8;
+    using Layout = GridGeometry::Layout;
+    static constexpr int spacing = GridGeometry::spacing;
+    static constexpr int inset = GridGeometry::inset;
     static Layout layoutFor(int viewportWidth, int count, double cardWidth, double aspectRatio,
                             int rightInset, QSize imageSize = {});
 
@@ -163,8 +159,7 @@ private:
                      qreal ratio) const;
     void reportVisibleFamilies();
     int indexAt(QPoint viewportPoint) const;
-    // The nearest entry with a card from index on, stepping by step; -1 when there is none.
-    int cardFrom(int index, int step) const;
+    GridNavigation navigation() const;
     int rowsPerPage() const;
     // Where the focus ring around entry i's card is stroked; empty when it has no card.
     QRectF focusRing(int index) const;
@@ -174,9 +169,8 @@ private:
     void notifyFocus();
     // Asks for the layers of the visible cards, then of those around them, once the event loop is back.
     void scheduleLayerRequests();
-    void requestLayers();
-    void layersArrived(const QStringList& families);
-    void showArrivedLayers();
+    CardLayerScheduler::Requests layerRequests();
+    void showArrivedLayers(const QSet<QString>& families);
 
     FontListModel* m_ownModel;
     FontListModel* m_model = nullptr;
@@ -188,12 +182,7 @@ private:
     QString m_currentFamily;
     // Draws the cards' text layers off the UI thread.
     std::unique_ptr<TextLayerRenderer> m_layers;
-    bool m_layerRequestPending = false;
-    // Layers finished since the cards last showed them: a burst of them is shown once a frame, not once
-    // each, so the paints leave the processor to the text workers.
-    QSet<QString> m_arrivedFamilies;
-    QTimer* m_arrivalTimer;
-    QElapsedTimer m_sincePaint;
+    std::unique_ptr<CardLayerScheduler> m_scheduler;
     qreal m_requestedRatio = 0;
     int m_widthToCome = 0;
     // Text layers and card pictures shared by every card, so a frame that changes nothing only copies

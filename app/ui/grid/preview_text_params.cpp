@@ -1,0 +1,25 @@
+#include "preview_text_params.h"
+
+#include "models/preview_text_config.h"
+#include "text/text_style.h"
+
+OutlinedText::Params PreviewTextParams::forText(const PreviewTextConfig& text, const TextStyle& style,
+                                                double cardWidth, QSizeF pictureSize, qreal devicePixelRatio,
+                                                const QList<double>& coordinates)
+{
+    const TextTypography& typography = text.typography();
+    OutlinedText::Params params{style,
+                                text.text(),
+                                cardWidth * text.fontSizeRatio(),
+                                text.fontWeight(),
+                                text.fontColor(),
+                                text.outlineWidth(),
+                                text.outlineColor(),
+                                pictureSize,
+                                Qt::AlignHCenter,
+                                devicePixelRatio,
+                                {typography.letterSpacing / 1000.0, typography.lineHeight,
+                                 typography.featureSettings(), typography.vertical}};
+    params.coordinates = coordinates;
+    return params;
+}
