@@ -27,8 +27,8 @@ QRect CardGeometry::foreignMarkRect(const QRect& cell, const Marks& marks)
     // The name keeps at least as much room as the mark takes.
     if (width * 2 > favoriteRect(cell).left() - checkBoxRect(cell).right())
         return {};
-    return QRect(favoriteRect(cell).left() - width, cell.top() + (headerHeight - foreignMarkHeight) / 2, width,
-                 foreignMarkHeight);
+    return QRect(favoriteRect(cell).left() - width, cell.top() + (headerHeight - foreignMarkHeight) / 2,
+                 width, foreignMarkHeight);
 }
 
 QRect CardGeometry::notInstalledRect(const QRect& cell, const Marks& marks)
@@ -57,9 +57,10 @@ QRect CardGeometry::pictureRect(const QRect& cell, QSize imageSize)
     // A missing or undecodable image leaves a white area twice as wide as high.
     // A sliver of an image, one pixel wide and thousands high, must not overflow the height.
     constexpr double maxHeight = 1 << 24;
-    const int height = imageSize.isEmpty()
-                           ? qRound(width / 2.0)
-                           : int(std::lround(qMin(maxHeight, double(width) * imageSize.height() / imageSize.width())));
+    const int height =
+        imageSize.isEmpty()
+            ? qRound(width / 2.0)
+            : int(std::lround(qMin(maxHeight, double(width) * imageSize.height() / imageSize.width())));
     return QRect(cell.left(), cell.top() + headerHeight + pictureGap, width, height);
 }
 

@@ -31,8 +31,8 @@ void CardLayerScheduler::sendScheduled()
 }
 
 CardLayerScheduler::Requests CardLayerScheduler::requestsAround(const QList<int>& visible, int count,
-                                                               qsizetype textsPerCard,
-                                                               const AppendTexts& appendTexts)
+                                                                qsizetype textsPerCard,
+                                                                const AppendTexts& appendTexts)
 {
     Requests requests;
     requests.reserve(visible.size() * 3 * textsPerCard);

@@ -29,7 +29,8 @@ public:
     static constexpr qint64 arrivalGapMs = 16;
 
     // build gives the requests wanted now; layers arriving from the renderer are reported by layersToShow.
-    CardLayerScheduler(TextLayerRenderer& renderer, std::function<Requests()> build, QObject* parent = nullptr);
+    CardLayerScheduler(TextLayerRenderer& renderer, std::function<Requests()> build,
+                       QObject* parent = nullptr);
 
     // Asks for the requests to be sent once the event loop is back.
     void schedule();

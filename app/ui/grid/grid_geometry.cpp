@@ -2,13 +2,12 @@
 
 #include "card_geometry.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-GridGeometry::Layout GridGeometry::layoutFor(int viewportWidth, int count, double cardWidth, double aspectRatio,
-                                             int rightInset, QSize imageSize)
+GridGeometry::Layout GridGeometry::layoutFor(int viewportWidth, int count, double cardWidth,
+                                             double aspectRatio, int rightInset, QSize imageSize)
 {
     Layout layout;
     const double usable = std::max(1.0, double(viewportWidth - inset - rightInset));

@@ -6,8 +6,7 @@
 
 GridNavigation::GridNavigation(int count, int columns, HasCard hasCard)
     : m_count(count), m_columns(std::max(1, columns)), m_hasCard(std::move(hasCard))
-{
-}
+{}
 
 int GridNavigation::cardFrom(int index, int step) const
 {

@@ -14,7 +14,7 @@ struct TextStyle;
 // instance of its own.
 class PreviewTextParams final {
 public:
-    static OutlinedText::Params forText(const PreviewTextConfig& text, const TextStyle& style, double cardWidth,
-                                        QSizeF pictureSize, qreal devicePixelRatio = 1,
+    static OutlinedText::Params forText(const PreviewTextConfig& text, const TextStyle& style,
+                                        double cardWidth, QSizeF pictureSize, qreal devicePixelRatio = 1,
                                         const QList<double>& coordinates = {});
 };
