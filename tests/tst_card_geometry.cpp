@@ -32,15 +32,15 @@ private slots:
         QTest::addColumn<QRect>("foreignMark");
         QTest::addColumn<QRect>("notInstalled");
         QTest::newRow("name alone") << 400 << Marks{} << QRect(30, 0, 344, 26) << QRect() << QRect();
-        QTest::newRow("foreign characters") << 400 << Marks{40, 0} << QRect(30, 0, 300, 26) << QRect(334, 4, 40, 18)
-                                            << QRect();
-        QTest::newRow("not installed") << 400 << Marks{0, 60} << QRect(30, 0, 276, 26) << QRect()
-                                       << QRect(310, 4, 60, 18);
+        QTest::newRow("foreign characters")
+            << 400 << Marks{40, 0} << QRect(30, 0, 300, 26) << QRect(334, 4, 40, 18) << QRect();
+        QTest::newRow("not installed")
+            << 400 << Marks{0, 60} << QRect(30, 0, 276, 26) << QRect() << QRect(310, 4, 60, 18);
         QTest::newRow("both") << 400 << Marks{40, 60} << QRect(30, 0, 236, 26) << QRect(334, 4, 40, 18)
                               << QRect(270, 4, 60, 18);
         // The name keeps at least as much room as the mark would take.
-        QTest::newRow("mark too wide for the card") << 400 << Marks{200, 0} << QRect(30, 0, 344, 26) << QRect()
-                                                    << QRect();
+        QTest::newRow("mark too wide for the card")
+            << 400 << Marks{200, 0} << QRect(30, 0, 344, 26) << QRect() << QRect();
         QTest::newRow("label squeezed, name left no room")
             << 100 << Marks{0, 60} << QRect(30, 0, 0, 26) << QRect() << QRect(26, 4, 44, 18);
     }
@@ -101,13 +101,28 @@ private slots:
         // The picture spans y 30 to 229; the second text reaches below it.
         const QList<QRectF> texts{QRectF(50, 50, 200, 100), QRectF(150, 100, 200, 200)};
         QList<int> asked;
-        const Hit hit = CardGeometry::hitTest(point, QRect(0, 0, 400, 300), QSize(), int(texts.size()),
-                                              [&](int index) {
-                                                  asked.append(index);
-                                                  return texts.at(index);
-                                              });
+        const Hit hit =
+            CardGeometry::hitTest(point, QRect(0, 0, 400, 300), QSize(), int(texts.size()), [&](int index) {
+                asked.append(index);
+                return texts.at(index);
+            });
         QTEST(hit, "hit");
         QTEST(asked, "asked");
+    }
+
+    void doubleClickOnTheHeaderOpensDetails_data()
+    {
+        QTest::addColumn<QPointF>("point");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("the name") << QPointF(200, 13) << true;
+        QTest::newRow("check box") << QPointF(13, 13) << false;
+        QTest::newRow("heart") << QPointF(390, 13) << false;
+        QTest::newRow("the picture") << QPointF(200, 100) << false;
+    }
+    void doubleClickOnTheHeaderOpensDetails()
+    {
+        QFETCH(QPointF, point);
+        QTEST(CardGeometry::opensDetails(point, QRect(0, 0, 400, 300)), "opens");
     }
 
     void textSettingsBecomeEngineParameters()
@@ -117,8 +132,8 @@ private slots:
         typography.lineHeight = 1.4;
         typography.vertical = true;
         typography = typography.withFeature(QStringLiteral("smcp"), true);
-        const PreviewTextConfig text(QStringLiteral("Hamburgefonstiv"), QPointF(0.2, 0.8), 0.1, 700, 0xFF112233,
-                                     0xFF445566, 2.5, typography);
+        const PreviewTextConfig text(QStringLiteral("Hamburgefonstiv"), QPointF(0.2, 0.8), 0.1, 700,
+                                     0xFF112233, 0xFF445566, 2.5, typography);
         TextStyle style;
         style.filePath = QStringLiteral("/fonts/Sample.ttf");
         const OutlinedText::Params params =
@@ -145,6 +160,20 @@ private slots:
         QCOMPARE(PreviewTextParams::forText(text.copyWith({.position = QPointF(0.5, 0.5)}), style, 300,
                                             QSizeF(280, 140), 2, {650, 12}),
                  params);
+    }
+
+    void editsAreToldApartFromMoves()
+    {
+        const PreviewTextConfig text(QStringLiteral("Aa"), QPointF(0.5, 0.5), 0.1, 400, 0xFF000000,
+                                     0xFF000000, 0);
+        const QList<PreviewTextConfig> before{text, text, text};
+        const QList<PreviewTextConfig> after{text.copyWith({.position = QPointF(0.1, 0.2)}), text,
+                                             text.copyWith({.position = QPointF(0, 0), .fontWeight = 700})};
+        const PreviewTextParams::Changes changes = PreviewTextParams::changes(before, after);
+        QCOMPARE(changes.moved, (QList<int>{0, 2}));
+        QCOMPARE(changes.restyled, QList<int>{2});
+        QVERIFY(PreviewTextParams::changes(before, before).moved.isEmpty());
+        QVERIFY(PreviewTextParams::changes(before, before).restyled.isEmpty());
     }
 };
 

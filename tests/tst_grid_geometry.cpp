@@ -28,8 +28,10 @@ private slots:
         QTest::addColumn<double>("cellWidth");
         QTest::addColumn<double>("cellHeight");
         QTest::addColumn<int>("contentHeight");
-        QTest::newRow("two columns by the aspect ratio") << 832 << 10 << QSize() << 2 << 404.0 << 404.0 / 1.5 << 1395;
-        QTest::newRow("one column shaped by the picture") << 416 << 1 << QSize(800, 400) << 1 << 400.0 << 230.0 << 246;
+        QTest::newRow("two columns by the aspect ratio")
+            << 832 << 10 << QSize() << 2 << 404.0 << 404.0 / 1.5 << 1395;
+        QTest::newRow("one column shaped by the picture")
+            << 416 << 1 << QSize(800, 400) << 1 << 400.0 << 230.0 << 246;
         QTest::newRow("no entries, no content") << 832 << 0 << QSize() << 2 << 404.0 << 404.0 / 1.5 << 0;
         QTest::newRow("narrower than a card") << 100 << 3 << QSize() << 1 << 84.0 << 56.0 << 200;
     }
@@ -86,7 +88,27 @@ private slots:
         for (int index : visible)
             QVERIFY(GridGeometry::cellRect(index, twoColumns(), scrollTop).intersects(viewport));
         if (!visible.isEmpty() && visible.first() >= 2)
-            QVERIFY(!GridGeometry::cellRect(visible.first() - 2, twoColumns(), scrollTop).intersects(viewport));
+            QVERIFY(
+                !GridGeometry::cellRect(visible.first() - 2, twoColumns(), scrollTop).intersects(viewport));
+    }
+
+    void pointsFindTheirCell_data()
+    {
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<int>("scrollTop");
+        QTest::addColumn<int>("index");
+        QTest::newRow("first cell") << QPoint(20, 20) << 0 << 0;
+        QTest::newRow("second column") << QPoint(500, 20) << 0 << 1;
+        QTest::newRow("between the columns") << QPoint(415, 20) << 0 << -1;
+        QTest::newRow("inset") << QPoint(3, 3) << 0 << -1;
+        QTest::newRow("scrolled to the third row") << QPoint(20, 20) << 560 << 4;
+        QTest::newRow("past the last entry") << QPoint(500, 500) << 1000 << -1;
+    }
+    void pointsFindTheirCell()
+    {
+        QFETCH(QPoint, point);
+        QFETCH(int, scrollTop);
+        QTEST(GridGeometry::indexAt(point, twoColumns(), 9, scrollTop, 600), "index");
     }
 
     void rowsPerPage_data()

@@ -87,3 +87,9 @@ CardGeometry::Hit CardGeometry::hitTest(QPointF point, const QRect& cell, QSize 
     }
     return {};
 }
+
+bool CardGeometry::opensDetails(QPointF point, const QRect& cell)
+{
+    return headerRect(cell).contains(point.toPoint()) && !QRectF(checkBoxRect(cell)).contains(point) &&
+           !QRectF(favoriteRect(cell)).contains(point);
+}

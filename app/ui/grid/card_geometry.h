@@ -48,6 +48,9 @@ public:
     // The part under the point among textCount texts in the picture area of a card whose image has that
     // size; textRect gives a text's block (empty while it is not drawn). Where texts overlap the later one
     // is on top and wins, and earlier ones are not asked.
+    // Whether a double click there asks for the card's details: on the header, but not on the check box or
+    // the heart, which take a double click as two clicks.
+    static bool opensDetails(QPointF point, const QRect& cell);
     static Hit hitTest(QPointF point, const QRect& cell, QSize imageSize, int textCount,
                        const std::function<QRectF(int index)>& textRect);
 };

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 CardLayerScheduler::CardLayerScheduler(TextLayerRenderer& renderer, std::function<Requests()> build,
@@ -63,6 +64,13 @@ void CardLayerScheduler::layersArrived(const QStringList& families)
         showArrived();
     else
         m_arrivalTimer->start(int(arrivalGapMs - m_sincePaint.elapsed()));
+}
+
+bool CardLayerScheduler::allReady(const Requests& requests) const
+{
+    return std::all_of(requests.cbegin(), requests.cend(), [this](const TextLayerRenderer::Request& request) {
+        return m_renderer.isReady(request.params);
+    });
 }
 
 void CardLayerScheduler::showArrived()

@@ -40,6 +40,8 @@ public:
     // The cards were painted: layers arriving within arrivalGapMs wait for the next frame.
     void painted() { m_sincePaint.start(); }
     void layersArrived(const QStringList& families);
+    // Whether every request's own layer is drawn.
+    bool allReady(const Requests& requests) const;
 
     // The texts of the visible entries, then of a screen below and a screen above them (as many entries as
     // are visible, within count), marked off screen so the workers draw them once the visible ones are done.

@@ -3,12 +3,10 @@
 #include "card_render_cache.h"
 #include "font_grid_accessible.h"
 #include "font_list_model.h"
-#include "grid_geometry.h"
 #include "l10n/app_localizations.h"
-#include "text/text_layer_renderer.h"
+#include "preview_text_params.h"
 #include "ui/app_theme.h"
 
-#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -18,8 +16,6 @@
 #include <QToolTip>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 FontGridView::FontGridView(QWidget* parent)
     : QAbstractScrollArea(parent), m_ownModel(new FontListModel(this)),
@@ -47,14 +43,8 @@ void FontGridView::clearFontCaches()
 {
     m_cache->clear();
     m_layers->clear();
-    scheduleLayerRequests();
+    m_scheduler->schedule();
     viewport()->update();
-}
-
-FontGridView::Layout FontGridView::layoutFor(int viewportWidth, int count, double cardWidth,
-                                             double aspectRatio, int rightInset, QSize imageSize)
-{
-    return GridGeometry::layoutFor(viewportWidth, count, cardWidth, aspectRatio, rightInset, imageSize);
 }
 
 void FontGridView::setModel(FontListModel* model)
@@ -68,7 +58,7 @@ void FontGridView::setModel(FontListModel* model)
     m_model = model;
     const auto relist = [this] {
         relayout();
-        scheduleLayerRequests();
+        m_scheduler->schedule();
         followCurrent();
         viewport()->update();
     };
@@ -87,10 +77,7 @@ void FontGridView::setModel(FontListModel* model)
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
                 rowsChanged(topLeft.row(), bottomRight.row(), roles);
             });
-    relayout();
-    followCurrent();
-    scheduleLayerRequests();
-    viewport()->update();
+    relist();
 }
 
 void FontGridView::setValues(Values values)
@@ -98,16 +85,7 @@ void FontGridView::setValues(Values values)
     Values otherwiseAsBefore = values;
     otherwiseAsBefore.previewTexts = m_values.previewTexts;
     if (otherwiseAsBefore == m_values && values.previewTexts.size() == m_values.previewTexts.size()) {
-        QList<int> moved;
-        QList<int> restyled;
-        for (int i = 0; i < values.previewTexts.size(); ++i) {
-            const PreviewTextConfig& before = m_values.previewTexts.at(i);
-            const PreviewTextConfig& after = values.previewTexts.at(i);
-            if (after.position() != before.position())
-                moved.append(i);
-            if (after.copyWith({.position = before.position()}) != before)
-                restyled.append(i);
-        }
+        const auto [moved, restyled] = PreviewTextParams::changes(m_values.previewTexts, values.previewTexts);
         // A dragged text changes only its place: what it covered and what it covers now are painted again,
         // not every card.
         if (restyled.isEmpty() && !moved.isEmpty()) {
@@ -121,7 +99,7 @@ void FontGridView::setValues(Values values)
         // arrive.
         if (moved.isEmpty() && !restyled.isEmpty()) {
             m_values = std::move(values);
-            scheduleLayerRequests();
+            m_scheduler->schedule();
             const qreal ratio = viewport()->devicePixelRatioF();
             forEachVisiblePicture([&](int index, const QRect& cell, const FontPreviewCard& shown) {
                 const QSize picture = shown.pictureRect(cell).size();
@@ -141,7 +119,7 @@ void FontGridView::setValues(Values values)
     }
     m_values = std::move(values);
     relayout();
-    scheduleLayerRequests();
+    m_scheduler->schedule();
     viewport()->update();
 }
 
@@ -161,7 +139,7 @@ void FontGridView::forEachVisiblePicture(
 {
     for (int index : visibleIndexes()) {
         if (hasCard(index))
-            visit(index, cellRect(index), FontPreviewCard(pictureProps(index)));
+            visit(index, cellRect(index), FontPreviewCard(cards().pictureProps(index)));
     }
 }
 
@@ -189,7 +167,7 @@ void FontGridView::rowsChanged(int first, int last, const QList<int>& roles)
         followCurrent();
     }
     if (changes(FontListModel::StyleRole) || changes(FontListModel::HasCardRole))
-        scheduleLayerRequests();
+        m_scheduler->schedule();
     const bool selection = changes(FontListModel::SelectedRole);
     const bool favorite = changes(FontListModel::FavoriteRole);
     const QList<int> visible = visibleIndexes();
@@ -200,7 +178,7 @@ void FontGridView::rowsChanged(int first, int last, const QList<int>& roles)
     for (int index = std::max(first, visible.first()); index <= std::min(last, visible.last()); ++index) {
         const QRect cell = cellRect(index);
         viewport()->update(headerOnly ? FontPreviewCard::headerRect(cell) : cell.adjusted(-4, -4, 4, 4));
-        if ((selection || favorite) && hasCard(index) && QAccessible::isActive())
+        if ((selection || favorite) && hasCard(index))
             FontGridAccessible::notifyCardChanged(this, m_model->family(index), selection, favorite);
     }
 }
@@ -242,30 +220,10 @@ QList<int> FontGridView::visibleCards() const
     return cards;
 }
 
-FontPreviewCard FontGridView::card(int index) const
+GridCards FontGridView::cards() const
 {
-    FontPreviewCard::Props props = pictureProps(index);
-    props.isFavorite = m_model->isFavorite(index);
-    props.isSelected = m_model->isSelected(index);
-    props.foreignCharacters = m_model->foreignCharacters(index);
-    props.isNotInstalled = m_model->isNotInstalled(index);
-    return FontPreviewCard(std::move(props));
-}
-
-FontPreviewCard::Props FontGridView::pictureProps(int index) const
-{
-    const QString family = m_model->family(index);
-    // A family whose face is still being prepared shows its header and picture without texts.
-    FontPreviewCard::Props props;
-    props.fontFamily = family;
-    props.textStyle = m_model->style(index).value_or(TextStyle());
-    props.previewTexts = m_values.previewTexts;
-    props.background = m_values.background;
-    props.cardWidth = m_values.cardWidth;
-    if (family == m_coordinatesFamily)
-        props.coordinates = m_coordinates;
-    props.backgroundSize = m_values.imageSize;
-    return props;
+    return GridCards(*m_model, {m_values.previewTexts, m_values.background, m_values.cardWidth,
+                                m_values.imageSize, m_coordinatesFamily, m_coordinates});
 }
 
 void FontGridView::setCardCoordinates(const QString& family, const QList<double>& coordinates)
@@ -280,7 +238,7 @@ void FontGridView::setCardCoordinates(const QString& family, const QList<double>
     }
     m_coordinatesFamily = shown;
     m_coordinates = shown.isEmpty() ? QList<double>() : coordinates;
-    scheduleLayerRequests();
+    m_scheduler->schedule();
 }
 
 void FontGridView::reportVisibleFamilies()
@@ -292,10 +250,7 @@ void FontGridView::reportVisibleFamilies()
         m_lastVisible = visible;
         emit visibleFamiliesChanged(visible);
         // The cards on screen are the children a screen reader sees.
-        if (QAccessible::isActive()) {
-            QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
-            QAccessible::updateAccessibility(&reorder);
-        }
+        FontGridAccessible::notifyCardsReordered(this);
     }
 }
 
@@ -305,7 +260,7 @@ void FontGridView::paintEvent(QPaintEvent* event)
     m_cache->setSizesInPassing(m_widthToCome != 0);
     // Moved to a screen of another scale: every text is drawn anew at it.
     if (viewport()->devicePixelRatioF() != m_requestedRatio)
-        scheduleLayerRequests();
+        m_scheduler->schedule();
     // Texts asked for in this turn of the event loop go to the workers before the cards are painted, so
     // they are drawn meanwhile.
     m_scheduler->sendScheduled();
@@ -354,7 +309,8 @@ QRectF FontGridView::focusRing(int index) const
     if (!hasCard(index))
         return {};
     const QRect cell = cellRect(index);
-    return GridGeometry::focusRing(cell, FontPreviewCard(pictureProps(index)).heightForWidth(cell.width()));
+    return GridGeometry::focusRing(cell,
+                                   FontPreviewCard(cards().pictureProps(index)).heightForWidth(cell.width()));
 }
 
 QRegion FontGridView::focusRingArea(int index) const
@@ -367,14 +323,8 @@ void FontGridView::paintFocusRing(QPainter& painter, const QRegion& painted) con
     const QRectF ring = focusRing(m_current);
     // Stroking the ring costs as much as drawing a few cards' texts, and most frames (a dragged text's, new
     // texts arriving) paint nothing it crosses.
-    if (ring.isEmpty() || !painted.intersects(focusRingArea(m_current)))
-        return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppTheme::primary(), 3));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(ring, FontPreviewCard::cornerRadius + 3, FontPreviewCard::cornerRadius + 3);
-    painter.restore();
+    if (!ring.isEmpty() && painted.intersects(focusRingArea(m_current)))
+        FontPreviewCard::paintFocusRing(painter, ring);
 }
 
 bool FontGridView::viewportEvent(QEvent* event)
@@ -382,9 +332,9 @@ bool FontGridView::viewportEvent(QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const int index = indexAt(help->pos());
-        const FontPreviewCard shown = index >= 0 ? card(index) : FontPreviewCard({});
-        if (index >= 0 && shown.foreignMarkRect(cellRect(index)).contains(help->pos()))
-            QToolTip::showText(help->globalPos(), shown.foreignCharactersText(), viewport());
+        if (const QString tip = index >= 0 ? card(index).toolTipAt(help->pos(), cellRect(index)) : QString();
+            !tip.isEmpty())
+            QToolTip::showText(help->globalPos(), tip, viewport());
         else
             QToolTip::hideText();
         return true;
@@ -396,20 +346,15 @@ void FontGridView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     relayout();
-    scheduleLayerRequests();
+    m_scheduler->schedule();
 }
 
 void FontGridView::scrollContentsBy(int dx, int dy)
 {
     reportVisibleFamilies();
-    scheduleLayerRequests();
+    m_scheduler->schedule();
     // The cards already drawn move; only the rows that come into view are painted.
     viewport()->scroll(dx, dy);
-}
-
-void FontGridView::scheduleLayerRequests()
-{
-    m_scheduler->schedule();
 }
 
 void FontGridView::setWidthToCome(int viewportWidth)
@@ -420,18 +365,18 @@ void FontGridView::setWidthToCome(int viewportWidth)
     // The pictures drawn quickly while passing give way to exact ones.
     if (viewportWidth == 0)
         viewport()->update();
-    scheduleLayerRequests();
+    m_scheduler->schedule();
 }
 
 CardLayerScheduler::Requests FontGridView::layerRequests()
 {
     m_requestedRatio = viewport()->devicePixelRatioF();
     const Layout layout = settledLayout();
-    return CardLayerScheduler::requestsAround(visibleIndexes(layout), m_model->rowCount(),
-                                              m_values.previewTexts.size(),
-                                              [&](CardLayerScheduler::Requests& requests, int index) {
-                                                  appendTexts(requests, index, layout, m_requestedRatio);
-                                              });
+    return CardLayerScheduler::requestsAround(
+        visibleIndexes(layout), m_model->rowCount(), m_values.previewTexts.size(),
+        [&](CardLayerScheduler::Requests& requests, int index) {
+            cards().appendTexts(requests, index, cellRect(index, layout), m_requestedRatio);
+        });
 }
 
 void FontGridView::showArrivedLayers(const QSet<QString>& families)
@@ -447,35 +392,20 @@ FontGridView::Layout FontGridView::settledLayout() const
     return m_widthToCome != 0 ? layoutAt(m_widthToCome) : m_layout;
 }
 
-void FontGridView::appendTexts(QList<TextLayerRenderer::Request>& requests, int index, const Layout& layout,
-                               qreal ratio) const
-{
-    // A family whose face is still being prepared has no texts to draw yet.
-    if (!hasCard(index) || !m_model->hasStyle(m_model->family(index)))
-        return;
-    const FontPreviewCard shown(pictureProps(index));
-    const QSize picture = shown.pictureRect(cellRect(index, layout)).size();
-    for (int i = 0; i < m_values.previewTexts.size(); ++i)
-        requests.append({shown.textParams(i, picture, ratio), shown.props().fontFamily, i});
-}
-
 bool FontGridView::layersReady() const
 {
     const Layout layout = settledLayout();
     QList<TextLayerRenderer::Request> requests;
     for (int index : visibleIndexes(layout))
-        appendTexts(requests, index, layout, viewport()->devicePixelRatioF());
-    return std::all_of(requests.cbegin(), requests.cend(),
-                       [this](const TextLayerRenderer::Request& r) { return m_layers->isReady(r.params); });
+        cards().appendTexts(requests, index, cellRect(index, layout), viewport()->devicePixelRatioF());
+    return m_scheduler->allReady(requests);
 }
 
 int FontGridView::indexAt(QPoint point) const
 {
-    for (int index : visibleIndexes()) {
-        if (cellRect(index).contains(point))
-            return hasCard(index) ? index : -1;
-    }
-    return -1;
+    const int index = GridGeometry::indexAt(point, m_layout, m_model->rowCount(),
+                                            verticalScrollBar()->value(), viewport()->height());
+    return hasCard(index) ? index : -1;
 }
 
 void FontGridView::mousePressEvent(QMouseEvent* event)
@@ -519,17 +449,10 @@ void FontGridView::mouseReleaseEvent(QMouseEvent* event)
 void FontGridView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const int index = indexAt(event->position().toPoint());
-    if (index >= 0 && event->button() == Qt::LeftButton) {
-        const QRect cell = cellRect(index);
-        const FontPreviewCard clicked = card(index);
-        const QRect header(cell.left(), cell.top(), cell.width(), FontPreviewCard::headerHeight);
-        // The check box and the heart take a double click as two clicks, as they always did.
-        if (header.contains(event->position().toPoint()) &&
-            clicked.hitTest(event->position(), cell, *m_cache, devicePixelRatioF()).part ==
-                FontPreviewCard::Part::none) {
-            emit cardDetailsRequested(m_model->family(index));
-            return event->accept();
-        }
+    if (index >= 0 && event->button() == Qt::LeftButton &&
+        CardGeometry::opensDetails(event->position(), cellRect(index))) {
+        emit cardDetailsRequested(m_model->family(index));
+        return event->accept();
     }
     QAbstractScrollArea::mouseDoubleClickEvent(event);
 }
@@ -668,10 +591,6 @@ void FontGridView::focusOutEvent(QFocusEvent* event)
 
 void FontGridView::notifyFocus()
 {
-    if (!QAccessible::isActive() || !hasFocus())
-        return;
-    const int child = int(visibleCards().indexOf(m_current));
-    QAccessibleEvent focus(this, QAccessible::Focus);
-    focus.setChild(child);
-    QAccessible::updateAccessibility(&focus);
+    if (hasFocus())
+        FontGridAccessible::notifyFocus(this);
 }

@@ -3,6 +3,7 @@
 #include "card_drag_tracker.h"
 #include "card_layer_scheduler.h"
 #include "font_preview_card.h"
+#include "grid_cards.h"
 #include "grid_geometry.h"
 #include "grid_navigation.h"
 #include "models/preview_text_config.h"
@@ -55,7 +56,10 @@ public:
     static constexpr int spacing = GridGeometry::spacing;
     static constexpr int inset = GridGeometry::inset;
     static Layout layoutFor(int viewportWidth, int count, double cardWidth, double aspectRatio,
-                            int rightInset, QSize imageSize = {});
+                            int rightInset, QSize imageSize = {})
+    {
+        return GridGeometry::layoutFor(viewportWidth, count, cardWidth, aspectRatio, rightInset, imageSize);
+    }
 
     explicit FontGridView(QWidget* parent = nullptr);
     ~FontGridView() override;
@@ -92,7 +96,7 @@ public:
     // Visible entries that have a card, in order: what a screen reader lists.
     QList<int> visibleCards() const;
     // The card of entry i as it is painted.
-    FontPreviewCard card(int index) const;
+    FontPreviewCard card(int index) const { return cards().card(index); }
     // Whether every visible card's sample texts are drawn, so the next paint shows them finished; while a
     // resize is under way (setWidthToCome), drawn for the width to come.
     bool layersReady() const;
@@ -141,22 +145,17 @@ private:
     void followCurrent();
     // The pixels these texts cover on the visible cards.
     QRegion textAreas(const QList<int>& texts) const;
-    // Every visible cell that holds a card, top to bottom, with its card built from pictureProps(): for
+    // Every visible cell that holds a card, top to bottom, with its card built from its picture's props: for
     // what depends on the pictures and texts alone.
     void forEachVisiblePicture(
         const std::function<void(int index, const QRect& cell, const FontPreviewCard& card)>& visit) const;
     void rowsChanged(int first, int last, const QList<int>& roles);
-    // What entry i's picture and texts are drawn from; the header's marks are left out (looking up the
-    // characters from another font costs the most in building a card, and no text depends on it).
-    FontPreviewCard::Props pictureProps(int index) const;
+    GridCards cards() const;
     QRect cellRect(int index, const Layout& layout) const;
     QList<int> visibleIndexes(const Layout& layout) const;
     Layout layoutAt(int viewportWidth) const;
     // The layout the texts are drawn for: the present one, or the one a resize under way ends at.
     Layout settledLayout() const;
-    // The texts of entry i's card laid out so, if it has a card and its face is prepared.
-    void appendTexts(QList<TextLayerRenderer::Request>& requests, int index, const Layout& layout,
-                     qreal ratio) const;
     void reportVisibleFamilies();
     int indexAt(QPoint viewportPoint) const;
     GridNavigation navigation() const;
@@ -167,8 +166,7 @@ private:
     QRegion focusRingArea(int index) const;
     void paintFocusRing(QPainter& painter, const QRegion& painted) const;
     void notifyFocus();
-    // Asks for the layers of the visible cards, then of those around them, once the event loop is back.
-    void scheduleLayerRequests();
+    // The layers of the visible cards, then of those around them.
     CardLayerScheduler::Requests layerRequests();
     void showArrivedLayers(const QSet<QString>& families);
 

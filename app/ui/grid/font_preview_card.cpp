@@ -106,6 +106,11 @@ QString FontPreviewCard::foreignCharactersText() const
            m_props.foreignCharacters;
 }
 
+QString FontPreviewCard::toolTipAt(QPointF point, const QRect& cell) const
+{
+    return foreignMarkRect(cell).contains(point.toPoint()) ? foreignCharactersText() : QString();
+}
+
 QSize FontPreviewCard::imageSize() const
 {
     return m_props.backgroundSize.isEmpty() ? m_props.background.size() : m_props.backgroundSize;
@@ -194,6 +199,16 @@ FontPreviewCard::Hit FontPreviewCard::hitTest(QPointF point, const QRect& cell, 
         return {};
     return CardGeometry::hitTest(point, cell, imageSize(), int(m_props.previewTexts.size()),
                                  [&](int index) { return textRect(index, cell, cache, devicePixelRatio); });
+}
+
+void FontPreviewCard::paintFocusRing(QPainter& painter, const QRectF& ring)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(AppTheme::primary(), 3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(ring, cornerRadius + 3, cornerRadius + 3);
+    painter.restore();
 }
 
 QPainterPath FontPreviewCard::heartPath(qreal size)

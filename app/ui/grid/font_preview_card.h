@@ -77,6 +77,8 @@ public:
     // "3 characters from another font: あいう", for the mark's tooltip and the card's description; empty
     // when the file has every character.
     QString foreignCharactersText() const;
+    // What a tooltip at the point says: the characters from another font over their mark, else nothing.
+    QString toolTipAt(QPointF point, const QRect& cell) const;
     // The "not installed" label between the name and the heart; empty for an installed family.
     QRect notInstalledRect(const QRect& cell) const;
     QRect pictureRect(const QRect& cell) const;
@@ -101,6 +103,9 @@ public:
                            qreal devicePixelRatio) const;
     // The part under the point; where texts overlap the later one is on top and wins.
     Hit hitTest(QPointF point, const QRect& cell, CardRenderCache& cache, qreal devicePixelRatio = 1) const;
+
+    // The ring around a card that has the keyboard's focus, stroked along the ring's rectangle.
+    static void paintFocusRing(QPainter& painter, const QRectF& ring);
 
     // The hearts, filled and outlined, in a square of the icon size at the origin.
     static QPainterPath heartPath(qreal size);

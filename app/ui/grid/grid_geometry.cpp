@@ -60,6 +60,15 @@ QList<int> GridGeometry::visibleIndexes(const Layout& layout, int count, int scr
     return indexes;
 }
 
+int GridGeometry::indexAt(QPoint point, const Layout& layout, int count, int scrollTop, int viewportHeight)
+{
+    for (int index : visibleIndexes(layout, count, scrollTop, viewportHeight)) {
+        if (cellRect(index, layout, scrollTop).contains(point))
+            return index;
+    }
+    return -1;
+}
+
 int GridGeometry::rowsPerPage(const Layout& layout, int viewportHeight)
 {
     const double rowPitch = layout.cellHeight + spacing;

@@ -29,6 +29,8 @@ public:
     static QRect cellRect(int index, const Layout& layout, int scrollTop);
     // Entries whose cells intersect a viewport of that height, in order.
     static QList<int> visibleIndexes(const Layout& layout, int count, int scrollTop, int viewportHeight);
+    // The visible entry whose cell holds the point, -1 when none does (the spacing between cells).
+    static int indexAt(QPoint point, const Layout& layout, int count, int scrollTop, int viewportHeight);
     // Whole rows a viewport of that height shows, at least one: what Page Up and Page Down step by.
     static int rowsPerPage(const Layout& layout, int viewportHeight);
     // How far to scroll down (up when negative) to show the whole cell in a viewport of that height, with

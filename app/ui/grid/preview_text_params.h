@@ -17,4 +17,12 @@ public:
     static OutlinedText::Params forText(const PreviewTextConfig& text, const TextStyle& style,
                                         double cardWidth, QSizeF pictureSize, qreal devicePixelRatio = 1,
                                         const QList<double>& coordinates = {});
+
+    // Which of the texts (lists of one length) changed their place and which what they are drawn with: a
+    // moved text keeps its layer, a restyled one needs a new one.
+    struct Changes {
+        QList<int> moved;
+        QList<int> restyled;
+    };
+    static Changes changes(const QList<PreviewTextConfig>& before, const QList<PreviewTextConfig>& after);
 };
