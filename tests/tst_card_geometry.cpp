@@ -2,6 +2,8 @@
 #include "test_main.h"
 #include "text/text_style.h"
 #include "ui/grid/card_geometry.h"
+#include "ui/grid/font_list_model.h"
+#include "ui/grid/grid_cards.h"
 #include "ui/grid/preview_text_params.h"
 
 #include <QTest>
@@ -160,6 +162,51 @@ private slots:
         QCOMPARE(PreviewTextParams::forText(text.copyWith({.position = QPointF(0.5, 0.5)}), style, 300,
                                             QSizeF(280, 140), 2, {650, 12}),
                  params);
+    }
+
+    void cardsAreBuiltFromTheirRows()
+    {
+        FontListModel model;
+        model.setList({QStringLiteral("Alpha"), QStringLiteral("Beta")}, {QStringLiteral("Beta")}, false);
+        TextStyle alpha;
+        alpha.filePath = QStringLiteral("/fonts/Alpha.ttf");
+        model.setStyles({{QStringLiteral("Alpha"), alpha}});
+        model.setFavorites({QStringLiteral("Alpha")});
+        model.setNotInstalled({QStringLiteral("Beta")});
+        model.setForeignCharacters(
+            [](const QString& family) { return family == u"Beta" ? QStringLiteral("あ") : QString(); });
+        const QList<PreviewTextConfig> texts{
+            PreviewTextConfig(QStringLiteral("Aa"), QPointF(0.5, 0.5), 0.1, 400, 0xFF000000, 0xFF000000, 0)};
+        const QImage background;
+        const QString drawnAtCoordinates = QStringLiteral("Alpha");
+        const QList<double> coordinates{650};
+        const GridCards cards(model,
+                              {texts, background, 300, QSize(600, 300), drawnAtCoordinates, coordinates});
+
+        const FontPreviewCard first = cards.card(0);
+        QCOMPARE(first.props().fontFamily, QStringLiteral("Alpha"));
+        QCOMPARE(first.props().textStyle, std::optional<TextStyle>(alpha));
+        QVERIFY(first.props().isFavorite && !first.props().isSelected && !first.props().isNotInstalled);
+        QCOMPARE(first.props().coordinates, coordinates);
+        QCOMPARE(first.props().cardWidth, 300.0);
+        QCOMPARE(first.props().backgroundSize, QSize(600, 300));
+        const FontPreviewCard second = cards.card(1);
+        QVERIFY(second.props().isSelected && second.props().isNotInstalled && !second.props().isFavorite);
+        QCOMPARE(second.props().foreignCharacters, QStringLiteral("あ"));
+        QVERIFY(second.props().coordinates.isEmpty());
+        // The picture's props leave out the header's marks, which no text depends on.
+        QVERIFY(cards.pictureProps(1).foreignCharacters.isEmpty());
+
+        // Only a family whose face is prepared has texts to draw, each in its slot, sized for the picture.
+        QList<TextLayerRenderer::Request> requests;
+        for (int index : {0, 1})
+            cards.appendTexts(requests, index, QRect(0, 0, 400, 230), 2);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.at(0).owner, QStringLiteral("Alpha"));
+        QCOMPARE(requests.at(0).slot, 0);
+        QCOMPARE(requests.at(0).params.maxSize, QSizeF(400, 200));
+        QCOMPARE(requests.at(0).params.devicePixelRatio, 2.0);
+        QCOMPARE(requests.at(0).params.coordinates, coordinates);
     }
 
     void editsAreToldApartFromMoves()

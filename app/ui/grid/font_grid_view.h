@@ -145,8 +145,8 @@ private:
     void followCurrent();
     // The pixels these texts cover on the visible cards.
     QRegion textAreas(const QList<int>& texts) const;
-    // Every visible cell that holds a card, top to bottom, with its card built from its picture's props: for
-    // what depends on the pictures and texts alone.
+    // Every visible cell that holds a card, top to bottom, with its card built without the header's marks
+    // (GridCards::pictureProps): for what depends on the pictures and texts alone.
     void forEachVisiblePicture(
         const std::function<void(int index, const QRect& cell, const FontPreviewCard& card)>& visit) const;
     void rowsChanged(int first, int last, const QList<int>& roles);
@@ -180,6 +180,7 @@ private:
     QString m_currentFamily;
     // Draws the cards' text layers off the UI thread.
     std::unique_ptr<TextLayerRenderer> m_layers;
+    // When the cards' layers are asked for and when those that arrive are shown.
     std::unique_ptr<CardLayerScheduler> m_scheduler;
     qreal m_requestedRatio = 0;
     int m_widthToCome = 0;
