@@ -1,6 +1,7 @@
 #include "test_main.h"
 #include "ui/grid/card_layer_scheduler.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -26,6 +27,14 @@ QString described(const Requests& requests)
         parts.append(request.owner + (request.onScreen ? QString() : QStringLiteral("'")));
     parts.removeDuplicates();
     return parts.join(QLatin1Char(' '));
+}
+
+QSet<QString> shownFamilies(const QSignalSpy& spy)
+{
+    QSet<QString> families;
+    for (const QList<QVariant>& arguments : spy)
+        families += arguments.at(0).value<QSet<QString>>();
+    return families;
 }
 
 } // namespace
@@ -92,21 +101,21 @@ private slots:
         scheduler.layersArrived({QStringList{QStringLiteral("Alpha")}});
         QCOMPARE(shown.count(), 1);
         QCOMPARE(shown.takeFirst().at(0).value<QSet<QString>>(), QSet<QString>{QStringLiteral("Alpha")});
-        // Right after a paint, a burst is shown together with the next frame.
+        // Right after a paint, a burst waits for the next frame and is shown together. Started before the
+        // scheduler's own clock, this one tells whether both arrivals came within the frame; on a machine
+        // slow enough that they did not, each may show on its own.
+        QElapsedTimer sincePaint;
+        sincePaint.start();
         scheduler.painted();
         scheduler.layersArrived({QStringLiteral("Beta")});
         scheduler.layersArrived({QStringLiteral("Gamma"), QStringLiteral("Beta")});
-        if (shown.isEmpty())
-            QVERIFY(shown.wait());
-        QCOMPARE(shown.count(), 1);
-        const auto burst = shown.takeFirst().at(0).value<QSet<QString>>();
-        // On a machine slow enough that the frame passed before the second arrival, that one follows apart.
-        QVERIFY(burst.contains(QStringLiteral("Beta")));
-        if (!burst.contains(QStringLiteral("Gamma"))) {
-            if (shown.isEmpty())
-                QVERIFY(shown.wait());
-            QVERIFY(shown.takeFirst().at(0).value<QSet<QString>>().contains(QStringLiteral("Gamma")));
-        }
+        const bool withinTheFrame = sincePaint.elapsed() < CardLayerScheduler::arrivalGapMs;
+        if (withinTheFrame)
+            QCOMPARE(shown.count(), 0);
+        const QSet<QString> both{QStringLiteral("Beta"), QStringLiteral("Gamma")};
+        QTRY_COMPARE(shownFamilies(shown), both);
+        if (withinTheFrame)
+            QCOMPARE(shown.count(), 1);
     }
 };
 
