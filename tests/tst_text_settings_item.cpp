@@ -36,7 +36,7 @@ T* part(const QWidget& item, const char* name)
 }
 } // namespace
 
-class Tst_text_settings_item final : public QObject {
+class TestTextSettingsItem final : public QObject {
     Q_OBJECT
 private slots:
     void headingIsOneBased();
@@ -62,7 +62,7 @@ private slots:
     void otherWordingWhileTheFieldIsReporting();
 };
 
-void Tst_text_settings_item::headingIsOneBased()
+void TestTextSettingsItem::headingIsOneBased()
 {
     TextSettingsItem::Values given = values(config());
     given.index = 2;
@@ -70,7 +70,7 @@ void Tst_text_settings_item::headingIsOneBased()
     QCOMPARE(part<QLabel>(item, "heading")->text(), QStringLiteral("Text 3"));
 }
 
-void Tst_text_settings_item::fontSizeLabel_data()
+void TestTextSettingsItem::fontSizeLabel_data()
 {
     QTest::addColumn<double>("ratio");
     QTest::addColumn<int>("step");
@@ -81,7 +81,7 @@ void Tst_text_settings_item::fontSizeLabel_data()
     QTest::newRow("first initial text") << 0.11 << 9 << "11%";
 }
 
-void Tst_text_settings_item::fontSizeLabel()
+void TestTextSettingsItem::fontSizeLabel()
 {
     QFETCH(double, ratio);
     QFETCH(int, step);
@@ -92,7 +92,7 @@ void Tst_text_settings_item::fontSizeLabel()
     QCOMPARE(slider->valueText(), label);
 }
 
-void Tst_text_settings_item::fontSizeDragReportsEveryStep()
+void TestTextSettingsItem::fontSizeDragReportsEveryStep()
 {
     TextSettingsItem item(values(config(0.05)));
     item.show();
@@ -115,7 +115,7 @@ void Tst_text_settings_item::fontSizeDragReportsEveryStep()
     QCOMPARE(spy.at(2).at(0).toDouble(), 0.11);
 }
 
-void Tst_text_settings_item::heaviestWeight()
+void TestTextSettingsItem::heaviestWeight()
 {
     TextSettingsItem item(values(config(0.05, 900)));
     auto* slider = part<ValueSlider>(item, "fontWeightSlider");
@@ -126,7 +126,7 @@ void Tst_text_settings_item::heaviestWeight()
     QCOMPARE(row->font().weight(), QFont::Black);
 }
 
-void Tst_text_settings_item::weightStepReportsWeight_data()
+void TestTextSettingsItem::weightStepReportsWeight_data()
 {
     QTest::addColumn<int>("weight");
     QTest::addColumn<int>("action");
@@ -136,7 +136,7 @@ void Tst_text_settings_item::weightStepReportsWeight_data()
     QTest::newRow("to the end") << 400 << int(QAbstractSlider::SliderToMaximum) << 900;
 }
 
-void Tst_text_settings_item::weightStepReportsWeight()
+void TestTextSettingsItem::weightStepReportsWeight()
 {
     QFETCH(int, weight);
     QFETCH(int, action);
@@ -148,7 +148,7 @@ void Tst_text_settings_item::weightStepReportsWeight()
     QCOMPARE(spy.at(0).at(0).toInt(), reported);
 }
 
-void Tst_text_settings_item::outlineWidth_data()
+void TestTextSettingsItem::outlineWidth_data()
 {
     QTest::addColumn<double>("width");
     QTest::addColumn<QString>("row");
@@ -159,7 +159,7 @@ void Tst_text_settings_item::outlineWidth_data()
     QTest::newRow("between steps") << 2.25 << "2.3" << 23;
 }
 
-void Tst_text_settings_item::outlineWidth()
+void TestTextSettingsItem::outlineWidth()
 {
     QFETCH(double, width);
     QFETCH(QString, row);
@@ -176,14 +176,14 @@ void Tst_text_settings_item::outlineWidth()
     QCOMPARE(spy.at(0).at(0).toDouble(), 2.5);
 }
 
-void Tst_text_settings_item::centreButtonOnlyWithBackgroundImage_data()
+void TestTextSettingsItem::centreButtonOnlyWithBackgroundImage_data()
 {
     QTest::addColumn<bool>("hasBackgroundImage");
     QTest::newRow("image") << true;
     QTest::newRow("no image") << false;
 }
 
-void Tst_text_settings_item::centreButtonOnlyWithBackgroundImage()
+void TestTextSettingsItem::centreButtonOnlyWithBackgroundImage()
 {
     QFETCH(bool, hasBackgroundImage);
     TextSettingsItem item(values(config(), true, hasBackgroundImage));
@@ -196,7 +196,7 @@ void Tst_text_settings_item::centreButtonOnlyWithBackgroundImage()
     }
 }
 
-void Tst_text_settings_item::deleteButtonOnlyWhenTextCanGo()
+void TestTextSettingsItem::deleteButtonOnlyWhenTextCanGo()
 {
     TextSettingsItem item(values(config(), false));
     auto* remove = part<QAbstractButton>(item, "deleteTextButton");
@@ -209,7 +209,7 @@ void Tst_text_settings_item::deleteButtonOnlyWhenTextCanGo()
     QCOMPARE(spy.count(), 1);
 }
 
-void Tst_text_settings_item::colorButtonsReportTheirColor_data()
+void TestTextSettingsItem::colorButtonsReportTheirColor_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("fill");
@@ -217,7 +217,7 @@ void Tst_text_settings_item::colorButtonsReportTheirColor_data()
     QTest::newRow("outline colour") << "outlineColorButton" << false;
 }
 
-void Tst_text_settings_item::colorButtonsReportTheirColor()
+void TestTextSettingsItem::colorButtonsReportTheirColor()
 {
     QFETCH(QString, button);
     QFETCH(bool, fill);
@@ -236,7 +236,7 @@ void Tst_text_settings_item::colorButtonsReportTheirColor()
              colorButton->picker()->picker()->color());
 }
 
-void Tst_text_settings_item::valuesFromTheOwnerAreNotReportedBack()
+void TestTextSettingsItem::valuesFromTheOwnerAreNotReportedBack()
 {
     TextSettingsItem item(values(config(0.05, 400, 0.0)));
     QSignalSpy size(&item, &TextSettingsItem::fontSizeRatioChanged);
@@ -253,7 +253,7 @@ void Tst_text_settings_item::valuesFromTheOwnerAreNotReportedBack()
     QCOMPARE(size.count() + weight.count() + outline.count() + fill.count() + wording.count(), 0);
 }
 
-void Tst_text_settings_item::valueComingBackDoesNotMoveADraggedSlider()
+void TestTextSettingsItem::valueComingBackDoesNotMoveADraggedSlider()
 {
     TextSettingsItem item(values(config(0.05)));
     auto* slider = part<ValueSlider>(item, "fontSizeSlider");
@@ -269,7 +269,7 @@ void Tst_text_settings_item::valueComingBackDoesNotMoveADraggedSlider()
     QCOMPARE(slider->value(), 6);
 }
 
-void Tst_text_settings_item::typingReportsTheWholeWording()
+void TestTextSettingsItem::typingReportsTheWholeWording()
 {
     TextSettingsItem item(values(config()));
     item.show();
@@ -288,7 +288,7 @@ void Tst_text_settings_item::typingReportsTheWholeWording()
     QCOMPARE(field->toPlainText(), QStringLiteral("Hello, you\nthere"));
 }
 
-void Tst_text_settings_item::emptiedFieldReportsEmptyWording()
+void TestTextSettingsItem::emptiedFieldReportsEmptyWording()
 {
     TextSettingsItem item(values(worded(QStringLiteral("Hi"))));
     item.show();
@@ -305,7 +305,7 @@ void Tst_text_settings_item::emptiedFieldReportsEmptyWording()
     QCOMPARE(field->placeholderText(), QStringLiteral("Enter text you want to preview"));
 }
 
-void Tst_text_settings_item::wordingFromTheOwner_data()
+void TestTextSettingsItem::wordingFromTheOwner_data()
 {
     QTest::addColumn<QString>("given");
     QTest::addColumn<bool>("keepsCursor");
@@ -314,7 +314,7 @@ void Tst_text_settings_item::wordingFromTheOwner_data()
     QTest::newRow("other wording") << QStringLiteral("Hello, World!") << false;
 }
 
-void Tst_text_settings_item::wordingFromTheOwner()
+void TestTextSettingsItem::wordingFromTheOwner()
 {
     QFETCH(QString, given);
     QFETCH(bool, keepsCursor);
@@ -342,7 +342,7 @@ void Tst_text_settings_item::wordingFromTheOwner()
     QCOMPARE(spy.last().at(0).toString(), given + QLatin1Char('!'));
 }
 
-void Tst_text_settings_item::otherWordingWhileTheFieldIsReporting()
+void TestTextSettingsItem::otherWordingWhileTheFieldIsReporting()
 {
     TextSettingsItem item(values(worded(QStringLiteral("One"))));
     item.show();
@@ -366,5 +366,5 @@ void Tst_text_settings_item::otherWordingWhileTheFieldIsReporting()
     QCOMPARE(spy.last().at(0).toString(), QStringLiteral("yONEX"));
 }
 
-GLYPHORA_TEST_MAIN(Tst_text_settings_item)
+GLYPHORA_TEST_MAIN(TestTextSettingsItem)
 #include "tst_text_settings_item.moc"

@@ -66,6 +66,11 @@ void CardLayerScheduler::layersArrived(const QStringList& families)
         m_arrivalTimer->start(int(arrivalGapMs - m_sincePaint.elapsed()));
 }
 
+bool CardLayerScheduler::isSettled() const
+{
+    return !m_pending && m_arrived.isEmpty() && !m_paintPending && m_renderer.isIdle();
+}
+
 bool CardLayerScheduler::allReady(const Requests& requests) const
 {
     return std::all_of(requests.cbegin(), requests.cend(), [this](const TextLayerRenderer::Request& request) {

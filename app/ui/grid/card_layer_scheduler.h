@@ -38,7 +38,16 @@ public:
     // Sends the requests now if they were asked for and not sent yet.
     void sendScheduled();
     // The cards were painted: layers arriving within arrivalGapMs wait for the next frame.
-    void painted() { m_sincePaint.start(); }
+    void painted()
+    {
+        m_sincePaint.start();
+        m_paintPending = false;
+    }
+    // Whether arrived layers were shown by an update that is not painted yet (none is for a hidden view).
+    void setPaintPending(bool pending) { m_paintPending = pending; }
+    // Whether nothing is on its way to the screen: no request waiting to be sent, no text on a worker, no
+    // arrived layer waiting to be shown and no paint of one to come.
+    bool isSettled() const;
     void layersArrived(const QStringList& families);
     // Whether every request's own layer is drawn.
     bool allReady(const Requests& requests) const;
@@ -58,6 +67,7 @@ private:
     TextLayerRenderer& m_renderer;
     std::function<Requests()> m_build;
     bool m_pending = false;
+    bool m_paintPending = false;
     QSet<QString> m_arrived;
     QTimer* m_arrivalTimer;
     QElapsedTimer m_sincePaint;

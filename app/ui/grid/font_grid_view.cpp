@@ -382,8 +382,10 @@ CardLayerScheduler::Requests FontGridView::layerRequests()
 void FontGridView::showArrivedLayers(const QSet<QString>& families)
 {
     for (int index : visibleIndexes()) {
-        if (families.contains(m_model->family(index)))
+        if (families.contains(m_model->family(index))) {
             viewport()->update(cellRect(index));
+            m_scheduler->setPaintPending(viewport()->isVisible());
+        }
     }
 }
 
