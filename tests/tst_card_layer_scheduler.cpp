@@ -90,6 +90,15 @@ private slots:
         // Nothing asked for, nothing sent.
         scheduler.sendScheduled();
         QCOMPARE(built, 2);
+
+        // Settled once nothing is asked for, drawn, waiting to be shown or to be painted.
+        QTRY_VERIFY(scheduler.isSettled());
+        scheduler.setPaintPending(true);
+        QVERIFY(!scheduler.isSettled());
+        scheduler.painted();
+        QVERIFY(scheduler.isSettled());
+        scheduler.schedule();
+        QVERIFY(!scheduler.isSettled());
     }
 
     void arrivalsAfterAPaintWaitForTheNextFrame()
