@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #ifdef GLYPHORA_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
@@ -261,6 +263,18 @@ private slots:
         QFile chosenAnew(memo);
         QVERIFY(chosenAnew.open(QIODevice::ReadOnly));
         QVERIFY(chosenAnew.readAll().contains("DejaVuSans.ttf"));
+
+        // A kept face's file replaced by a FIFO (whose reading would never end) or cut short: chosen anew.
+        // Outside the font folder, where fontconfig itself would wait on the FIFO.
+        const QString kept = m_dir.filePath(QStringLiteral("memo-kept.ttf"));
+        keepOnly("memo-fonts/DejaVuSans.ttf", "memo-kept.ttf");
+        QVERIFY(mkfifo(QFile::encodeName(kept).constData(), 0600) == 0);
+        QVERIFY(interfaceFamilies(memo).contains("DejaVu Sans"));
+        QVERIFY(QFile::remove(kept));
+        keepOnly("memo-fonts/DejaVuSans.ttf", "memo-kept.ttf");
+        QVERIFY(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), kept));
+        QVERIFY(QFile::resize(kept, 100));
+        QVERIFY(interfaceFamilies(memo).contains("DejaVu Sans"));
 
         // Nowhere to keep them: the faces are chosen as before.
         QVERIFY(interfaceFamilies(QStringLiteral("/dev/null/interface-fonts")).contains("DejaVu Sans"));

@@ -2,6 +2,7 @@
 
 #ifdef GLYPHORA_HAVE_FONTCONFIG
 
+#include "free_type_library.h"
 #include "interface_face_rules.h"
 #include "interface_font_memo.h"
 #include "startup_font_index.h"
@@ -9,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
 #include <QLoggingCategory>
@@ -465,7 +467,8 @@ QList<InterfaceFontMemo::Folder> foldersNow(const QList<QByteArray>& folders)
     return stamped;
 }
 
-// The kept faces' patterns while every face's file is still there, none otherwise; the caller destroys
+// The kept faces' patterns while every face's file is still there (a file, not a FIFO or a device in its
+// place), none otherwise; the caller destroys
 // them. `changed` tells whether a font folder changed since they were kept (a font added or removed), so
 // that they may no longer be the ones to choose.
 QList<FcPattern*> keptPatterns(const InterfaceFontMemo::Contents& kept, bool& changed)
@@ -480,8 +483,10 @@ QList<FcPattern*> keptPatterns(const InterfaceFontMemo::Contents& kept, bool& ch
     for (const QByteArray& face : kept.faces) {
         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face.constData()));
         FcChar8* file = nullptr;
+        struct stat status {};
         if (!pattern || FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch ||
-            access(reinterpret_cast<const char*>(file), R_OK) != 0) {
+            access(reinterpret_cast<const char*>(file), R_OK) != 0 ||
+            stat(reinterpret_cast<const char*>(file), &status) != 0 || !S_ISREG(status.st_mode)) {
             if (pattern)
                 FcPatternDestroy(pattern);
             for (FcPattern* parsed : std::as_const(patterns))
@@ -557,6 +562,20 @@ InterfaceFontData& interfaceFontData()
 // Larger than any face the interface needs (a CJK collection is about 20 MB): a file this long is not one.
 constexpr qint64 maxInterfaceFileBytes = 64 << 20;
 
+// Whether FreeType opens the face from the bytes read (a file being written can be cut short): Qt would
+// take none from them, and the interface would be left without that face.
+bool opensFromMemory(const QByteArray& bytes, int index)
+{
+    FT_Library library = threadFreeTypeLibrary();
+    FT_Face face = nullptr;
+    if (bytes.isEmpty() || !library ||
+        FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.constData()),
+                           FT_Long(bytes.size()), FT_Long(index & 0xFFFF), &face) != 0)
+        return false;
+    FT_Done_Face(face);
+    return true;
+}
+
 // Reads the faces' files and makes the current configuration one without any font, so that Qt's database
 // and its fallback reach no face by path: the interface's faces reach it as data (addInterfaceFonts).
 bool useOnly(const QList<FcPattern*>& patterns)
@@ -568,12 +587,17 @@ bool useOnly(const QList<FcPattern*>& patterns)
         if (face.file.isEmpty())
             continue;
         if (!read.contains(face.file)) {
+            // A FIFO or a device in a kept face's place would block the start or never end.
             QFile file(face.file);
-            if (!file.open(QIODevice::ReadOnly) || file.size() > maxInterfaceFileBytes) {
+            QByteArray bytes;
+            if (QFileInfo(face.file).isFile() && file.open(QIODevice::ReadOnly) &&
+                file.size() <= maxInterfaceFileBytes)
+                bytes = file.readAll();
+            if (!opensFromMemory(bytes, face.index)) {
                 qCDebug(lcInterfaceFonts).noquote() << "An interface font cannot be read:" << face.file;
                 continue;
             }
-            data.files.append(file.readAll());
+            data.files.append(bytes);
             read.append(face.file);
         }
         const QString family = familyOf(pattern);
