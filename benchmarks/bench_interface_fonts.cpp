@@ -1,9 +1,10 @@
 // What the interface's own fonts cost at start: the faces read into memory and given to Qt as data (as the
-// application does; also for the English texts alone, without a Japanese face), against the same faces and those for every other script reached by path, as Qt had
-// them before (each file mapped by FreeType, and SIGBUS when one changes in place). Each way runs in a child
-// process of its own, five times, over the machine's installed fonts with fontconfig's cache built; prints
-// the medians of the time from the process start to the first interface text drawn and of the resident
-// memory then, anonymous (the faces' bytes read) and file-backed (mapped files) apart.
+// application does; also for the English texts alone, without a Japanese face), against the same faces and
+// those for every other script reached by path, as Qt had them before (each file mapped by FreeType, and
+// SIGBUS when one changes in place). Each way runs in a child process of its own, five times, over the
+// machine's installed fonts with fontconfig's cache built; prints the medians of the time from the process
+// start to the first interface text drawn and of the resident memory then, anonymous (the faces' bytes read)
+// and file-backed (mapped files) apart.
 #include "my_app.h"
 #include "text/font_configuration.h"
 
@@ -87,7 +88,8 @@ bool useFacesByPath(qint64& bytes)
             continue;
         added.append(face.file);
         bytes += QFileInfo(face.file).size();
-        FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(QFile::encodeName(face.file).constData()));
+        FcConfigAppFontAddFile(config,
+                               reinterpret_cast<const FcChar8*>(QFile::encodeName(face.file).constData()));
     }
     return FcConfigSetCurrent(config);
 #else
@@ -152,11 +154,12 @@ int main(int argc, char* argv[])
             for (qsizetype i = 0; run > 0 && i < samples.size() && i < values.size(); ++i)
                 samples[i].append(values[i].toDouble());
         }
-        const char* label = qstrcmp(name, "data") == 0    ? "read into memory, given to Qt as data"
-                            : qstrcmp(name, "latin") == 0 ? "  the same for the English texts alone"
-                                                          : "reached by path (and the faces for every script)";
-        std::printf("%-50s %9.1f %9.1f %9.1f %9.1f\n", label,
-                    median(samples[0]), median(samples[1]), median(samples[2]), median(samples[3]));
+        const char* label = qstrcmp(name, "data") == 0 ? "read into memory, given to Qt as data"
+                            : qstrcmp(name, "latin") == 0
+                                ? "  the same for the English texts alone"
+                                : "reached by path (and the faces for every script)";
+        std::printf("%-50s %9.1f %9.1f %9.1f %9.1f\n", label, median(samples[0]), median(samples[1]),
+                    median(samples[2]), median(samples[3]));
         if (qstrcmp(name, "paths") == 0)
             std::printf("%-50s %9.1f MB of font files\n", "  the files reached by path", median(samples[4]));
     }

@@ -53,6 +53,26 @@ int reportInterfaceFonts(int argc, char* argv[])
         return families.join('+');
     };
     std::printf("latin=%s\n", qPrintable(drawnIn(QStringLiteral("Family"))));
+    // Text in other scripts and the bold face too, then every font file the process has mapped: FreeType
+    // maps a file Qt opens by path, and a file changed in place under it ends the program.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    QTextLayout boldLayout(QStringLiteral("Bold ÅΩЖ กขค مرحبا あ"), bold);
+    boldLayout.beginLayout();
+    boldLayout.createLine();
+    boldLayout.endLayout();
+    boldLayout.glyphRuns();
+    QStringList mapped;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (maps.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            const QString name = QFileInfo(QFile::decodeName(line.mid(line.indexOf('/')))).fileName();
+            if (line.contains('/') && QRegularExpression("\\.(ttf|otf|ttc)$").match(name).hasMatch() &&
+                !mapped.contains(name))
+                mapped.append(name);
+        }
+    }
+    std::printf("mapped=%s\n", qPrintable(mapped.join(',')));
     std::printf("kana=%s\n", qPrintable(drawnIn(QStringLiteral("フォント"))));
     // The folder scan comes before the installed fonts are indexed, as the window's first cards do.
     const QStringList scanned = FontManager::scanFolders(FontManager::platformFontFolders()).families;
@@ -132,6 +152,8 @@ private slots:
             QVERIFY2(qtFamilies.contains(family), qPrintable(report.value("qt")));
         if (!japanese.isEmpty())
             QCOMPARE(report.value("japanese"), japanese);
+        QVERIFY2(report.contains("mapped"), "the child reported nothing");
+        QCOMPARE(report.value("mapped"), QString());
         QCOMPARE(report.value("scanned"),
                  QStringLiteral("DejaVuSans,DejaVuSans-Bold,DejaVuSansMono,DejaVuSerif,Gothic"));
         QCOMPARE(report.value("fallback"), QStringLiteral("Gothic.ttf"));
