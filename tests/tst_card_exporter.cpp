@@ -1,10 +1,10 @@
 #include "core/background_image_loader.h"
-#include "core/platform_services.h"
 #include "fake_file_save_dialog.h"
 #include "test_fonts.h"
 #include "test_main.h"
 #include "test_page.h"
 #include "text/font_face_loader.h"
+#include "ui/dialogs/file_dialogs.h"
 #include "ui/export/export_selected_dialog.h"
 #include "ui/filter/font_filter_bar.h"
 #include "ui/grid/card_picture_renderer.h"
@@ -132,7 +132,7 @@ private slots:
         m_style = *FontFaceLoader::load(file).style;
         auto dialog = std::make_unique<FakeFileSaveDialog>();
         m_dialog = dialog.get();
-        PlatformServices::instance().setFileSaveDialog(std::move(dialog));
+        FileDialogs::instance().setFileSaveDialog(std::move(dialog));
     }
 
     void cleanup()
