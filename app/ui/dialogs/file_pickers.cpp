@@ -12,8 +12,7 @@
 
 FilePickers::FilePickers(FontPreviewPageState& state, QWidget* parent)
     : QObject(parent), m_state(&state), m_parent(parent)
-{
-}
+{}
 
 QString FilePickers::imageNameFilter()
 {
