@@ -42,12 +42,18 @@ ALLOWED = {
     "ui/drop": VIEW_BASE,
     "ui/settings": VIEW_BASE + ["ui/color"],
     "ui/details": VIEW_BASE + ["text"],
-    "ui/export": VIEW_BASE,
-    # The file dialogs, and the pickers that hand what the user chose to the workspace state.
+    # What acts on the workspace state. The file dialogs, and the pickers that hand what the user chose to
+    # the state.
     "ui/dialogs": VIEW_BASE + ["workspace state"],
+    # The cards' pictures, contact sheets and exports: drawn by the grid's card painter, saved through the
+    # file dialogs into the documents folder (core/).
+    "ui/export": VIEW_BASE + ["core", "workspace state", "ui/grid", "ui/dialogs"],
+    # What a card's menu entry does: the menu, installing, the details (core/ for the work, the details
+    # view to show them, the exporter for the pictures).
+    "ui/actions": VIEW_BASE + ["core", "text", "workspace state", "ui/details", "ui/export"],
     # The page: wires the views to the state and to the actions on it.
     "ui/pages": VIEW_BASE + ["core", "text", "workspace state", "ui/color", "ui/grid", "ui/filter", "ui/drop",
-                 "ui/settings", "ui/details", "ui/export", "ui/dialogs"],
+                 "ui/settings", "ui/details", "ui/dialogs", "ui/export", "ui/actions"],
     "": None,  # my_app: the top, may include anything
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

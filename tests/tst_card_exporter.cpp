@@ -4,14 +4,14 @@
 #include "test_main.h"
 #include "test_page.h"
 #include "text/font_face_loader.h"
+#include "ui/actions/card_menu.h"
 #include "ui/dialogs/file_dialogs.h"
+#include "ui/export/card_exporter.h"
 #include "ui/export/export_selected_dialog.h"
+#include "ui/export/picture_writer.h"
 #include "ui/filter/font_filter_bar.h"
 #include "ui/grid/card_picture_renderer.h"
 #include "ui/grid/card_render_cache.h"
-#include "ui/pages/card_exporter.h"
-#include "ui/pages/card_menu.h"
-#include "ui/pages/picture_writer.h"
 #include "ui/widgets/message_bar.h"
 
 #include <QClipboard>

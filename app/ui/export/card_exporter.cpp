@@ -4,12 +4,12 @@
 #include "core/background_image_loader.h"
 #include "core/documents_folder.h"
 #include "core/platform_services.h"
-#include "font_preview_page_state.h"
 #include "l10n/app_localizations.h"
 #include "picture_writer.h"
 #include "ui/dialogs/file_dialogs.h"
 #include "ui/dialogs/file_save_dialog.h"
 #include "ui/export/export_selected_dialog.h"
+#include "ui/pages/font_preview_page_state.h"
 
 #include <QApplication>
 #include <QClipboard>
