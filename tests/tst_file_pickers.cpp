@@ -6,6 +6,7 @@
 #include "ui/dialogs/file_dialogs.h"
 #include "ui/dialogs/file_open_dialog.h"
 #include "ui/dialogs/file_pickers.h"
+#include "ui/dialogs/file_save_dialog.h"
 #include "ui/pages/font_preview_page_state.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTimer>
 
 // The workspace's file pickers: what the user chooses in the file dialog reaches the workspace state as a
 // dropped file does, a cancel changes nothing, and a dialog that fails is told once.
@@ -36,11 +38,14 @@ bool put(const QString& source, const QString& target)
 }
 
 // Answers every question at once: an image with the result it holds, fonts and a folder with the paths it
-// was given (cancelled while it has none).
+// was given (cancelled while it has none). An image is answered on a later turn of the event loop when
+// asked to, as a real dialog does.
 class FakeDialog final : public FileOpenDialog {
 public:
     Result result;
     int opened = 0;
+    int answered = 0;
+    bool later = false;
     QString filter;
     QStringList files;
     QString folder;
@@ -48,7 +53,15 @@ public:
     {
         ++opened;
         filter = nameFilter;
-        done(result);
+        if (!later) {
+            done(result);
+            ++answered;
+            return;
+        }
+        QTimer::singleShot(0, [this, done = std::move(done), result = result] {
+            done(result);
+            ++answered;
+        });
     }
     void openFiles(QWidget*, const QString&, std::function<void(const FilesResult&)> done) override
     {
@@ -137,6 +150,39 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0][0].toString(), QStringLiteral("Failed to load image"));
         QCOMPARE(state.backgroundImage(), BackgroundImage::fromFile("/pictures/picked.png"));
+    }
+
+    // The dialog answers after the window that asked is gone: the answer goes nowhere.
+    void answerAfterTheWorkspaceIsGoneIsDropped()
+    {
+        FakeDialog* fake = m_dialog;
+        fake->later = true;
+        fake->result = {FileOpenDialog::Result::Outcome::picked, "/pictures/late.png", {}};
+        makeState();
+        m_pickers->pickImage();
+        m_state.reset();
+        QTRY_COMPARE(fake->answered, 1);
+
+        makeState();
+        m_pickers->pickImage();
+        m_pickers.reset();
+        QTRY_COMPARE(fake->answered, 2);
+        QVERIFY(m_state->backgroundImage().isNone());
+    }
+
+    // Qt's dialogs are the ones installed at start, and the ones used when none is.
+    void qtDialogsByDefault()
+    {
+        FileDialogs& dialogs = FileDialogs::instance();
+        QVERIFY(!dynamic_cast<QtFileOpenDialog*>(&dialogs.fileOpenDialog()));
+        dialogs.setFileOpenDialog(nullptr);
+        QVERIFY(dynamic_cast<QtFileOpenDialog*>(&dialogs.fileOpenDialog()));
+        dialogs.setFileSaveDialog(nullptr);
+        QVERIFY(dynamic_cast<QtFileSaveDialog*>(&dialogs.fileSaveDialog()));
+        dialogs.setFileOpenDialog(std::make_unique<FakeDialog>());
+        FileDialogs::registerFileDialogs();
+        QVERIFY(dynamic_cast<QtFileOpenDialog*>(&dialogs.fileOpenDialog()));
+        QVERIFY(dynamic_cast<QtFileSaveDialog*>(&dialogs.fileSaveDialog()));
     }
 
     void imageThatCannotBeShownIsTold_data()
