@@ -5,6 +5,7 @@
 #include "my_app.h"
 #include "platform_start_guard.h"
 #include "termination_signals.h"
+#include "ui/dialogs/file_dialogs.h"
 #include "window_presenter.h"
 
 #include <QApplication>
@@ -81,6 +82,7 @@ int main(int argc, char* argv[])
     }
     QApplication::setWindowIcon(applicationIcon());
     PlatformServices::registerPlatformServices();
+    FileDialogs::registerFileDialogs();
 #ifdef Q_OS_WIN
     FontInstaller::setPlatformInstall([](const QString& file, QString* error) {
         std::wstring why;

@@ -3,14 +3,14 @@
 #include "fake_font_source.h"
 #include "test_main.h"
 #include "test_page.h"
+#include "ui/actions/card_menu.h"
+#include "ui/actions/font_details_opener.h"
 #include "ui/details/axis_sliders.h"
 #include "ui/details/character_grid_view.h"
 #include "ui/details/font_details_dialog.h"
 #include "ui/details/waterfall_view.h"
 #include "ui/grid/font_grid_view.h"
 #include "ui/grid/font_list_model.h"
-#include "ui/pages/card_menu.h"
-#include "ui/pages/font_details_opener.h"
 #include "ui/pages/font_preview_page.h"
 
 #include <QComboBox>

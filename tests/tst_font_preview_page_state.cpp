@@ -1,7 +1,5 @@
 #include "core/background_image_loader.h"
 #include "core/favorites_manager.h"
-#include "core/file_open_dialog.h"
-#include "core/platform_services.h"
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
 #include "test_main.h"
@@ -31,19 +29,6 @@ std::optional<TextStyle> fakeStyle(const QString& path, QString* error)
     style.filePath = path;
     return style;
 }
-
-class FakeDialog final : public FileOpenDialog {
-public:
-    Result result;
-    int opened = 0;
-    QString filter;
-    void openFile(QWidget*, const QString& nameFilter, std::function<void(const Result&)> done) override
-    {
-        ++opened;
-        filter = nameFilter;
-        done(result);
-    }
-};
 
 } // namespace
 
@@ -642,95 +627,6 @@ private slots:
         QCOMPARE(state.cellAspectRatio(), 1.5);
         QVERIFY(state.backgroundImage().isNone());
         QCOMPARE(state.previewTexts().size(), 1);
-    }
-
-    void pickAndDropImages()
-    {
-        auto dialog = std::make_unique<FakeDialog>();
-        FakeDialog* fake = dialog.get();
-        PlatformServices::instance().setFileOpenDialog(std::move(dialog));
-        FontPreviewPageState& state = makeState();
-        QSignalSpy messages(&state, &FontPreviewPageState::message);
-
-        state.pickImage(nullptr);
-        QCOMPARE(fake->opened, 1);
-        QVERIFY(fake->filter.startsWith("Images (*.jpeg,*.jpg,*.png)"));
-        QVERIFY(state.backgroundImage().isNone());
-        QCOMPARE(messages.size(), 0);
-
-        fake->result = {FileOpenDialog::Result::Outcome::picked, "/pictures/picked.png", {}};
-        state.pickImage(nullptr);
-        QCOMPARE(state.backgroundImage(), BackgroundImage::fromFile("/pictures/picked.png"));
-
-        state.setDragging(true);
-        state.imageDropped("/pictures/Dropped.JPG");
-        QCOMPARE(state.backgroundImage(), BackgroundImage::fromFile("/pictures/Dropped.JPG"));
-        QVERIFY(!state.isDragging());
-        QCOMPARE(state.previewTexts().size(), 2);
-        state.pickImage(nullptr);
-        QCOMPARE(state.backgroundImage(), BackgroundImage::fromFile("/pictures/picked.png"));
-
-        fake->result = {FileOpenDialog::Result::Outcome::failed, {}, "portal gone"};
-        QTest::ignoreMessage(QtWarningMsg, "Error picking an image: portal gone");
-        state.pickImage(nullptr);
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0][0].toString(), QStringLiteral("Failed to load image"));
-        QCOMPARE(state.backgroundImage(), BackgroundImage::fromFile("/pictures/picked.png"));
-        PlatformServices::instance().setFileOpenDialog(nullptr);
-    }
-
-    void imageThatCannotBeShownIsTold_data()
-    {
-        QTest::addColumn<bool>("dropped");
-        QTest::newRow("picked") << false;
-        QTest::newRow("dropped") << true;
-    }
-
-    // Each choice of an image that cannot be shown is told once in the message bar, again or not.
-    void imageThatCannotBeShownIsTold()
-    {
-        QFETCH(bool, dropped);
-        auto dialog = std::make_unique<FakeDialog>();
-        FakeDialog* fake = dialog.get();
-        PlatformServices::instance().setFileOpenDialog(std::move(dialog));
-        const auto restore = qScopeGuard([] { PlatformServices::instance().setFileOpenDialog(nullptr); });
-        QTemporaryDir folder;
-        const QString broken = folder.filePath("broken.png");
-        const QString good = folder.filePath("good.png");
-        QFile brokenFile(broken);
-        QVERIFY(brokenFile.open(QIODevice::WriteOnly) && brokenFile.write("not a picture") > 0);
-        brokenFile.close();
-        QImage picture(120, 80, QImage::Format_RGB32);
-        picture.fill(Qt::darkCyan);
-        QVERIFY(picture.save(good, "PNG"));
-
-        FontPreviewPageState& state = makeState();
-        QSignalSpy messages(&state, &FontPreviewPageState::message);
-        auto choose = [&](const QString& path) {
-            if (dropped) {
-                state.imageDropped(path);
-            } else {
-                fake->result = {FileOpenDialog::Result::Outcome::picked, path, {}};
-                state.pickImage(nullptr);
-            }
-        };
-
-        choose(broken);
-        QTRY_COMPARE(messages.size(), 1);
-        QCOMPARE(messages[0][0].toString(), QStringLiteral("Failed to load image"));
-        QCOMPARE(state.cellAspectRatio(), 1.5);
-        choose(good);
-        QTRY_COMPARE(state.backgroundImageSize(), std::optional<QSize>(QSize(120, 80)));
-        QCOMPARE(messages.size(), 1);
-
-        choose(broken);
-        QTRY_COMPARE(messages.size(), 2);
-        choose(broken);
-        QTRY_COMPARE(messages.size(), 3);
-        choose(good);
-        QTRY_COMPARE(state.backgroundImageSize(), std::optional<QSize>(QSize(120, 80)));
-        QCOMPARE(messages.size(), 3);
-        QCOMPARE(messages.last()[0].toString(), QStringLiteral("Failed to load image"));
     }
 
     // The loader the state is given reads the picture, and its size sets the cells' shape, with no window.

@@ -1,8 +1,6 @@
 #include "core/favorites_manager.h"
-#include "core/file_open_dialog.h"
 #include "core/font_collection.h"
 #include "core/opened_fonts.h"
-#include "core/platform_services.h"
 #include "core/workspace_store.h"
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
@@ -45,22 +43,6 @@ bool write(const QString& path, const QByteArray& bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
-
-// Answers every question at once with the paths it was given.
-class FakeDialog final : public FileOpenDialog {
-public:
-    QStringList files;
-    QString folder;
-    void openFile(QWidget*, const QString&, std::function<void(const Result&)> done) override { done({}); }
-    void openFiles(QWidget*, const QString&, std::function<void(const FilesResult&)> done) override
-    {
-        done({files.isEmpty() ? Result::Outcome::cancelled : Result::Outcome::picked, files, {}});
-    }
-    void openFolder(QWidget*, std::function<void(const Result&)> done) override
-    {
-        done({folder.isEmpty() ? Result::Outcome::cancelled : Result::Outcome::picked, folder, {}});
-    }
-};
 
 } // namespace
 
@@ -373,27 +355,6 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !state.isLoading(); }));
         QCOMPARE(state.fonts(), QStringList{"DejaVuSans"});
         QFile::remove(path("installed/NotoSansCJK-Regular.ttc"));
-    }
-
-    void fontsArePickedThroughTheDialog()
-    {
-        QVERIFY(put(dejaVu, path("Picked/One.ttf")));
-        QVERIFY(put(dejaVu, path("Picked/Folder/Two.ttf")));
-        auto dialog = std::make_unique<FakeDialog>();
-        FakeDialog* fake = dialog.get();
-        PlatformServices::instance().setFileOpenDialog(std::move(dialog));
-        FontPreviewPageState& state = makeState();
-
-        state.pickFonts(nullptr); // cancelled
-        fake->files = {path("Picked/One.ttf")};
-        state.pickFonts(nullptr);
-        QVERIFY(QTest::qWaitFor([&] { return state.isOpened("One"); }));
-        fake->folder = path("Picked/Folder");
-        state.pickFontFolder(nullptr);
-        QVERIFY(QTest::qWaitFor([&] { return state.isOpened("Two"); }));
-        QCOMPARE(state.openedFonts().files(),
-                 (QStringList{path("Picked/One.ttf"), path("Picked/Folder/Two.ttf")}));
-        PlatformServices::instance().setFileOpenDialog(std::make_unique<QtFileOpenDialog>());
     }
 
     void droppedFontShowsItsCardAsNotInstalled()

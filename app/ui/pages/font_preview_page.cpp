@@ -1,15 +1,16 @@
 #include "font_preview_page.h"
 
-#include "card_exporter.h"
-#include "card_menu.h"
 #include "core/background_image_loader.h"
 #include "core/opened_fonts.h"
-#include "font_details_opener.h"
-#include "font_install_action.h"
 #include "l10n/app_localizations.h"
 #include "text/text_limit.h"
+#include "ui/actions/card_menu.h"
+#include "ui/actions/font_details_opener.h"
+#include "ui/actions/font_install_action.h"
 #include "ui/app_theme.h"
+#include "ui/dialogs/file_pickers.h"
 #include "ui/drop/drag_drop_target.h"
+#include "ui/export/card_exporter.h"
 #include "ui/filter/font_filter_bar.h"
 #include "ui/grid/font_grid_view.h"
 #include "ui/grid/font_list_model.h"
@@ -43,7 +44,8 @@ constexpr int titleBarHeight = 56;
 
 FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies, QWidget* parent)
     : QWidget(parent), m_state(new FontPreviewPageState(std::move(dependencies), this)),
-      m_panelAnimation(new QPropertyAnimation(this, "settingsPanelProgress", this))
+      m_panelAnimation(new QPropertyAnimation(this, "settingsPanelProgress", this)),
+      m_filePickers(new FilePickers(*m_state, this))
 {
     // The standard ease-in-out cubic, applied to the progress so a reversal midway carries on smoothly.
     m_panelCurve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
@@ -75,6 +77,7 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
 
     m_messageBar = new MessageBar(this);
     connect(m_state, &FontPreviewPageState::message, m_messageBar, &MessageBar::showMessage);
+    connect(m_filePickers, &FilePickers::message, m_messageBar, &MessageBar::showMessage);
     connect(m_state, &FontPreviewPageState::changed, this, &FontPreviewPage::render);
     connect(m_state, &FontPreviewPageState::fontFilesChanged, m_grid, &FontGridView::clearFontCaches);
     // The state hears of the size first; the grid then takes the decoded pixels.
@@ -167,10 +170,10 @@ QWidget* FontPreviewPage::buildTitleBar()
     // A click asks for files; the arrow beside offers a folder, read with its subfolders.
     m_openFonts->setPopupMode(QToolButton::MenuButtonPopup);
     auto* openMenu = new QMenu(m_openFonts);
-    openMenu->addAction(l10n.openFonts(), this, [this] { m_state->pickFonts(this); });
-    openMenu->addAction(l10n.openFontFolder(), this, [this] { m_state->pickFontFolder(this); });
+    openMenu->addAction(l10n.openFonts(), this, [this] { m_filePickers->pickFonts(); });
+    openMenu->addAction(l10n.openFontFolder(), this, [this] { m_filePickers->pickFontFolder(); });
     m_openFonts->setMenu(openMenu);
-    connect(m_openFonts, &QToolButton::clicked, this, [this] { m_state->pickFonts(this); });
+    connect(m_openFonts, &QToolButton::clicked, this, [this] { m_filePickers->pickFonts(); });
     layout->addWidget(m_openFonts);
 
     auto* reload = new QToolButton(bar);
@@ -243,8 +246,7 @@ QWidget* FontPreviewPage::buildBody()
     row->addWidget(m_sidePlace);
     using State = FontPreviewPageState;
     connect(m_settingsPanel, &SettingsPanel::closeRequested, m_state, &State::toggleSettingsPanel);
-    connect(m_settingsPanel, &SettingsPanel::selectImageRequested, m_state,
-            [this] { m_state->pickImage(this); });
+    connect(m_settingsPanel, &SettingsPanel::selectImageRequested, m_filePickers, &FilePickers::pickImage);
     connect(m_settingsPanel, &SettingsPanel::deleteImageRequested, m_state, &State::clearImageAndResetTexts);
     connect(m_settingsPanel, &SettingsPanel::cardSizeChanged, m_state, &State::setCardSize);
     connect(m_settingsPanel, &SettingsPanel::resetTextsRequested, m_state, &State::resetPreviewTexts);

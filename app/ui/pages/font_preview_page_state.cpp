@@ -4,10 +4,8 @@
 #include "base/when_ready.h"
 #include "core/background_image_loader.h"
 #include "core/favorites_manager.h"
-#include "core/file_open_dialog.h"
 #include "core/font_collection.h"
 #include "core/opened_fonts.h"
-#include "core/platform_services.h"
 #include "core/style_reach.h"
 #include "core/text_coverage.h"
 #include "l10n/app_localizations.h"
@@ -16,7 +14,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -820,37 +817,6 @@ void FontPreviewPageState::setBackgroundImageSize(const BackgroundImage& image, 
     update(Image);
 }
 
-QString FontPreviewPageState::imageNameFilter()
-{
-    // The label the user reads, then the patterns Qt matches (it takes the last parenthesised list).
-    return QStringLiteral("Images (*.jpeg,*.jpg,*.png) (*.jpeg *.jpg *.png)");
-}
-
-void FontPreviewPageState::pickImage(QWidget* dialogParent)
-{
-    QPointer<FontPreviewPageState> self(this);
-    auto done = [self](const FileOpenDialog::Result& result) {
-        if (!self)
-            return;
-        switch (result.outcome) {
-        case FileOpenDialog::Result::Outcome::picked:
-            self->setBackgroundImage(BackgroundImage::fromFile(result.path));
-            break;
-        case FileOpenDialog::Result::Outcome::failed:
-            qCWarning(lcImages).noquote() << "Error picking an image:" << result.error;
-            emit self->message(AppLocalizations::current().failedToLoadImage());
-            break;
-        case FileOpenDialog::Result::Outcome::cancelled:
-            break;
-        }
-    };
-    try {
-        PlatformServices::instance().fileOpenDialog().openFile(dialogParent, imageNameFilter(), done);
-    } catch (const std::exception& error) {
-        done({FileOpenDialog::Result::Outcome::failed, {}, QString::fromLocal8Bit(error.what())});
-    }
-}
-
 void FontPreviewPageState::clearImageAndResetTexts()
 {
     setBackgroundImage(BackgroundImage());
@@ -927,35 +893,6 @@ void FontPreviewPageState::reportOpened(int notFonts, const QStringList& unreada
         emit message(l10n.filesNotFonts().arg(notFonts));
     else if (added == 0 && m_openedFonts->isEmpty())
         emit message(l10n.noFontsFound());
-}
-
-void FontPreviewPageState::pickFonts(QWidget* dialogParent)
-{
-    QPointer<FontPreviewPageState> self(this);
-    auto done = [self](const FileOpenDialog::FilesResult& result) {
-        if (!self)
-            return;
-        if (result.outcome == FileOpenDialog::Result::Outcome::picked)
-            self->openFonts(result.paths);
-        else if (result.outcome == FileOpenDialog::Result::Outcome::failed)
-            qCWarning(lcFonts).noquote() << "Error picking fonts:" << result.error;
-    };
-    PlatformServices::instance().fileOpenDialog().openFiles(
-        dialogParent, QStringLiteral("Fonts (*.ttf *.otf *.ttc *.otc *.woff *.woff2)"), done);
-}
-
-void FontPreviewPageState::pickFontFolder(QWidget* dialogParent)
-{
-    QPointer<FontPreviewPageState> self(this);
-    auto done = [self](const FileOpenDialog::Result& result) {
-        if (!self)
-            return;
-        if (result.outcome == FileOpenDialog::Result::Outcome::picked)
-            self->openFonts({result.path});
-        else if (result.outcome == FileOpenDialog::Result::Outcome::failed)
-            qCWarning(lcFonts).noquote() << "Error picking a font folder:" << result.error;
-    };
-    PlatformServices::instance().fileOpenDialog().openFolder(dialogParent, done);
 }
 
 void FontPreviewPageState::setIncludeFontCollections(bool include)

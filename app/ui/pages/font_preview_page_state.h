@@ -27,7 +27,6 @@ class FavoritesManager;
 class TextCoverage;
 class OpenedFonts;
 class QTimer;
-class QWidget;
 
 // What the workspace loads its data through; tests put their own in.
 struct FontPreviewPageDependencies {
@@ -154,9 +153,6 @@ public:
     void resetPreviewTexts();
     void clearImageAndResetTexts();
     void setBackgroundImage(const BackgroundImage& image);
-    // Asks for one image file through the platform's file-open dialog; a cancel changes nothing.
-    void pickImage(QWidget* dialogParent);
-    static QString imageNameFilter();
     // The pixel size of an image once its header is read, invalid when it cannot be read; ignored when
     // that image is no longer current. The image loader reports it here.
     void setBackgroundImageSize(const BackgroundImage& image, QSize size);
@@ -180,9 +176,6 @@ public:
     void openFonts(const QStringList& paths);
     // Dropped files that are not an image: opened as fonts.
     void fontsDropped(const QStringList& paths);
-    // Asks for font files, or for one folder, through the platform's dialog; a cancel changes nothing.
-    void pickFonts(QWidget* dialogParent);
-    void pickFontFolder(QWidget* dialogParent);
     void closeOpenedFonts();
     // Whether the faces of installed collections are listed, each as its own card.
     bool includesFontCollections() const { return m_includeFontCollections; }
