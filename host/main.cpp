@@ -1,14 +1,22 @@
+#include "base/logging.h"
+#include "cli/command_line.h"
+#include "cli/font_listing.h"
 #include "core/font_installer.h"
 #include "core/platform_services.h"
 #include "host_arguments.h"
 #include "my_app.h"
 #include "platform_start_guard.h"
+#include "termination_signals.h"
+#include "ui/dialogs/file_dialogs.h"
 #include "window_presenter.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QIcon>
+#include <QTextStream>
 #include <QTimer>
 #include <QWidget>
 
@@ -23,11 +31,12 @@
 
 namespace {
 
-// Tests only: closes the window, as the user would, once its first frame has been painted, so that a test
-// can watch the whole run of the program end. Set by GLYPHORA_CLOSE_AFTER_FIRST_FRAME=1.
-class CloseAfterFirstFrame final : public QObject {
+// Notes in the debug log when the window's first frame is painted, and how long after the start. For tests,
+// with GLYPHORA_CLOSE_AFTER_FIRST_FRAME=1, then closes the window, as the user would, so that a test can
+// watch the whole run of the program end.
+class FirstFrameWatcher final : public QObject {
 public:
-    using QObject::QObject;
+    explicit FirstFrameWatcher(bool closeWindow) : m_closeWindow(closeWindow) { m_sinceStart.start(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -36,11 +45,17 @@ protected:
             auto* window = static_cast<QWidget*>(watched);
             if (window->isVisible()) {
                 window->removeEventFilter(this);
-                QTimer::singleShot(0, window, &QWidget::close);
+                qCDebug(lcApp) << "First frame painted after" << m_sinceStart.elapsed() << "ms";
+                if (m_closeWindow)
+                    QTimer::singleShot(0, window, &QWidget::close);
             }
         }
         return false;
     }
+
+private:
+    bool m_closeWindow;
+    QElapsedTimer m_sinceStart;
 };
 
 QIcon applicationIcon()
@@ -51,15 +66,56 @@ QIcon applicationIcon()
     return icon;
 }
 
+// Runs the options that answer on the terminal (a listing, the help, the version) and returns their exit
+// status; -1 when the window is to open. They need no window, so no windowing platform starts for them:
+// they work with no display at all.
+int runTerminalCommand(int argc, char* argv[])
+{
+    QStringList arguments;
+#ifdef Q_OS_WIN
+    arguments.append(QString::fromLocal8Bit(argv[0]));
+    for (const std::string& argument : CommandLineArgumentsUtf8())
+        arguments.append(QString::fromStdString(argument));
+#else
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+#endif
+    const CommandLine line = CommandLine::parse(arguments);
+    if (line.action == CommandLine::Action::openWindow)
+        return -1;
+    QCoreApplication core(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    switch (line.action) {
+    case CommandLine::Action::help:
+        out << CommandLine::helpText();
+        return 0;
+    case CommandLine::Action::version:
+        out << CommandLine::versionText();
+        return 0;
+    case CommandLine::Action::error:
+        err << "glyphora_app: " << line.error << "\nTry glyphora_app --help.\n";
+        return 2;
+    case CommandLine::Action::list:
+        return FontListing::run(line.files, line.json, out, err);
+    case CommandLine::Action::openWindow:
+        break;
+    }
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (const int status = runTerminalCommand(argc, argv); status >= 0)
+        return status;
 #ifdef Q_OS_WIN
     // Qt's WinMain reaches here with the launcher's show command unused, as it should be: the window is
     // always shown in its normal state.
     PrepareProcess();
 #endif
+    FirstFrameWatcher firstFrame(qEnvironmentVariableIntValue("GLYPHORA_CLOSE_AFTER_FIRST_FRAME") == 1);
     MyApp::scanFontsAhead();
     MyApp::useInterfaceFontsOnly();
     std::unique_ptr<QApplication> application;
@@ -70,6 +126,7 @@ int main(int argc, char* argv[])
     }
     QApplication::setWindowIcon(applicationIcon());
     PlatformServices::registerPlatformServices();
+    FileDialogs::registerFileDialogs();
 #ifdef Q_OS_WIN
     FontInstaller::setPlatformInstall([](const QString& file, QString* error) {
         std::wstring why;
@@ -92,9 +149,9 @@ int main(int argc, char* argv[])
     // Logical pixels: Qt scales them for the screen's DPI (DpiScaling gives the same physical values).
     window->setGeometry(10, 10, 1280, 720);
 
-    CloseAfterFirstFrame closer;
-    if (qEnvironmentVariableIntValue("GLYPHORA_CLOSE_AFTER_FIRST_FRAME") == 1)
-        window->installEventFilter(&closer);
+    window->installEventFilter(&firstFrame);
+    // A logout or a session manager ends the program as closing the window does, the workspace written.
+    TerminationSignals stopSignals;
 
 #ifdef Q_OS_WIN
     TitleBarThemeFollower titleBarTheme(*window);

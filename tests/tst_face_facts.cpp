@@ -18,14 +18,23 @@ private slots:
         QTest::addColumn<bool>("monospace");
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("licence");
-        QTest::newRow("sans") << "DejaVu Sans" << "Book" << 400 << false << false << "sans-serif" << "other";
-        QTest::newRow("bold") << "DejaVu Sans" << "Bold" << 700 << false << false << "sans-serif" << "other";
-        QTest::newRow("oblique") << "DejaVu Sans" << "Oblique" << 400 << true << false << "sans-serif"
+        QTest::newRow("sans") << "DejaVu Sans"
+                              << "Book" << 400 << false << false << "sans-serif"
+                              << "other";
+        QTest::newRow("bold") << "DejaVu Sans"
+                              << "Bold" << 700 << false << false << "sans-serif"
+                              << "other";
+        QTest::newRow("oblique") << "DejaVu Sans"
+                                 << "Oblique" << 400 << true << false << "sans-serif"
                                  << "other";
-        QTest::newRow("serif") << "DejaVu Serif" << "Book" << 400 << false << false << "serif" << "other";
-        QTest::newRow("monospaced") << "DejaVu Sans Mono" << "Book" << 400 << false << true << "monospace"
+        QTest::newRow("serif") << "DejaVu Serif"
+                               << "Book" << 400 << false << false << "serif"
+                               << "other";
+        QTest::newRow("monospaced") << "DejaVu Sans Mono"
+                                    << "Book" << 400 << false << true << "monospace"
                                     << "other";
-        QTest::newRow("oldstyle serif") << "EB Garamond" << "Regular" << 400 << false << false << "serif"
+        QTest::newRow("oldstyle serif") << "EB Garamond"
+                                        << "Regular" << 400 << false << false << "serif"
                                         << "OFL-1.1";
     }
     void installedFaces()
@@ -87,20 +96,36 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("none") << "" << "" << "none";
-        QTest::newRow("OFL text") << "This Font Software is licensed under the SIL Open Font License, Version 1.1."
-                                  << "" << "OFL-1.1";
-        QTest::newRow("OFL address") << "" << "https://openfontlicense.org" << "OFL-1.1";
+        QTest::newRow("none") << ""
+                              << ""
+                              << "none";
+        QTest::newRow("OFL text")
+            << "This Font Software is licensed under the SIL Open Font License, Version 1.1."
+            << ""
+            << "OFL-1.1";
+        QTest::newRow("OFL address") << ""
+                                     << "https://openfontlicense.org"
+                                     << "OFL-1.1";
         QTest::newRow("Apache") << "Licensed under the Apache License, Version 2.0"
-                                << "http://www.apache.org/licenses/LICENSE-2.0" << "Apache-2.0";
-        QTest::newRow("Ubuntu") << "Ubuntu Font Licence 1.0" << "" << "UFL-1.0";
+                                << "http://www.apache.org/licenses/LICENSE-2.0"
+                                << "Apache-2.0";
+        QTest::newRow("Ubuntu") << "Ubuntu Font Licence 1.0"
+                                << ""
+                                << "UFL-1.0";
         QTest::newRow("GPL with the font exception")
             << "GNU General Public License; as a special exception, if you create a document which uses this "
                "font, and embed this font"
-            << "" << "GPL-font-exception";
-        QTest::newRow("plain GPL") << "GNU General Public License v3" << "" << "other";
-        QTest::newRow("CC0") << "" << "https://creativecommons.org/publicdomain/zero/1.0/" << "public-domain";
-        QTest::newRow("proprietary") << "All rights reserved." << "https://example.com/eula" << "other";
+            << ""
+            << "GPL-font-exception";
+        QTest::newRow("plain GPL") << "GNU General Public License v3"
+                                   << ""
+                                   << "other";
+        QTest::newRow("CC0") << ""
+                             << "https://creativecommons.org/publicdomain/zero/1.0/"
+                             << "public-domain";
+        QTest::newRow("proprietary") << "All rights reserved."
+                                     << "https://example.com/eula"
+                                     << "other";
     }
     void licenceKinds()
     {
@@ -141,10 +166,14 @@ private slots:
     {
         QTest::addColumn<QString>("fontconfig");
         QTest::addColumn<QString>("bcp47");
-        QTest::newRow("language") << "ja" << "ja";
-        QTest::newRow("region") << "zh-tw" << "zh-TW";
-        QTest::newRow("script") << "und-zsye" << "und-Zsye";
-        QTest::newRow("three letters") << "haw" << "haw";
+        QTest::newRow("language") << "ja"
+                                  << "ja";
+        QTest::newRow("region") << "zh-tw"
+                                << "zh-TW";
+        QTest::newRow("script") << "und-zsye"
+                                << "und-Zsye";
+        QTest::newRow("three letters") << "haw"
+                                       << "haw";
     }
     void languageTags()
     {

@@ -1,5 +1,6 @@
 #include "test_main.h"
 
+#include "text/text_limit.h"
 #include "ui/color/color_picker.h"
 #include "ui/color/color_picker_button.h"
 #include "ui/color/color_picker_popup.h"
@@ -7,6 +8,8 @@
 #include "ui/settings/value_slider.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -21,6 +24,12 @@ PreviewTextConfig config(double ratio = 0.05, int weight = 400, double outline =
 PreviewTextConfig worded(const QString& wording)
 {
     return config(0.05, 400, 0.0, wording);
+}
+
+// A field held to the length the cards draw, as the page gives it.
+TextSettingsItem::Values limited(const QString& wording)
+{
+    return {.index = 0, .config = worded(wording), .maxWordingLength = TextLimit::maxLength};
 }
 
 TextSettingsItem::Values values(const PreviewTextConfig& text, bool canDelete = true,
@@ -60,6 +69,9 @@ private slots:
     void wordingFromTheOwner_data();
     void wordingFromTheOwner();
     void otherWordingWhileTheFieldIsReporting();
+    void pasteIsCutAtTheLimit_data();
+    void pasteIsCutAtTheLimit();
+    void typingAtTheLimitAddsNothing();
 };
 
 void TestTextSettingsItem::headingIsOneBased()
@@ -364,6 +376,87 @@ void TestTextSettingsItem::otherWordingWhileTheFieldIsReporting()
     QTest::keyClick(field, Qt::Key_Y);
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.last().at(0).toString(), QStringLiteral("yONEX"));
+}
+
+void TestTextSettingsItem::pasteIsCutAtTheLimit_data()
+{
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<int>("selected"); // from the start; none puts the cursor at the end
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("cut");
+    const qsizetype limit = TextLimit::maxLength;
+    const QString full(limit, QLatin1Char('a'));
+    QTest::newRow("fits") << "Hello" << 0 << " world"
+                          << "Hello world" << false;
+    QTest::newRow("fills the field") << full.left(limit - 3) << 0 << "bcd" << full.left(limit - 3) + "bcd"
+                                     << false;
+    QTest::newRow("15 MB into an empty field")
+        << QString() << 0 << QString(15 << 20, QLatin1Char('x')) << QString(limit, QLatin1Char('x')) << true;
+    QTest::newRow("over a selection of a full field") << full << 3 << "bcdef"
+                                                      << "bcd" + full.mid(3) << true;
+    QTest::newRow("a pair is not halved")
+        << full.left(limit - 1) << 0 << QStringLiteral("\U0001F600") << full.left(limit - 1) << true;
+}
+
+// The field lays out all it holds on the UI thread: a paste past the limit is cut before it gets there, and
+// the field says so.
+void TestTextSettingsItem::pasteIsCutAtTheLimit()
+{
+    QFETCH(QString, held);
+    QFETCH(int, selected);
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    QFETCH(bool, cut);
+    TextSettingsItem item(limited(held));
+    item.show();
+    auto* field = part<QPlainTextEdit>(item, "textField");
+    auto* notice = part<QLabel>(item, "cutNotice");
+    QVERIFY(!notice->isVisible());
+    QSignalSpy spy(&item, &TextSettingsItem::textChanged);
+    QTextCursor cursor = field->textCursor();
+    if (selected > 0) {
+        cursor.setPosition(0);
+        cursor.setPosition(selected, QTextCursor::KeepAnchor);
+    } else {
+        cursor.movePosition(QTextCursor::End);
+    }
+    field->setTextCursor(cursor);
+
+    QGuiApplication::clipboard()->setText(pasted);
+    field->paste();
+    QCOMPARE(field->toPlainText(), kept);
+    QCOMPARE(spy.isEmpty(), kept == held);
+    if (!spy.isEmpty())
+        QCOMPARE(spy.last().at(0).toString(), kept);
+    QCOMPARE(notice->isVisible(), cut);
+    if (cut)
+        QCOMPARE(notice->text(),
+                 QStringLiteral("Only the first 65,536 characters are kept; the rest was left out"));
+}
+
+void TestTextSettingsItem::typingAtTheLimitAddsNothing()
+{
+    const QString full(TextLimit::maxLength, QLatin1Char('a'));
+    TextSettingsItem item(limited(full));
+    item.show();
+    auto* field = part<QPlainTextEdit>(item, "textField");
+    auto* notice = part<QLabel>(item, "cutNotice");
+    QSignalSpy spy(&item, &TextSettingsItem::textChanged);
+    field->setFocus();
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClick(field, Qt::Key_B);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(field->toPlainText(), full);
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(notice->isVisible());
+
+    // Deleting still works, and makes room again.
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QVERIFY(!notice->isVisible());
+    QTest::keyClick(field, Qt::Key_B);
+    QCOMPARE(field->toPlainText(), full.left(full.size() - 1) + QLatin1Char('b'));
+    QCOMPARE(spy.count(), 2);
 }
 
 GLYPHORA_TEST_MAIN(TestTextSettingsItem)

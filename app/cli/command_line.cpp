@@ -7,8 +7,9 @@ namespace {
 
 struct Options {
     QCommandLineParser parser;
-    QCommandLineOption list{QStringLiteral("list"),
-                            QStringLiteral("Print what each installed font, or each FILE given, is, and exit.")};
+    QCommandLineOption list{
+        QStringLiteral("list"),
+        QStringLiteral("Print what each installed font, or each FILE given, is, and exit.")};
     QCommandLineOption json{QStringLiteral("json"), QStringLiteral("With --list: print one JSON array.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};

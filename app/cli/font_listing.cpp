@@ -42,12 +42,13 @@ QList<FontListing::Face> FontListing::faces(const QStringList& given, const QStr
             // A folder is searched as "Open Fonts…" searches it; a file is listed whatever it holds, so that
             // one that is no font says why.
             if (info.isDir())
-                files.append(OpenedFonts::gather({info.absoluteFilePath()}).fonts);
+                files.append(OpenedFonts::gather({info.absoluteFilePath()}).files);
             else
                 files.append(info.absoluteFilePath());
         }
     }
-    const FontIndexCache::Files cached = cacheFile.isEmpty() ? FontIndexCache::Files() : FontIndexCache::load(cacheFile);
+    const FontIndexCache::Files cached =
+        cacheFile.isEmpty() ? FontIndexCache::Files() : FontIndexCache::load(cacheFile);
     const FontIndex::Built built = FontIndex::buildNow(files, cached);
     if (!cacheFile.isEmpty() && built.filesRead > 0)
         FontIndexCache::save(cacheFile, built.files);
@@ -118,7 +119,10 @@ QString FontListing::toLine(const Face& face)
 {
     const FaceFacts& facts = face.facts;
     if (!facts.isReadable())
-        return QStringLiteral("%1\t\t%2\t%3\terror: %4").arg(face.name, facts.file).arg(facts.faceIndex).arg(facts.error);
+        return QStringLiteral("%1\t\t%2\t%3\terror: %4")
+            .arg(face.name, facts.file)
+            .arg(facts.faceIndex)
+            .arg(facts.error);
     return QStringList{facts.family, facts.style, facts.file, QString::number(facts.faceIndex),
                        TypefaceCategories::key(facts.category)}
         .join(QLatin1Char('\t'));

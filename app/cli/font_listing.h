@@ -22,7 +22,8 @@ public:
 
     // files empty: the installed fonts. Folders given are searched for font files, as when opened.
     static QList<Face> faces(const QStringList& files, const QString& cacheFile);
-    // One object with the keys scripts rely on; a face that cannot be read has `error` besides the file's keys.
+    // One object with the keys scripts rely on; a face that cannot be read has `error` besides the file's
+    // keys.
     static QJsonObject toJson(const Face& face);
     // family, style, file, face index and category, tab-separated.
     static QString toLine(const Face& face);

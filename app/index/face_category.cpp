@@ -154,7 +154,7 @@ FaceCategory::Measured FaceCategory::measure(FT_FaceRec_* face)
 TypefaceCategory FaceCategory::read(FT_FaceRec_* face, const Declared& declared)
 {
     // Symbol faces write no text of any script; a face of another script that has few Latin letters does.
-    const bool writesText = declared.latinLetters >= 26 || declared.otherScriptLetters >= 100;
+    const bool writesText = declared.latinLetters >= 26 || declared.otherScriptLetters >= 20;
     if (declared.symbolEncoded || !writesText)
         return TypefaceCategory::symbol;
     if (declared.monospace)

@@ -138,7 +138,8 @@ FaceFacts readOpen(FT_Face face, FaceFacts facts)
         }
     }
     const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
-    facts.monospace = FT_IS_FIXED_WIDTH(face) || (post && post->isFixedPitch != 0) || equalLatinAdvances(face);
+    facts.monospace =
+        FT_IS_FIXED_WIDTH(face) || (post && post->isFixedPitch != 0) || equalLatinAdvances(face);
     facts.axes = readAxes(face);
     facts.features = FontDetails::readFeatures(face);
 
@@ -185,7 +186,8 @@ FreeTypeFacePtr open(const QString& filePath, int faceIndex, QString* error)
     }
     if (const int code = FontFileStream::openFace(library, filePath, faceIndex, &face); code != 0) {
         const char* text = FT_Error_String(code);
-        *error = text ? QString::fromLatin1(text) : QStringLiteral("not a font (FreeType error %1)").arg(code);
+        *error =
+            text ? QString::fromLatin1(text) : QStringLiteral("not a font (FreeType error %1)").arg(code);
         return nullptr;
     }
     return FreeTypeFacePtr(face);
@@ -215,4 +217,17 @@ QList<FaceFacts> FaceFacts::readFile(const QString& filePath)
         faces.append(std::move(facts));
     }
     return faces;
+}
+
+void FaceFacts::Sharing::share(FaceFacts& facts)
+{
+    for (QString* text : {&facts.family, &facts.style, &facts.licence.kind, &facts.licence.text,
+                          &facts.licence.url, &facts.designer, &facts.vendor, &facts.version, &facts.error}) {
+        if (!text->isEmpty())
+            *text = *m_texts.insert(*text);
+    }
+    for (QStringList* list : {&facts.features, &facts.scripts, &facts.languages, &facts.colour}) {
+        if (!list->isEmpty())
+            *list = *m_lists.insert(*list);
+    }
 }

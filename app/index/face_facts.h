@@ -4,6 +4,7 @@
 #include "typeface_category.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -58,6 +59,17 @@ struct FaceFacts {
     bool operator==(const FaceFacts&) const = default;
     bool isReadable() const { return error.isEmpty(); }
     bool isVariable() const { return !axes.isEmpty(); }
+
+    // Makes equal texts and lists of many faces (languages, features, licence texts) share one copy: at tens
+    // of thousands of faces the copies would be most of the index's memory.
+    class Sharing {
+    public:
+        void share(FaceFacts& facts);
+
+    private:
+        QSet<QString> m_texts;
+        QSet<QStringList> m_lists;
+    };
 
     // Every face of a file, in order; one record with `error` set when the file is no font (or none of its
     // faces opens).

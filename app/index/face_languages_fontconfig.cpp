@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 // fcfreetype.h needs fontconfig.h first.
 #include <fontconfig/fontconfig.h>
+
 #include <fontconfig/fcfreetype.h>
 
 #include <algorithm>
@@ -30,12 +31,14 @@ const std::vector<Orthography>& orthographies()
         while (FcChar8* language = FcStrListNext(list)) {
             if (const FcCharSet* characters = FcLangGetCharSet(language)) {
                 read.push_back(
-                    {FaceLanguages::bcp47(QString::fromUtf8(reinterpret_cast<const char*>(language))), characters});
+                    {FaceLanguages::bcp47(QString::fromUtf8(reinterpret_cast<const char*>(language))),
+                     characters});
             }
         }
         FcStrListDone(list);
         FcStrSetDestroy(languages);
-        std::sort(read.begin(), read.end(), [](const Orthography& a, const Orthography& b) { return a.tag < b.tag; });
+        std::sort(read.begin(), read.end(),
+                  [](const Orthography& a, const Orthography& b) { return a.tag < b.tag; });
         return read;
     }();
     return all;
@@ -46,7 +49,7 @@ const std::vector<Orthography>& orthographies()
 QStringList FaceLanguages::read(FT_FaceRec_* face)
 {
     const std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)> characters(FcFreeTypeCharSet(face, nullptr),
-                                                                            &FcCharSetDestroy);
+                                                                             &FcCharSetDestroy);
     QStringList written;
     if (!characters)
         return written;

@@ -7,7 +7,8 @@
 
 #include <atomic>
 
-FontIndex::FontIndex(QString cacheFile, QObject* parent) : QObject(parent), m_cacheFile(std::move(cacheFile)) {}
+FontIndex::FontIndex(QString cacheFile, QObject* parent) : QObject(parent), m_cacheFile(std::move(cacheFile))
+{}
 
 FontIndex::~FontIndex()
 {
@@ -31,19 +32,48 @@ FontIndex::Built FontIndex::buildNow(const QStringList& files, const FontIndexCa
     };
     const std::function<Entry(const QString&)> index = [&cached](const QString& path) {
         const QFileInfo info(path);
-        if (const QList<FaceFacts>* kept = FontIndexCache::lookUp(cached, path, info.size(),
-                                                                  info.lastModified().toMSecsSinceEpoch()))
+        if (const QList<FaceFacts>* kept =
+                FontIndexCache::lookUp(cached, path, info.size(), info.lastModified().toMSecsSinceEpoch()))
             return Entry{path, *kept, false};
         return Entry{path, FaceFacts::readFile(path), true};
     };
     const QList<Entry> entries = QtConcurrent::blockingMapped(files, index);
     Built built;
+    FaceFacts::Sharing sharing;
+    built.faces.reserve(entries.size());
     for (const Entry& entry : entries) {
-        built.faces.append(entry.faces);
-        built.files.insert(entry.path, entry.faces);
+        QList<FaceFacts> faces = entry.faces;
+        for (FaceFacts& face : faces)
+            sharing.share(face);
+        built.faces.append(faces);
+        built.files.insert(entry.path, std::move(faces));
         built.filesRead += entry.read;
     }
+    shareFamilyCategories(built.faces);
     return built;
+}
+
+void FontIndex::shareFamilyCategories(QList<FaceFacts>& faces)
+{
+    // How far a face is from the family's regular upright style.
+    const auto distance = [](const FaceFacts& face) {
+        return (face.italic ? 10000 : 0) + std::abs(face.weight - 400) + 50 * std::abs(face.width - 5);
+    };
+    QHash<QString, const FaceFacts*> regular;
+    for (const FaceFacts& face : std::as_const(faces)) {
+        if (!face.isReadable())
+            continue;
+        const FaceFacts*& best = regular[face.family];
+        if (!best || distance(face) < distance(*best))
+            best = &face;
+    }
+    QHash<QString, TypefaceCategory> categories;
+    for (auto it = regular.cbegin(); it != regular.cend(); ++it)
+        categories.insert(it.key(), it.value()->category);
+    for (FaceFacts& face : faces) {
+        if (face.isReadable())
+            face.category = categories.value(face.family, face.category);
+    }
 }
 
 void FontIndex::build(const QStringList& files)
@@ -66,7 +96,8 @@ void FontIndex::build(const QStringList& files)
     });
     const QString cacheFile = m_cacheFile;
     m_watcher->setFuture(QtConcurrent::run([files, cacheFile] {
-        Built built = buildNow(files, cacheFile.isEmpty() ? FontIndexCache::Files() : FontIndexCache::load(cacheFile));
+        Built built =
+            buildNow(files, cacheFile.isEmpty() ? FontIndexCache::Files() : FontIndexCache::load(cacheFile));
         if (!cacheFile.isEmpty() && built.filesRead > 0)
             FontIndexCache::save(cacheFile, built.files);
         return built;

@@ -38,6 +38,10 @@ public:
     };
     static Built buildNow(const QStringList& files, const FontIndexCache::Files& cached);
 
+    // Gives every face of a typographic family the category of its regular upright face: the slanted and
+    // heavy styles of a serif family often lose the feet a measurement looks for.
+    static void shareFamilyCategories(QList<FaceFacts>& faces);
+
 signals:
     void finished();
 

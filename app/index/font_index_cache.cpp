@@ -32,11 +32,12 @@ static QDataStream& operator>>(QDataStream& in, FaceFacts::Axis& axis)
 
 static QDataStream& operator<<(QDataStream& out, const FaceFacts& facts)
 {
-    out << facts.file << qint32(facts.faceIndex) << qint32(facts.faceCount) << facts.fileSize << facts.modified
-        << facts.error << facts.family << facts.style << qint32(facts.weight) << qint32(facts.width)
-        << facts.italic << facts.monospace << facts.axes << facts.features << facts.scripts << facts.languages
-        << facts.colour << facts.licence.kind << facts.licence.text << facts.licence.url
-        << TypefaceCategories::key(facts.category) << facts.designer << facts.vendor << facts.version;
+    out << facts.file << qint32(facts.faceIndex) << qint32(facts.faceCount) << facts.fileSize
+        << facts.modified << facts.error << facts.family << facts.style << qint32(facts.weight)
+        << qint32(facts.width) << facts.italic << facts.monospace << facts.axes << facts.features
+        << facts.scripts << facts.languages << facts.colour << facts.licence.kind << facts.licence.text
+        << facts.licence.url << TypefaceCategories::key(facts.category) << facts.designer << facts.vendor
+        << facts.version;
     return out;
 }
 
@@ -50,7 +51,8 @@ static QDataStream& operator>>(QDataStream& in, FaceFacts& facts)
     in >> facts.file >> faceIndex >> faceCount >> facts.fileSize >> facts.modified >> facts.error >>
         facts.family >> facts.style >> weight >> width >> facts.italic >> facts.monospace >> facts.axes >>
         facts.features >> facts.scripts >> facts.languages >> facts.colour >> facts.licence.kind >>
-        facts.licence.text >> facts.licence.url >> category >> facts.designer >> facts.vendor >> facts.version;
+        facts.licence.text >> facts.licence.url >> category >> facts.designer >> facts.vendor >>
+        facts.version;
     facts.faceIndex = faceIndex;
     facts.faceCount = faceCount;
     facts.weight = weight;
@@ -88,12 +90,16 @@ FontIndexCache::Files FontIndexCache::load(const QString& cacheFile)
     if (readMagic != magic || readVersion != version)
         return {};
     Files files;
+    FaceFacts::Sharing sharing;
     quint32 count = 0;
     in >> count;
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         QString path;
         QList<FaceFacts> faces;
         in >> path >> faces;
+        // Shared as they are read, so the copies never pile up.
+        for (FaceFacts& face : faces)
+            sharing.share(face);
         files.insert(path, std::move(faces));
     }
     if (in.status() != QDataStream::Ok) {

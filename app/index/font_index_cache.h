@@ -14,7 +14,8 @@ public:
     using Files = QHash<QString, QList<FaceFacts>>;
 
     // The faces kept for path, if the file on disk still has the size and time they were read at.
-    static const QList<FaceFacts>* lookUp(const Files& files, const QString& path, qint64 size, qint64 modified);
+    static const QList<FaceFacts>* lookUp(const Files& files, const QString& path, qint64 size,
+                                          qint64 modified);
 
     static Files load(const QString& cacheFile);
     // Written whole and replaced at once; false (with a log line) when the folder cannot be written.

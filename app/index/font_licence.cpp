@@ -28,12 +28,14 @@ FontLicence FontLicence::recognise(const QString& text, const QString& url)
         licence.kind = QStringLiteral("Apache-2.0");
     else if (has(R"(ubuntu\s+font\s+licen[cs]e|font\.ubuntu\.com/(ufl|licence))"))
         licence.kind = QStringLiteral("UFL-1.0");
-    else if (has(R"(GNU\s+(General\s+Public\s+Licen[cs]e|GPL)|\bGPL\b)") && has(R"(font\s+exception|special\s+exception|embedded\s+in\s+a\s+document)"))
+    else if (has(R"(GNU\s+(General\s+Public\s+Licen[cs]e|GPL)|\bGPL\b)") &&
+             has(R"(font\s+exception|special\s+exception|embedded\s+in\s+a\s+document)"))
         licence.kind = QStringLiteral("GPL-font-exception");
     // "Changes are in the public domain" beside a copyright is not a public domain font.
-    else if (has(R"(creativecommons\.org/publicdomain/zero|\bCC0\b)") ||
-             (has(R"(^\W*(this\s+font\s+(software\s+)?is\s+)?(released\s+|dedicated\s+)?(in|into|to)?\s*(the\s+)?public\s+domain)") &&
-              !has(R"(copyright|\(c\)|©)")))
+    else if (
+        has(R"(creativecommons\.org/publicdomain/zero|\bCC0\b)") ||
+        (has(R"(^\W*(this\s+font\s+(software\s+)?is\s+)?(released\s+|dedicated\s+)?(in|into|to)?\s*(the\s+)?public\s+domain)") &&
+         !has(R"(copyright|\(c\)|©)")))
         licence.kind = QStringLiteral("public-domain");
     else
         licence.kind = QStringLiteral("other");
