@@ -369,8 +369,13 @@ void FontPreviewPage::updatePanel()
 
 void FontPreviewPage::updateSettingsPanel()
 {
-    m_settingsPanel->setValues({m_state->previewTexts(), !m_state->backgroundImage().isNone(),
-                                m_state->cardSize(), m_state->includesFontCollections()});
+    const bool hasImage = !m_state->backgroundImage().isNone();
+    // A size typed in pixels is what an export at the image's own size gets, else what the card shows.
+    const QSize imageSize = hasImage ? m_state->backgroundImageSize().value_or(QSize()) : QSize();
+    const double referenceWidth =
+        imageSize.isEmpty() ? CardSizes::width(m_state->cardSize()) : double(imageSize.width());
+    m_settingsPanel->setValues({m_state->previewTexts(), hasImage, m_state->cardSize(),
+                                m_state->includesFontCollections(), referenceWidth});
 }
 
 void FontPreviewPage::updateFilterBar()

@@ -284,7 +284,8 @@ void SettingsPanel::updateTexts(const QList<PreviewTextConfig>& shownTexts)
         next[i]->setValues({.index = int(i),
                             .config = m_values.texts.at(i),
                             .canDelete = count > 1,
-                            .hasBackgroundImage = m_values.hasBackgroundImage});
+                            .hasBackgroundImage = m_values.hasBackgroundImage,
+                            .referenceWidth = m_values.referenceWidth});
     }
     const bool arrangementChanged = next != m_items;
     m_items = next;

@@ -26,6 +26,9 @@ public:
         bool hasBackgroundImage = false;
         CardSize cardSize = CardSize::small;
         bool includeFontCollections = false;
+        // The width in pixels the texts' sizes are shares of: the background image's own width when one is
+        // set, else the card's. The editors show each size in these pixels.
+        double referenceWidth = 0.0;
 
         bool operator==(const Values&) const = default;
     };

@@ -1,5 +1,6 @@
 #include "text_settings_item.h"
 
+#include "font_size_field.h"
 #include "typography_settings.h"
 #include "ui/color/color_picker_button.h"
 #include "ui/widgets/outlined_box.h"
@@ -75,6 +76,14 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
     m_fontSizeSlider->setAccessibleName(l10n.fontSizeLabel());
     connect(m_fontSizeSlider, &QSlider::valueChanged, this,
             [this](int step) { emit fontSizeRatioChanged(fontSizeRatio(step)); });
+    m_fontSizeField = new FontSizeField(this);
+    m_fontSizeField->setAccessibleName(l10n.fontSizeInPixels());
+    connect(m_fontSizeField, &FontSizeField::fontSizeRatioChanged, this,
+            &TextSettingsItem::fontSizeRatioChanged);
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(label(l10n.fontSizeLabel(), this));
+    sizeRow->addStretch();
+    sizeRow->addWidget(m_fontSizeField);
 
     m_fontWeightValue = label({}, this, QStringLiteral("fontWeightValue"));
     auto* weightRow = new QHBoxLayout;
@@ -139,7 +148,7 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
     layout->addSpacing(8);
     layout->addWidget(fieldBox);
     layout->addSpacing(8);
-    layout->addWidget(label(l10n.fontSizeLabel(), this));
+    layout->addLayout(sizeRow);
     layout->addWidget(m_fontSizeSlider);
     layout->addSpacing(8);
     layout->addLayout(weightRow);
@@ -170,7 +179,8 @@ void TextSettingsItem::setValues(const Values& values)
     m_values = values;
     const PreviewTextConfig& config = values.config;
 
-    m_heading->setText(AppLocalizations::current().textLabel(values.index + 1));
+    const AppLocalizations& l10n = AppLocalizations::current();
+    m_heading->setText(l10n.textLabel(values.index + 1));
     m_wording = config.text();
     // Setting the wording moves the cursor to the start and clears the undo history.
     if (m_field->toPlainText() != config.text())
@@ -179,6 +189,9 @@ void TextSettingsItem::setValues(const Values& values)
     m_field->setAccessibleName(m_heading->text());
 
     m_fontSizeSlider->showStep(fontSizeStep(config.fontSizeRatio()));
+    m_fontSizeField->showSize(config.fontSizeRatio(), values.referenceWidth);
+    m_fontSizeField->setToolTip(values.hasBackgroundImage ? l10n.fontSizeAtImageSize()
+                                                          : l10n.fontSizeAtCardSize());
 
     m_fontWeightValue->setText(QString::number(config.fontWeight()));
     QFont weightFont = font();

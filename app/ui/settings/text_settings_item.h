@@ -8,6 +8,7 @@
 #include <optional>
 
 class ColorPickerButton;
+class FontSizeField;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -27,6 +28,9 @@ public:
         PreviewTextConfig config;
         bool canDelete = false;
         bool hasBackgroundImage = false;
+        // The width in pixels the size is a share of: the background image's own width when one is set
+        // (what an export at that size gets), else the card's. Zero hides the typed size.
+        double referenceWidth = 0.0;
 
         bool operator==(const Values&) const = default;
     };
@@ -72,6 +76,7 @@ private:
     QLabel* m_heading;
     QPlainTextEdit* m_field;
     QToolButton* m_deleteButton;
+    FontSizeField* m_fontSizeField;
     ValueSlider* m_fontSizeSlider;
     QLabel* m_fontWeightValue;
     ValueSlider* m_fontWeightSlider;
