@@ -176,6 +176,11 @@ QString ColorPicker::readout() const
            QStringLiteral(", A: %1%").arg(std::lround(100.0 * qAlpha(m_color) / 255));
 }
 
+void ColorPicker::setEyedropperEnabled(bool enabled)
+{
+    m_eyedropper->setEnabled(enabled);
+}
+
 QString ColorPicker::hexText() const
 {
     return m_hexField->text();

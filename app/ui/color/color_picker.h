@@ -24,6 +24,8 @@ public:
     QString readout() const;
     // The hex field's text: "#RRGGBB", or "#AARRGGBB" when the colour is not opaque.
     QString hexText() const;
+    // The eyedropper works only where there is an image to take a colour from.
+    void setEyedropperEnabled(bool enabled);
 
 signals:
     void colorChanged(QRgb color);

@@ -2,9 +2,13 @@
 
 #include "core/font_change_watcher.h"
 #include "font_preview_page_state.h"
+#include "ui/settings/text_settings_item.h"
 
 #include <QEasingCurve>
 #include <QWidget>
+
+#include <optional>
+#include <utility>
 
 class BackgroundImageLoader;
 class BusyIndicator;
@@ -21,6 +25,7 @@ class MessageBar;
 class SettingsPanel;
 class QLabel;
 class QPropertyAnimation;
+class QShortcut;
 class QStackedWidget;
 class QToolButton;
 
@@ -82,6 +87,10 @@ private:
     void updateFilterBar();
     void placeFloatingControls();
     void confirmRestoreDefaults();
+    // The eyedropper: the next click on a card's picture gives this text's colour the image's there.
+    void startColorPick(int textIndex, TextColorRole role);
+    void takePickedColor(QPointF fraction);
+    void endColorPick();
 
     FontPreviewPageState* m_state;
     QPropertyAnimation* m_panelAnimation;
@@ -106,4 +115,6 @@ private:
     FontInstallAction* m_installAction = nullptr;
     QToolButton* m_openFonts = nullptr;
     QToolButton* m_closeOpened = nullptr;
+    std::optional<std::pair<int, TextColorRole>> m_colorPick;
+    QShortcut* m_cancelColorPick = nullptr;
 };

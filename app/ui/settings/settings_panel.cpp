@@ -257,6 +257,8 @@ TextSettingsItem* SettingsPanel::createItem(int index)
     });
     connect(item, &TextSettingsItem::centerRequested, this,
             [this, item] { emit centerRequested(item->index()); });
+    connect(item, &TextSettingsItem::eyedropperRequested, this,
+            [this, item](TextColorRole role) { emit eyedropperRequested(item->index(), role); });
     return item;
 }
 

@@ -2,6 +2,7 @@
 
 #include "models/card_size.h"
 #include "models/preview_text_config.h"
+#include "text_settings_item.h"
 
 #include <QList>
 #include <QRgb>
@@ -13,7 +14,6 @@ class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QVBoxLayout;
-class TextSettingsItem;
 
 // The panel in which the user sets the background image, the card size and the sample texts. It shows
 // the values it is given and reports every action through a signal; the workspace changes its state and
@@ -64,6 +64,8 @@ signals:
     void outlineColorChanged(int index, QRgb color);
     void typographyChanged(int index, const TextTypography& typography);
     void centerRequested(int index);
+    // The user wants to take this text's fill or outline colour from a point of the background image.
+    void eyedropperRequested(int index, TextColorRole role);
 
 private:
     QWidget* buildImageSection();

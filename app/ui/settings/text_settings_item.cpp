@@ -113,6 +113,8 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
     m_fontColorButton = new ColorPickerButton(l10n.textColorLabel(), this);
     m_fontColorButton->setObjectName(QStringLiteral("fontColorButton"));
     connect(m_fontColorButton, &ColorPickerButton::colorChanged, this, &TextSettingsItem::fontColorChanged);
+    connect(m_fontColorButton, &ColorPickerButton::eyedropperRequested, this,
+            [this] { emit eyedropperRequested(TextColorRole::fill); });
 
     auto* outlineHeading = label(l10n.outlineLabel(), this);
     outlineHeading->setFont(SettingsStyle::smallTitle(font()));
@@ -136,6 +138,8 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
     m_outlineColorButton->setObjectName(QStringLiteral("outlineColorButton"));
     connect(m_outlineColorButton, &ColorPickerButton::colorChanged, this,
             &TextSettingsItem::outlineColorChanged);
+    connect(m_outlineColorButton, &ColorPickerButton::eyedropperRequested, this,
+            [this] { emit eyedropperRequested(TextColorRole::outline); });
 
     m_typography = new TypographySettings(values.config.typography(), this);
     m_typography->setObjectName(QStringLiteral("typographySettings"));
@@ -201,6 +205,8 @@ void TextSettingsItem::setValues(const Values& values)
 
     m_centerRow->setVisible(values.hasBackgroundImage);
     m_fontColorButton->setColor(config.fontColor());
+    m_fontColorButton->setEyedropperEnabled(values.hasBackgroundImage);
+    m_outlineColorButton->setEyedropperEnabled(values.hasBackgroundImage);
 
     m_outlineWidthValue->setText(outlineWidthText(config.outlineWidth()));
     m_outlineWidthSlider->showStep(outlineWidthStep(config.outlineWidth()));

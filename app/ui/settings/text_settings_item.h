@@ -16,6 +16,9 @@ class QToolButton;
 class TypographySettings;
 class ValueSlider;
 
+// Which of a text's two colours an action is for.
+enum class TextColorRole { fill, outline };
+
 // The editor of one sample text in the settings panel: wording, size, weight, centring, fill colour,
 // outline and, in a collapsed section, typography. Each control reports its new value without the text's
 // index; the panel adds it.
@@ -63,6 +66,8 @@ signals:
     void outlineColorChanged(QRgb color);
     void typographyChanged(const TextTypography& typography);
     void centerRequested();
+    // The eyedropper of the text's fill or outline colour was pressed.
+    void eyedropperRequested(TextColorRole role);
     void deleteRequested();
 
 private:
