@@ -132,8 +132,8 @@ private slots:
         QTest::addColumn<int>("card");
         QTest::addColumn<QPointF>("fraction");
         QTest::addColumn<QRgb>("color");
-        QTest::newRow("fill, first card, top left") << QByteArray("fontColorButton") << 0 << QPointF(0.2, 0.2)
-                                                    << topLeft;
+        QTest::newRow("fill, first card, top left")
+            << QByteArray("fontColorButton") << 0 << QPointF(0.2, 0.2) << topLeft;
         QTest::newRow("fill, second card, bottom right")
             << QByteArray("fontColorButton") << 1 << QPointF(0.9, 0.8) << bottomRight;
         QTest::newRow("outline, third card, top right")
@@ -208,7 +208,8 @@ private slots:
         makePage(false);
         ColorPickerButton* colors = colorButton("fontColorButton");
         colors->openPicker();
-        QVERIFY(!colors->picker()->findChild<QAbstractButton*>(QStringLiteral("eyedropperButton"))->isEnabled());
+        QVERIFY(
+            !colors->picker()->findChild<QAbstractButton*>(QStringLiteral("eyedropperButton"))->isEnabled());
     }
 };
 

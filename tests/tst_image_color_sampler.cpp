@@ -21,7 +21,8 @@ void Tst_image_color_sampler::colorUnderThePoint_data()
     // under the picture lightens.
     QTest::newRow("top-left corner") << QPointF(0, 0) << true << QRgb(0xFF102030);
     QTest::newRow("inside the second pixel") << QPointF(0.3, 0.4) << true << QRgb(0xFF405060);
-    QTest::newRow("on the border between columns goes right") << QPointF(0.5, 0.0) << true << QRgb(0xFF708090);
+    QTest::newRow("on the border between columns goes right")
+        << QPointF(0.5, 0.0) << true << QRgb(0xFF708090);
     QTest::newRow("bottom-right corner is the last pixel") << QPointF(1, 1) << true << QRgb(0xFF7F7FFF);
     QTest::newRow("second row") << QPointF(0.1, 0.6) << true << QRgb(0xFFFF0000);
     QTest::newRow("left of the picture") << QPointF(-0.01, 0.5) << false << QRgb(0);

@@ -204,6 +204,8 @@ QWidget* FontPreviewPage::buildBody()
     column->setSpacing(0);
 
     m_filterBar = new FontFilterBar(body);
+    // The bar folds onto more rows on a narrow window; the settings tab keeps clear of it.
+    m_filterBar->installEventFilter(this);
     column->addWidget(m_filterBar);
     connect(m_filterBar, &FontFilterBar::sortChanged, m_state, &FontPreviewPageState::setSortType);
     connect(m_filterBar, &FontFilterBar::categoryChanged, m_state,
@@ -358,7 +360,8 @@ void FontPreviewPage::updateFontList(FontPreviewPageState::Aspects aspects)
 void FontPreviewPage::updatePanel()
 {
     const bool open = m_state->isSettingsPanelOpen();
-    const int fullWidth = int(width() * panelWidthShare);
+    // A share of the window, but never so narrow that the panel's controls are cut (below about 1070 px).
+    const int fullWidth = std::max(int(width() * panelWidthShare), m_settingsPanel->narrowestWidth());
     m_sidePlace->setVisible(open);
     const int sideWidth = int(fullWidth * settingsPanelFactor());
     m_sidePlace->setFixedWidth(sideWidth);
@@ -383,6 +386,9 @@ void FontPreviewPage::updateSettingsPanel()
         imageSize.isEmpty() ? CardSizes::width(m_state->cardSize()) : double(imageSize.width());
     m_settingsPanel->setValues({m_state->previewTexts(), hasImage, m_state->cardSize(),
                                 m_state->includesFontCollections(), referenceWidth});
+    // A longer read-out may need a wider panel on a narrow window.
+    if (m_settingsPanel->narrowestWidth() > m_settingsPanel->width())
+        updatePanel();
 }
 
 void FontPreviewPage::updateFilterBar()
@@ -431,6 +437,13 @@ void FontPreviewPage::closeEvent(QCloseEvent* event)
     // The last change may still wait for its save: the file holds it before the window goes.
     m_state->saveNow();
     QWidget::closeEvent(event);
+}
+
+bool FontPreviewPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_filterBar && event->type() == QEvent::Resize)
+        placeFloatingControls();
+    return QWidget::eventFilter(watched, event);
 }
 
 void FontPreviewPage::confirmRestoreDefaults()
@@ -486,7 +499,9 @@ void FontPreviewPage::endColorPick()
 void FontPreviewPage::placeFloatingControls()
 {
     const QSize tab = m_settingsTab->sizeHint();
-    m_settingsTab->setGeometry(width() - tab.width(), titleBarHeight + settingsTabTop, tab.width(),
+    // As far below the filter bar as below a bar of one row.
+    const int folded = std::max(0, m_filterBar->height() - m_filterBar->sizeHint().height());
+    m_settingsTab->setGeometry(width() - tab.width(), titleBarHeight + settingsTabTop + folded, tab.width(),
                                tab.height());
     m_settingsTab->raise();
     const QSize bar = m_cardSizeBar->sizeHint();

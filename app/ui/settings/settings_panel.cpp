@@ -15,9 +15,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -113,7 +115,7 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent)
     columnLayout->addWidget(restore, 0, Qt::AlignHCenter);
     columnLayout->addStretch();
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = m_scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("settingsScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -131,6 +133,13 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent)
 }
 
 SettingsPanel::~SettingsPanel() = default;
+
+int SettingsPanel::narrowestWidth() const
+{
+    const int column = m_scroll->widget()->minimumSizeHint().width() +
+                       m_scroll->verticalScrollBar()->sizeHint().width() + 2 * m_scroll->frameWidth();
+    return std::max(column, layout()->minimumSize().width());
+}
 
 QWidget* SettingsPanel::buildImageSection()
 {

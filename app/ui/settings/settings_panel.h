@@ -13,6 +13,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
+class QScrollArea;
 class QVBoxLayout;
 
 // The panel in which the user sets the background image, the card size and the sample texts. It shows
@@ -41,6 +42,10 @@ public:
     // cursor, and a slider being dragged is left alone.
     void setValues(const Values& values);
     const Values& values() const { return m_values; }
+
+    // The narrowest the panel can be with every control whole. The scroll area around its column does
+    // not pass the column's minimum on, so the panel's own minimum size does not say it.
+    int narrowestWidth() const;
 
 signals:
     void closeRequested();
@@ -86,4 +91,5 @@ private:
     QList<QWidget*> m_dividers;
     QWidget* m_addBox = nullptr;
     QCheckBox* m_collections = nullptr;
+    QScrollArea* m_scroll = nullptr;
 };
