@@ -147,6 +147,25 @@ class Screenshots:
         self.save("restored-session.png")
         self.app.close()
 
+    def small_screen(self):
+        # A laptop's 1024 x 768: the panel stays open beside the grid and the filter bar folds onto a second
+        # row once two cards are ticked.
+        self.app = App(self.session, self.args.app, language="en")
+        if self.app.window is None:
+            raise RuntimeError("the window did not appear")
+        self.session.run("xdotool", "windowsize", str(self.app.window), "1024", "768")
+        time.sleep(1.5)
+        # The first row's check boxes at this width; the first tick folds the bar, and the cards move down.
+        self.click((21, 119))
+        time.sleep(0.6)
+        self.click((340, 149))
+        self.session.move(*OUT_OF_THE_WAY)
+        time.sleep(0.5)
+        path = os.path.join(self.args.output, "small-screen.png")
+        self.session.shot().save(path, crop=self.app.rect(0, 0, 1024, 768))
+        print(f"wrote {path}", flush=True)
+        self.app.close()
+
     def opened(self):
         # A downloaded pack given on the command line: its cards come first, marked as not installed; the
         # one whose name an installed family has is named after its folder.
@@ -184,6 +203,7 @@ def main():
         try:
             shots.english(backdrop)
             shots.restored()
+            shots.small_screen()
             shots.japanese()
             shots.opened()
         finally:
