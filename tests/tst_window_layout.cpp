@@ -1,6 +1,7 @@
 #include "core/favorites_manager.h"
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
+#include "l10n/app_localizations.h"
 #include "test_main.h"
 #include "test_page.h"
 #include "ui/grid/font_grid_view.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPropertyAnimation>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -55,7 +57,8 @@ bool related(const QWidget* a, const QWidget* b)
 QString describe(const QWidget* widget)
 {
     QString name = widget->objectName();
-    if (const auto* button = qobject_cast<const QAbstractButton*>(widget); button && !button->text().isEmpty())
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        button && !button->text().isEmpty())
         name += QStringLiteral(" \"%1\"").arg(button->text());
     if (name.isEmpty())
         name = widget->accessibleName();
@@ -88,9 +91,7 @@ class Tst_window_layout final : public QObject {
         if (state.isSettingsPanelOpen() != panelOpen)
             state.toggleSettingsPanel();
         m_page->resize(size);
-        [&] {
-            QTRY_COMPARE(m_page->settingsPanelAnimation()->state(), QAbstractAnimation::Stopped);
-        }();
+        [&] { QTRY_COMPARE(m_page->settingsPanelAnimation()->state(), QAbstractAnimation::Stopped); }();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         return *m_page;
     }
@@ -138,15 +139,21 @@ private slots:
 
     void everyControlWholeAndApart_data()
     {
+        QTest::addColumn<QLocale::Language>("language");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("panelOpen");
         QTest::addColumn<int>("selected");
-        for (const QSize size : {QSize(640, 480), QSize(800, 600), QSize(1024, 768), QSize(1280, 720), QSize(1920, 1080)}) {
-            for (const bool open : {true, false}) {
-                for (const int selected : {0, 2}) {
-                    QTest::addRow("%dx%d, panel %s, %d selected", size.width(), size.height(),
-                                  open ? "open" : "closed", selected)
-                        << size << open << selected;
+        const QList<QSize> sizes{QSize(640, 480), QSize(800, 600), QSize(1024, 768), QSize(1280, 720),
+                                 QSize(1920, 1080)};
+        for (const QLocale::Language language : {QLocale::English, QLocale::Japanese}) {
+            for (const QSize size : sizes) {
+                for (const bool open : {true, false}) {
+                    for (const int selected : {0, 2}) {
+                        QTest::addRow("%s, %dx%d, panel %s, %d selected",
+                                      language == QLocale::English ? "en" : "ja", size.width(), size.height(),
+                                      open ? "open" : "closed", selected)
+                            << language << size << open << selected;
+                    }
                 }
             }
         }
@@ -154,6 +161,10 @@ private slots:
 
     void everyControlWholeAndApart()
     {
+        QFETCH(QLocale::Language, language);
+        // The controls take their wording when they are made.
+        AppLocalizations::install(language);
+        const auto english = qScopeGuard([] { AppLocalizations::install(QLocale::English); });
         QFETCH(QSize, size);
         QFETCH(bool, panelOpen);
         QFETCH(int, selected);
@@ -175,7 +186,8 @@ private slots:
             } else {
                 QVERIFY2(area.contains(rect), qPrintable(describe(widget) + QStringLiteral(" is cut")));
             }
-            if (const auto* button = qobject_cast<const QAbstractButton*>(widget); button && !button->text().isEmpty())
+            if (const auto* button = qobject_cast<const QAbstractButton*>(widget);
+                button && !button->text().isEmpty())
                 QVERIFY2(button->sizeHint().width() <= button->width(),
                          qPrintable(describe(widget) + QStringLiteral(" is too narrow for its text: %1 < %2")
                                                            .arg(button->width())
@@ -190,8 +202,8 @@ private slots:
                 const QRect a(shown[i]->mapTo(&page, QPoint(0, 0)), shown[i]->size());
                 const QRect b(shown[j]->mapTo(&page, QPoint(0, 0)), shown[j]->size());
                 const QRect overlap = a & b & shownArea(shown[i], &page) & shownArea(shown[j], &page);
-                QVERIFY2(overlap.isEmpty(), qPrintable(describe(shown[i]) + QStringLiteral(" lies over ") +
-                                                      describe(shown[j])));
+                QVERIFY2(overlap.isEmpty(),
+                         qPrintable(describe(shown[i]) + QStringLiteral(" lies over ") + describe(shown[j])));
             }
         }
     }

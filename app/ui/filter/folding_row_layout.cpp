@@ -88,7 +88,8 @@ QSize FoldingRowLayout::minimumSize() const
         group += entry.item->sizeHint().width();
         widest = std::max(widest, group);
     }
-    return QSize(widest + margins.left() + margins.right(), heightForWidth(widest + margins.left() + margins.right()));
+    return QSize(widest + margins.left() + margins.right(),
+                 heightForWidth(widest + margins.left() + margins.right()));
 }
 
 QSize FoldingRowLayout::sizeHint() const
@@ -178,7 +179,8 @@ int FoldingRowLayout::arrange(const QRect& rect, bool apply, int* rows) const
                     }
                     first = false;
                     const QSize size = entry.item->sizeHint();
-                    entry.item->setGeometry(QRect(x, top + (height - size.height()) / 2, size.width(), size.height()));
+                    entry.item->setGeometry(
+                        QRect(x, top + (height - size.height()) / 2, size.width(), size.height()));
                     x += size.width();
                 }
             }
