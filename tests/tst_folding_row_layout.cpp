@@ -30,23 +30,24 @@ void Tst_folding_row_layout::foldsGroupByGroup_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("rows");
     QTest::addColumn<QList<QRect>>("places");
-    // Groups: [a 100, b 50] | 20, [c 80] | 10, trailing [d 60 | 5, e 40 (height 30)]; margins 10, rows 8 apart.
-    // One row needs 10 + 150 + 20 + 80 + 10 + 105 + 10 = 385.
+    // Groups: [a 100, b 50] | 20, [c 80] | 10, trailing [d 60 | 5, e 40 (height 30)]; margins 10, rows 8
+    // apart. One row needs 10 + 150 + 20 + 80 + 10 + 105 + 10 = 385.
     QTest::newRow("all on one row, trailing at the right end")
         << 500 << 1
-        << QList<QRect>{{10, 15, 100, 20}, {110, 15, 50, 20}, {180, 15, 80, 20}, {385, 15, 60, 20},
-                        {450, 10, 40, 30}};
-    QTest::newRow("just wide enough") << 385 << 1
-                                      << QList<QRect>{{10, 15, 100, 20}, {110, 15, 50, 20}, {180, 15, 80, 20},
-                                                      {270, 15, 60, 20}, {335, 10, 40, 30}};
+        << QList<QRect>{
+               {10, 15, 100, 20}, {110, 15, 50, 20}, {180, 15, 80, 20}, {385, 15, 60, 20}, {450, 10, 40, 30}};
+    QTest::newRow("just wide enough")
+        << 385 << 1
+        << QList<QRect>{
+               {10, 15, 100, 20}, {110, 15, 50, 20}, {180, 15, 80, 20}, {270, 15, 60, 20}, {335, 10, 40, 30}};
     QTest::newRow("one short: the trailing group folds, its spacing dropped")
         << 384 << 2
-        << QList<QRect>{{10, 10, 100, 20}, {110, 10, 50, 20}, {180, 10, 80, 20}, {269, 43, 60, 20},
-                        {334, 38, 40, 30}};
+        << QList<QRect>{
+               {10, 10, 100, 20}, {110, 10, 50, 20}, {180, 10, 80, 20}, {269, 43, 60, 20}, {334, 38, 40, 30}};
     QTest::newRow("each group on its own row")
         << 200 << 3
-        << QList<QRect>{{10, 10, 100, 20}, {110, 10, 50, 20}, {10, 38, 80, 20}, {85, 71, 60, 20},
-                        {150, 66, 40, 30}};
+        << QList<QRect>{
+               {10, 10, 100, 20}, {110, 10, 50, 20}, {10, 38, 80, 20}, {85, 71, 60, 20}, {150, 66, 40, 30}};
 }
 
 void Tst_folding_row_layout::foldsGroupByGroup()
@@ -58,8 +59,8 @@ void Tst_folding_row_layout::foldsGroupByGroup()
     auto* layout = new FoldingRowLayout(&bar);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setRowSpacing(8);
-    const QList<QWidget*> controls{control(&bar, 100), control(&bar, 50), control(&bar, 80), control(&bar, 60),
-                                   control(&bar, 40, 30)};
+    const QList<QWidget*> controls{control(&bar, 100), control(&bar, 50), control(&bar, 80),
+                                   control(&bar, 60), control(&bar, 40, 30)};
     layout->addControl(controls[0], 0, true);
     layout->addControl(controls[1], 0, false);
     layout->addControl(controls[2], 20, true);

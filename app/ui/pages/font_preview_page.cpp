@@ -6,9 +6,9 @@
 #include "core/opened_fonts.h"
 #include "font_details_opener.h"
 #include "font_install_action.h"
+#include "image_eyedropper.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_theme.h"
-#include "ui/color/image_color_sampler.h"
 #include "ui/drop/drag_drop_target.h"
 #include "ui/filter/font_filter_bar.h"
 #include "ui/grid/font_grid_view.h"
@@ -80,12 +80,9 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
     connect(m_state->imageLoader(), &BackgroundImageLoader::imageReady, this, &FontPreviewPage::updateGrid);
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, m_filterBar, &FontFilterBar::focusSearch);
-    m_cancelColorPick = new QShortcut(Qt::Key_Escape, this);
-    m_cancelColorPick->setEnabled(false);
-    connect(m_cancelColorPick, &QShortcut::activated, this, &FontPreviewPage::endColorPick);
-    connect(m_settingsPanel, &SettingsPanel::eyedropperRequested, this, &FontPreviewPage::startColorPick);
-    connect(m_grid, &FontGridView::picturePointPicked, this, &FontPreviewPage::takePickedColor);
-    connect(m_grid, &FontGridView::pointPickingMissed, this, &FontPreviewPage::endColorPick);
+    m_eyedropper = new ImageEyedropper(*m_state, *m_grid, this);
+    connect(m_settingsPanel, &SettingsPanel::eyedropperRequested, m_eyedropper, &ImageEyedropper::start);
+    connect(m_eyedropper, &ImageEyedropper::message, m_messageBar, &MessageBar::showMessage);
 
     m_cardExporter = new CardExporter(*m_state, this);
     connect(m_cardExporter, &CardExporter::message, m_messageBar, &MessageBar::showMessage);
@@ -461,39 +458,6 @@ void FontPreviewPage::confirmRestoreDefaults()
             m_state->restoreDefaults();
     });
     box->open();
-}
-
-void FontPreviewPage::startColorPick(int textIndex, TextColorRole role)
-{
-    m_colorPick = std::pair(textIndex, role);
-    m_grid->setPickingPoint(true);
-    m_cancelColorPick->setEnabled(true);
-    m_messageBar->showMessage(AppLocalizations::current().pickColorPrompt());
-}
-
-void FontPreviewPage::takePickedColor(QPointF fraction)
-{
-    const auto pick = m_colorPick;
-    endColorPick();
-    const QList<PreviewTextConfig> texts = m_state->previewTexts();
-    const std::optional<QRgb> picked =
-        ImageColorSampler::colorAt(m_state->imageLoader()->decodedImage(), fraction);
-    if (!pick || !picked || pick->first < 0 || pick->first >= texts.size())
-        return;
-    // The image gives the hue; the text keeps the opacity it had.
-    const PreviewTextConfig& text = texts.at(pick->first);
-    const auto withOpacityOf = [&](QRgb kept) { return (kept & 0xFF000000) | (*picked & 0x00FFFFFF); };
-    if (pick->second == TextColorRole::fill)
-        m_state->changeText(pick->first, {.fontColor = withOpacityOf(text.fontColor())});
-    else
-        m_state->changeText(pick->first, {.outlineColor = withOpacityOf(text.outlineColor())});
-}
-
-void FontPreviewPage::endColorPick()
-{
-    m_colorPick.reset();
-    m_grid->setPickingPoint(false);
-    m_cancelColorPick->setEnabled(false);
 }
 
 void FontPreviewPage::placeFloatingControls()

@@ -2,13 +2,9 @@
 
 #include "core/font_change_watcher.h"
 #include "font_preview_page_state.h"
-#include "ui/settings/text_settings_item.h"
 
 #include <QEasingCurve>
 #include <QWidget>
-
-#include <optional>
-#include <utility>
 
 class BackgroundImageLoader;
 class BusyIndicator;
@@ -24,8 +20,8 @@ class FontListModel;
 class MessageBar;
 class SettingsPanel;
 class QLabel;
+class ImageEyedropper;
 class QPropertyAnimation;
-class QShortcut;
 class QStackedWidget;
 class QToolButton;
 
@@ -54,6 +50,7 @@ public:
     FontDetailsOpener* detailsOpener() const { return m_detailsOpener; }
     CardExporter* cardExporter() const { return m_cardExporter; }
     FontInstallAction* installAction() const { return m_installAction; }
+    ImageEyedropper* eyedropper() const { return m_eyedropper; }
     QToolButton* openFontsButton() const { return m_openFonts; }
     QToolButton* closeOpenedFontsButton() const { return m_closeOpened; }
     BackgroundImageLoader* imageLoader() const { return m_state->imageLoader(); }
@@ -88,10 +85,6 @@ private:
     void updateFilterBar();
     void placeFloatingControls();
     void confirmRestoreDefaults();
-    // The eyedropper: the next click on a card's picture gives this text's colour the image's there.
-    void startColorPick(int textIndex, TextColorRole role);
-    void takePickedColor(QPointF fraction);
-    void endColorPick();
 
     FontPreviewPageState* m_state;
     QPropertyAnimation* m_panelAnimation;
@@ -116,6 +109,5 @@ private:
     FontInstallAction* m_installAction = nullptr;
     QToolButton* m_openFonts = nullptr;
     QToolButton* m_closeOpened = nullptr;
-    std::optional<std::pair<int, TextColorRole>> m_colorPick;
-    QShortcut* m_cancelColorPick = nullptr;
+    ImageEyedropper* m_eyedropper = nullptr;
 };
