@@ -147,22 +147,23 @@ class Screenshots:
         self.save("restored-session.png")
         self.app.close()
 
-    def small_screen(self):
-        # A laptop's 1024 x 768: the panel stays open beside the grid and the filter bar folds onto a second
-        # row once two cards are ticked.
+    def small_screen(self, size, name, tick=False):
+        # A laptop's 1024 x 768 or a small 800 x 600: the panel stays open beside the grid and the filter bar
+        # folds onto a second row (at 1024 once two cards are ticked).
         self.app = App(self.session, self.args.app, language="en")
         if self.app.window is None:
             raise RuntimeError("the window did not appear")
-        self.session.run("xdotool", "windowsize", str(self.app.window), "1024", "768")
+        self.session.run("xdotool", "windowsize", str(self.app.window), str(size[0]), str(size[1]))
         time.sleep(1.5)
-        # The first row's check boxes at this width; the first tick folds the bar, and the cards move down.
-        self.click((21, 119))
-        time.sleep(0.6)
-        self.click((340, 149))
+        if tick:
+            # The first row's check boxes at 1024; the first tick folds the bar, and the cards move down.
+            self.click((21, 119))
+            time.sleep(0.6)
+            self.click((340, 149))
         self.session.move(*OUT_OF_THE_WAY)
         time.sleep(0.5)
-        path = os.path.join(self.args.output, "small-screen.png")
-        self.session.shot().save(path, crop=self.app.rect(0, 0, 1024, 768))
+        path = os.path.join(self.args.output, name)
+        self.session.shot().save(path, crop=self.app.rect(0, 0, *size))
         print(f"wrote {path}", flush=True)
         self.app.close()
 
@@ -203,7 +204,8 @@ def main():
         try:
             shots.english(backdrop)
             shots.restored()
-            shots.small_screen()
+            shots.small_screen((1024, 768), "small-screen.png", tick=True)
+            shots.small_screen((800, 600), "screen-800x600.png")
             shots.japanese()
             shots.opened()
         finally:
