@@ -196,6 +196,14 @@ private slots:
         QVERIFY(!page.grid()->isPickingPoint());
         QCOMPARE(page.state().previewTexts().at(0).fontColor(), before);
 
+        // The right button on a picture asks for nothing either.
+        colors->openPicker();
+        colors->picker()->findChild<QAbstractButton*>(QStringLiteral("eyedropperButton"))->click();
+        const QRect picture = page.grid()->card(0).pictureRect(page.grid()->cellRect(0));
+        QTest::mouseClick(page.grid()->viewport(), Qt::RightButton, {}, picture.center());
+        QVERIFY(!page.grid()->isPickingPoint());
+        QCOMPARE(page.state().previewTexts().at(0).fontColor(), before);
+
         colors->openPicker();
         colors->picker()->findChild<QAbstractButton*>(QStringLiteral("eyedropperButton"))->click();
         QVERIFY(page.grid()->isPickingPoint());

@@ -603,7 +603,7 @@ void FontGridView::mousePressEvent(QMouseEvent* event)
     if (m_pickingPoint) {
         const QRect picture =
             index >= 0 && hasCard(index) ? card(index).pictureRect(cellRect(index)) : QRect();
-        if (picture.contains(event->position().toPoint()))
+        if (event->button() == Qt::LeftButton && picture.contains(event->position().toPoint()))
             emit picturePointPicked(QPointF((event->position().x() - picture.left()) / picture.width(),
                                             (event->position().y() - picture.top()) / picture.height()));
         else

@@ -116,8 +116,8 @@ public:
     // Asks for the menu of entry i at globalPos; the point defaults to the card's picture when it is null.
     void requestCardMenu(int index, QPoint globalPos = {});
 
-    // While on, the next press on a card's picture reports the point instead of acting on the card (the
-    // colour picker's eyedropper); a press anywhere else reports that the picking ended without a point.
+    // While on, the next left press on a card's picture reports the point instead of acting on the card
+    // (the colour picker's eyedropper); any other press reports that the picking ended without a point.
     void setPickingPoint(bool picking);
     bool isPickingPoint() const { return m_pickingPoint; }
 

@@ -357,7 +357,7 @@ void FontPreviewPage::updateFontList(FontPreviewPageState::Aspects aspects)
 void FontPreviewPage::updatePanel()
 {
     const bool open = m_state->isSettingsPanelOpen();
-    // A share of the window, but never so narrow that the panel's controls are cut (below about 1070 px).
+    // A share of the window, but on a narrow window never so narrow that the panel's controls are cut.
     const int fullWidth = std::max(int(width() * panelWidthShare), m_settingsPanel->narrowestWidth());
     m_sidePlace->setVisible(open);
     const int sideWidth = int(fullWidth * settingsPanelFactor());
