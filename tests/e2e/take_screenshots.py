@@ -19,8 +19,8 @@ SETTINGS_TAB = (1257, 160)
 TEXT_COLOR_SWATCH = (952, 611)
 COMPARE_BUTTON = (432, 77)
 EXPORT_SELECTED = (805, 77)  # shown while cards are ticked
-PICKER_HUE_GOLD = (1041, 629)  # on the hue slider of the picker that opens from the swatch
-PICKER_PALE = (1100, 318)  # in its saturation-value square
+PICKER_HUE_GOLD = (1041, 590)  # on the hue slider of the picker that opens from the swatch
+PICKER_PALE = (1100, 279)  # in its saturation-value square
 OUT_OF_THE_WAY = (1590, 990)
 
 # The grid beside the closed panel: three columns of (1280 - 8 - 48 - 16) / 3 pixels, 16:9 backgrounds.
