@@ -149,7 +149,10 @@ class Screenshots:
 
     def small_screen(self, size, name, tick=False):
         # A laptop's 1024 x 768 or a small 800 x 600: the panel stays open beside the grid and the filter bar
-        # folds onto a second row (at 1024 once two cards are ticked).
+        # folds onto a second row (at 1024 once two cards are ticked). A first start, so the panel is open.
+        workspace = os.path.join(self.session.home, ".config", "glyphora_app", "workspace.json")
+        if os.path.exists(workspace):
+            os.remove(workspace)
         self.app = App(self.session, self.args.app, language="en")
         if self.app.window is None:
             raise RuntimeError("the window did not appear")
@@ -204,10 +207,10 @@ def main():
         try:
             shots.english(backdrop)
             shots.restored()
-            shots.small_screen((1024, 768), "small-screen.png", tick=True)
-            shots.small_screen((800, 600), "screen-800x600.png")
             shots.japanese()
             shots.opened()
+            shots.small_screen((1024, 768), "small-screen.png", tick=True)
+            shots.small_screen((800, 600), "screen-800x600.png")
         finally:
             if shots.app:
                 shots.app.kill()
