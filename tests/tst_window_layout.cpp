@@ -110,22 +110,27 @@ private slots:
 
     void minimumWidthFitsASmallScreen_data()
     {
+        QTest::addColumn<QSize>("start");
         QTest::addColumn<bool>("panelOpen");
         QTest::addColumn<int>("selected");
         QTest::addColumn<QString>("wording");
         const QString longWording(200, QLatin1Char('W'));
-        QTest::newRow("panel open, cards ticked") << true << 2 << QString();
-        QTest::newRow("panel closed, cards ticked") << false << 2 << QString();
-        QTest::newRow("a long text typed") << true << 2 << longWording;
-        QTest::newRow("a long text, panel closed") << false << 0 << longWording;
+        const QSize small(800, 600);
+        QTest::newRow("panel open, cards ticked") << small << true << 2 << QString();
+        QTest::newRow("panel closed, cards ticked") << small << false << 2 << QString();
+        QTest::newRow("a long text typed") << small << true << 2 << longWording;
+        QTest::newRow("a long text, panel closed") << small << false << 0 << longWording;
+        // A window manager may halve a wide window in one step.
+        QTest::newRow("from a wide window, panel open") << QSize(1920, 1080) << true << 2 << QString();
     }
 
     void minimumWidthFitsASmallScreen()
     {
+        QFETCH(QSize, start);
         QFETCH(bool, panelOpen);
         QFETCH(int, selected);
         QFETCH(QString, wording);
-        FontPreviewPage& page = makePage(QSize(800, 600), panelOpen, selected);
+        FontPreviewPage& page = makePage(start, panelOpen, selected);
         if (!wording.isEmpty())
             page.state().changeText(0, {.text = wording});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

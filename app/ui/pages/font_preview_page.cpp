@@ -39,6 +39,26 @@ constexpr double panelWidthShare = 0.3;
 constexpr int panelDurationMs = 300;
 constexpr int settingsTabTop = 84;
 constexpr int titleBarHeight = 56;
+
+// The place beside the grid that the settings panel slides into. It takes the width it is given while
+// there is room, and gives way down to the panel's narrowest when the window is made smaller in one step,
+// so the window's minimum width does not grow with the width it had.
+class SidePlace final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    void setWidths(int width, int narrowest)
+    {
+        m_width = width;
+        setMinimumWidth(std::min(width, narrowest));
+        setMaximumWidth(width);
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return {m_width, 0}; }
+
+private:
+    int m_width = 0;
+};
 } // namespace
 
 FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies, QWidget* parent)
@@ -242,8 +262,9 @@ QWidget* FontPreviewPage::buildBody()
     connect(m_grid, &FontGridView::visibleFamiliesChanged, m_state, &FontPreviewPageState::prioritizeStyles);
 
     // The side place shows as much of the panel as the opening animation has revealed.
-    m_sidePlace = new QWidget(body);
+    m_sidePlace = new SidePlace(body);
     m_sidePlace->setObjectName(QStringLiteral("sidePlace"));
+    m_sidePlace->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     m_settingsPanel = new SettingsPanel(m_sidePlace);
     row->addWidget(m_sidePlace);
     using State = FontPreviewPageState;
@@ -361,7 +382,7 @@ void FontPreviewPage::updatePanel()
     const int fullWidth = std::max(int(width() * panelWidthShare), m_settingsPanel->narrowestWidth());
     m_sidePlace->setVisible(open);
     const int sideWidth = int(fullWidth * settingsPanelFactor());
-    m_sidePlace->setFixedWidth(sideWidth);
+    static_cast<SidePlace*>(m_sidePlace)->setWidths(sideWidth, m_settingsPanel->narrowestWidth());
     // While the panel slides open the cards' texts are drawn for the width the grid will have: the row's,
     // less the whole panel and the grid's own frame and scroll bar.
     const bool sliding = m_panelAnimation->state() == QAbstractAnimation::Running;
