@@ -8,7 +8,60 @@ private slots:
     void notations_data();
     void notations();
     void clipboardTextDropsSpaces();
+    void typedHex_data();
+    void typedHex();
+    void shortHexShowsAlphaOnlyWhenNotOpaque_data();
+    void shortHexShowsAlphaOnlyWhenNotOpaque();
 };
+
+void TestColorNotation::typedHex_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QRgb>("color");
+    QTest::newRow("six digits") << "#3366CC" << true << QRgb(0xFF3366CC);
+    QTest::newRow("lower case, no hash") << "3366cc" << true << QRgb(0xFF3366CC);
+    QTest::newRow("pasted with spaces") << "  #3366cc \n" << true << QRgb(0xFF3366CC);
+    QTest::newRow("eight digits carry alpha first") << "#803366CC" << true << QRgb(0x803366CC);
+    QTest::newRow("three digits") << "#F80" << true << QRgb(0xFFFF8800);
+    QTest::newRow("transparent") << "#00FFFFFF" << true << QRgb(0x00FFFFFF);
+    QTest::newRow("empty") << "" << false << QRgb(0);
+    QTest::newRow("hash alone") << "#" << false << QRgb(0);
+    QTest::newRow("five digits") << "#12345" << false << QRgb(0);
+    QTest::newRow("not hex") << "#GG0000" << false << QRgb(0);
+    QTest::newRow("sign") << "#+12345" << false << QRgb(0);
+    QTest::newRow("nine digits") << "#123456789" << false << QRgb(0);
+    QTest::newRow("a name") << "red" << false << QRgb(0);
+}
+
+void TestColorNotation::typedHex()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, valid);
+    QFETCH(QRgb, color);
+    const std::optional<QRgb> read = ColorNotation::fromHex(typed);
+    QCOMPARE(read.has_value(), valid);
+    if (valid)
+        QCOMPARE(*read, color);
+}
+
+void TestColorNotation::shortHexShowsAlphaOnlyWhenNotOpaque_data()
+{
+    QTest::addColumn<QRgb>("color");
+    QTest::addColumn<QString>("hex");
+    QTest::newRow("opaque") << QRgb(0xFF0A0B0C) << "#0A0B0C";
+    QTest::newRow("opaque black") << QRgb(0xFF000000) << "#000000";
+    QTest::newRow("half-transparent") << QRgb(0x800A0B0C) << "#800A0B0C";
+    QTest::newRow("transparent") << QRgb(0x00FFFFFF) << "#00FFFFFF";
+}
+
+void TestColorNotation::shortHexShowsAlphaOnlyWhenNotOpaque()
+{
+    QFETCH(QRgb, color);
+    QFETCH(QString, hex);
+    QCOMPARE(ColorNotation::shortHexText(color), hex);
+    QCOMPARE(ColorNotation::fromHex(hex), std::optional<QRgb>(color));
+}
 
 void TestColorNotation::notations_data()
 {

@@ -4,8 +4,13 @@
 #include "ui/color/color_picker.h"
 #include "ui/color/color_picker_popup.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSignalSpy>
 
 namespace {
@@ -51,6 +56,10 @@ private slots:
     void screenReaderReadsAndSetsTheParts();
     void squareTellsBothFiguresToScreenReaders();
     void readoutFollowsItsOwnNotation();
+    void typedHexReportsItsColor_data();
+    void typedHexReportsItsColor();
+    void hexFieldFollowsTheParts();
+    void eyedropperAsksTheOwner();
     void popupPlacementStaysInsideTheWindow_data();
     void popupPlacementStaysInsideTheWindow();
 };
@@ -210,6 +219,80 @@ void TestColorPicker::readoutFollowsItsOwnNotation()
     QCOMPARE(picker.readout(), QStringLiteral("R: 255, G: 0, B: 0, A: 100%"));
     format->setCurrentIndex(2);
     QCOMPARE(picker.readout(), QStringLiteral("H: 0°, S: 100%, L: 50%, A: 100%"));
+}
+
+void TestColorPicker::typedHexReportsItsColor_data()
+{
+    QTest::addColumn<QRgb>("start");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QList<QRgb>>("colors");
+    QTest::addColumn<QString>("shown");
+    const QRgb red = 0xFFFF0000;
+    QTest::newRow("brand colour typed") << red << "#3366CC" << false << QList<QRgb>{0xFF3366CC} << "#3366CC";
+    QTest::newRow("lower case, no hash") << red << "3366cc" << false << QList<QRgb>{0xFF3366CC} << "#3366CC";
+    // Six digits on the way to eight are a whole colour already.
+    QTest::newRow("with opacity") << red << "#803366CC" << false << QList<QRgb>{0xFF803366, 0x803366CC}
+                                  << "#803366CC";
+    QTest::newRow("pasted") << red << "#1A2B3C" << true << QList<QRgb>{0xFF1A2B3C} << "#1A2B3C";
+    QTest::newRow("three digits when done") << red << "#F80" << false << QList<QRgb>{0xFFFF8800} << "#FF8800";
+    QTest::newRow("grey keeps going") << red << "#777777" << false << QList<QRgb>{0xFF777777} << "#777777";
+    QTest::newRow("typo is no colour") << red << "#12G456" << false << QList<QRgb>{} << "#FF0000";
+    QTest::newRow("same colour reports nothing")
+        << QRgb(0xFF3366CC) << "#3366CC" << false << QList<QRgb>{} << "#3366CC";
+}
+
+void TestColorPicker::typedHexReportsItsColor()
+{
+    QFETCH(QRgb, start);
+    QFETCH(QString, typed);
+    QFETCH(bool, pasted);
+    QFETCH(QList<QRgb>, colors);
+    QFETCH(QString, shown);
+
+    ColorPicker picker(start);
+    picker.show();
+    QSignalSpy spy(&picker, &ColorPicker::colorChanged);
+    auto* field = picker.findChild<QLineEdit*>(QStringLiteral("hexField"));
+    QVERIFY(field);
+    QCOMPARE(field->text(), ColorNotation::shortHexText(start));
+    field->setFocus();
+    field->selectAll();
+    if (pasted) {
+        QApplication::clipboard()->setText(typed);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::keyClicks(field, typed);
+    }
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(reported(spy), colors);
+    QCOMPARE(picker.color(), colors.isEmpty() ? start : colors.last());
+    QCOMPARE(field->text(), shown);
+    QVERIFY(picker.readout().startsWith(ColorNotation::text(picker.color(), ColorFormat::rgb)));
+}
+
+void TestColorPicker::hexFieldFollowsTheParts()
+{
+    ColorPicker picker(0xFFFF0000);
+    auto* alpha = picker.findChild<QAbstractSlider*>(QStringLiteral("opacitySlider"));
+    QVERIFY(alpha);
+    alpha->setValue(128);
+    QCOMPARE(picker.hexText(), QStringLiteral("#80FF0000"));
+    alpha->setValue(255);
+    QCOMPARE(picker.hexText(), QStringLiteral("#FF0000"));
+}
+
+void TestColorPicker::eyedropperAsksTheOwner()
+{
+    ColorPicker picker(0xFFFF0000);
+    QSignalSpy asked(&picker, &ColorPicker::eyedropperRequested);
+    QSignalSpy changed(&picker, &ColorPicker::colorChanged);
+    auto* eyedropper = picker.findChild<QAbstractButton*>(QStringLiteral("eyedropperButton"));
+    QVERIFY(eyedropper);
+    QVERIFY(!eyedropper->accessibleName().isEmpty());
+    eyedropper->click();
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(changed.count(), 0);
 }
 
 void TestColorPicker::popupPlacementStaysInsideTheWindow_data()

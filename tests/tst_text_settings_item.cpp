@@ -4,6 +4,7 @@
 #include "ui/color/color_picker.h"
 #include "ui/color/color_picker_button.h"
 #include "ui/color/color_picker_popup.h"
+#include "ui/settings/font_size_field.h"
 #include "ui/settings/text_settings_item.h"
 #include "ui/settings/value_slider.h"
 
@@ -11,6 +12,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 
@@ -52,6 +54,9 @@ private slots:
     void fontSizeLabel_data();
     void fontSizeLabel();
     void fontSizeDragReportsEveryStep();
+    void sizeFieldAndSliderAgree_data();
+    void sizeFieldAndSliderAgree();
+    void sizeFieldHiddenWithoutAWidth();
     void heaviestWeight();
     void weightStepReportsWeight_data();
     void weightStepReportsWeight();
@@ -125,6 +130,72 @@ void TestTextSettingsItem::fontSizeDragReportsEveryStep()
     QCOMPARE(spy.at(0).at(0).toDouble(), 0.06);
     QCOMPARE(spy.at(1).at(0).toDouble(), 0.07);
     QCOMPARE(spy.at(2).at(0).toDouble(), 0.11);
+}
+
+void TestTextSettingsItem::sizeFieldAndSliderAgree_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<bool>("hasImage");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("typedRatio");
+    QTest::addColumn<int>("typedStep");
+    QTest::addColumn<int>("sliderStep");
+    QTest::addColumn<int>("sliderPixels");
+    // Without an image the width is the card's; with one it is the image's own.
+    QTest::newRow("small card") << 400.0 << false << "44" << 0.11 << 9 << 3 << 20;
+    QTest::newRow("tiny card, smallest step") << 300.0 << false << "7" << 7 / 300.0 << 0 << 48 << 150;
+    QTest::newRow("full HD image") << 1920.0 << true << "72" << 0.0375 << 2 << 9 << 211;
+    QTest::newRow("largest for the image") << 1280.0 << true << "640" << 0.5 << 48 << 1 << 38;
+    QTest::newRow("large image, fine size") << 4000.0 << true << "81" << 0.02025 << 0 << 1 << 120;
+}
+
+void TestTextSettingsItem::sizeFieldAndSliderAgree()
+{
+    QFETCH(double, width);
+    QFETCH(bool, hasImage);
+    QFETCH(QString, typed);
+    QFETCH(double, typedRatio);
+    QFETCH(int, typedStep);
+    QFETCH(int, sliderStep);
+    QFETCH(int, sliderPixels);
+
+    TextSettingsItem::Values given = values(config(0.05), true, hasImage);
+    given.referenceWidth = width;
+    TextSettingsItem item(given);
+    item.show();
+    // The owner takes every reported size and hands it back, as the workspace does.
+    QList<double> reported;
+    connect(&item, &TextSettingsItem::fontSizeRatioChanged, &item, [&](double ratio) {
+        reported.append(ratio);
+        given.config = given.config.copyWith({.fontSizeRatio = ratio});
+        item.setValues(given);
+    });
+    auto* field = part<FontSizeField>(item, "fontSizeField");
+    auto* slider = part<ValueSlider>(item, "fontSizeSlider");
+    QVERIFY(field->isVisible());
+    QCOMPARE(field->value(), FontSizeField::pixels(0.05, width));
+
+    field->findChild<QLineEdit*>()->selectAll();
+    QTest::keyClicks(field, typed);
+    QVERIFY(reported.isEmpty()); // nothing while the digits are typed
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(reported.size(), 1);
+    QCOMPARE(reported.last(), typedRatio);
+    QCOMPARE(slider->value(), typedStep);
+    QCOMPARE(field->value(), FontSizeField::pixels(typedRatio, width));
+
+    slider->setValue(sliderStep);
+    QCOMPARE(reported.size(), 2);
+    QCOMPARE(reported.last(), TextSettingsItem::fontSizeRatio(sliderStep));
+    QCOMPARE(field->value(), sliderPixels);
+    QCOMPARE(slider->value(), sliderStep);
+}
+
+void TestTextSettingsItem::sizeFieldHiddenWithoutAWidth()
+{
+    TextSettingsItem item(values(config(0.05)));
+    item.show();
+    QVERIFY(!part<FontSizeField>(item, "fontSizeField")->isVisible());
 }
 
 void TestTextSettingsItem::heaviestWeight()

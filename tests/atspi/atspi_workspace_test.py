@@ -5,9 +5,11 @@ Started by run_atspi_test.sh inside a private D-Bus session and X server. Finds 
 reload button, the filter controls and the font cards by name, ticks a card through its check box's
 action marks a favourite through the heart's action and focuses a card, and checks that the states followed
 and that the tick was announced; then swaps a font and reloads, and checks that the cards' names follow.
+Last, at 1280x720, 1024x768 and 800x600, that every control's extents lie inside the window and apart.
 Exit codes: 0 passed, 1 failed, 77 skipped (no AT-SPI bindings).
 """
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -134,6 +136,82 @@ def do_action(node, wanted):
 BUTTONS = ("push button", "toggle button", "check box", "radio button")
 
 
+CONTROLS = BUTTONS + ("combo box", "spin button", "slider", "entry", "text")
+
+
+def extents(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def inside(outer, inner, horizontally_only=False):
+    ox, oy, ow, oh = outer
+    x, y, w, h = inner
+    if x < ox or x + w > ox + ow:
+        return False
+    return horizontally_only or (y >= oy and y + h <= oy + oh)
+
+
+def overlap(a, b):
+    return min(a[0] + a[2], b[0] + b[2]) > max(a[0], b[0]) and min(a[1] + a[3], b[1] + b[3]) > max(a[1], b[1])
+
+
+def main_window(app):
+    """The application's window: the largest it shows (tool tips and menus are windows too)."""
+    frames = [f for f in children(app) if f.getState().contains(pyatspi.STATE_SHOWING)]
+    if not frames:
+        raise Failure("the application shows no window")
+    return max(frames, key=lambda frame: extents(frame)[2] * extents(frame)[3])
+
+
+def check_extents(app, size):
+    """Every control the window shows lies whole inside it (a scrolled column may cut one at its top or
+    bottom, never at a side) and none lies over another. The cards' own parts are drawn, not placed, and
+    are left to the grid's tests."""
+    frame = main_window(app)
+    window = extents(frame)
+    if (window[2], window[3]) != size:
+        raise Failure(f"the window is {window[2]}x{window[3]}, not {size[0]}x{size[1]}")
+    whole = []
+
+    def visit(node, clip):
+        try:
+            role = node.getRoleName()
+            showing = node.getState().contains(pyatspi.STATE_SHOWING)
+            box = extents(node)
+        except Exception:
+            return
+        if role in ("list", "scroll bar") or not showing:
+            return
+        if role in CONTROLS:
+            if box[2] > 0 and box[3] > 0 and overlap(box, clip):
+                # A control that reaches past a parent above or below is scrolled, not cut.
+                scrolled = box[1] < clip[1] or box[1] + box[3] > clip[1] + clip[3]
+                if not inside(window, box, horizontally_only=scrolled) or not inside(clip, box, True):
+                    raise Failure(f"{describe(node)} at {box} is cut by the window {window}")
+                whole.append((node, box))
+            return  # a control's own parts belong to it
+        x, y = max(clip[0], box[0]), max(clip[1], box[1])
+        inner = (x, y, min(clip[0] + clip[2], box[0] + box[2]) - x, min(clip[1] + clip[3], box[1] + box[3]) - y)
+        for child in children(node):
+            visit(child, inner if box[2] > 0 and box[3] > 0 else clip)
+
+    visit(frame, window)
+    for i, (a, box_a) in enumerate(whole):
+        for b, box_b in whole[i + 1:]:
+            if overlap(box_a, box_b) and overlap(box_a, window) and overlap(box_b, window):
+                raise Failure(f"{describe(a)} at {box_a} lies over {describe(b)} at {box_b}")
+    print(f"{size[0]}x{size[1]}: {len(whole)} controls whole and apart")
+
+
+def resize_window(app, size):
+    subprocess.run(["xdotool", "search", "--name", "^glyphora_app$", "windowsize", "--sync", str(size[0]),
+                    str(size[1])], check=True, stdout=subprocess.DEVNULL)
+    wait_for(f"the window at {size[0]}x{size[1]}",
+             lambda: extents(main_window(app))[2:] == size)
+    time.sleep(1.0)  # the panel and the grid settle at the new width
+
+
 def check_workspace(app, families):
     find_one(app, ("push button",), "Reload Fonts")
     for label in ("Sort by Name", "Sort by Favorites"):
@@ -231,6 +309,12 @@ def main():
         grid = check_workspace(app, families)
         check_actions(app, grid, families[-1])
         check_reload(app, grid, families)
+        check_extents(app, (1280, 720))
+        # A laptop's screen and a small one; the window manager's resize is xdotool's here.
+        if shutil.which("xdotool"):
+            for size in ((1024, 768), (800, 600)):
+                resize_window(app, size)
+                check_extents(app, size)
         print("PASS: the workspace reads and works through AT-SPI")
         return 0
     except Failure as failure:

@@ -19,8 +19,8 @@ SETTINGS_TAB = (1257, 160)
 TEXT_COLOR_SWATCH = (952, 611)
 COMPARE_BUTTON = (432, 77)
 EXPORT_SELECTED = (805, 77)  # shown while cards are ticked
-PICKER_HUE_GOLD = (1041, 629)  # on the hue slider of the picker that opens from the swatch
-PICKER_PALE = (1100, 318)  # in its saturation-value square
+PICKER_HUE_GOLD = (1041, 590)  # on the hue slider of the picker that opens from the swatch
+PICKER_PALE = (1100, 279)  # in its saturation-value square
 OUT_OF_THE_WAY = (1590, 990)
 
 # The grid beside the closed panel: three columns of (1280 - 8 - 48 - 16) / 3 pixels, 16:9 backgrounds.
@@ -147,6 +147,29 @@ class Screenshots:
         self.save("restored-session.png")
         self.app.close()
 
+    def small_screen(self, size, name, tick=False):
+        # A laptop's 1024 x 768 or a small 800 x 600: the panel stays open beside the grid and the filter bar
+        # folds onto a second row (at 1024 once two cards are ticked). A first start, so the panel is open.
+        workspace = os.path.join(self.session.home, ".config", "glyphora_app", "workspace.json")
+        if os.path.exists(workspace):
+            os.remove(workspace)
+        self.app = App(self.session, self.args.app, language="en")
+        if self.app.window is None:
+            raise RuntimeError("the window did not appear")
+        self.session.run("xdotool", "windowsize", str(self.app.window), str(size[0]), str(size[1]))
+        time.sleep(1.5)
+        if tick:
+            # The first row's check boxes at 1024; the first tick folds the bar, and the cards move down.
+            self.click((21, 119))
+            time.sleep(0.6)
+            self.click((340, 149))
+        self.session.move(*OUT_OF_THE_WAY)
+        time.sleep(0.5)
+        path = os.path.join(self.args.output, name)
+        self.session.shot().save(path, crop=self.app.rect(0, 0, *size))
+        print(f"wrote {path}", flush=True)
+        self.app.close()
+
     def opened(self):
         # A downloaded pack given on the command line: its cards come first, marked as not installed; the
         # one whose name an installed family has is named after its folder.
@@ -186,6 +209,8 @@ def main():
             shots.restored()
             shots.japanese()
             shots.opened()
+            shots.small_screen((1024, 768), "small-screen.png", tick=True)
+            shots.small_screen((800, 600), "screen-800x600.png")
         finally:
             if shots.app:
                 shots.app.kill()

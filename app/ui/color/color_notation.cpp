@@ -108,6 +108,40 @@ QString ColorNotation::hexText(QRgb color)
     return QLatin1Char('#') + QStringLiteral("%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
 }
 
+QString ColorNotation::shortHexText(QRgb color)
+{
+    if (qAlpha(color) < 255)
+        return hexText(color);
+    return QLatin1Char('#') + QStringLiteral("%1").arg(color & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+std::optional<QRgb> ColorNotation::fromHex(const QString& text)
+{
+    QString digits = text.trimmed();
+    if (digits.startsWith(QLatin1Char('#')))
+        digits.remove(0, 1);
+    const bool allHex = std::all_of(digits.cbegin(), digits.cend(), [](QChar c) {
+        return c.isDigit() || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'));
+    });
+    if (!allHex)
+        return std::nullopt;
+    if (digits.size() == 3) {
+        QString doubled;
+        for (QChar c : std::as_const(digits))
+            doubled += QString(2, c);
+        digits = doubled;
+    }
+    bool ok = false;
+    const uint value = digits.toUInt(&ok, 16);
+    if (!ok)
+        return std::nullopt;
+    if (digits.size() == 6)
+        return QRgb(0xFF000000 | value);
+    if (digits.size() == 8)
+        return QRgb(value);
+    return std::nullopt;
+}
+
 QString ColorNotation::text(QRgb color, ColorFormat format)
 {
     const Channels c = channels(color);

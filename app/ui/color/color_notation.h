@@ -4,6 +4,8 @@
 #include <QRgb>
 #include <QString>
 
+#include <optional>
+
 // The notations a colour button can show its colour in, in the order its drop-down lists them.
 enum class ColorFormat { rgb, hsv, hsl, hex };
 
@@ -27,6 +29,11 @@ double hslLightness(QRgb color);
 
 // "#AARRGGBB" in upper case: the only notation that shows alpha.
 QString hexText(QRgb color);
+// "#RRGGBB" in upper case, or "#AARRGGBB" when the colour is not opaque: the hex a designer types.
+QString shortHexText(QRgb color);
+// A typed or pasted hex colour: "#RRGGBB", "#AARRGGBB" or "#RGB", in either case, the "#" optional,
+// spaces around ignored. Anything else is no colour.
+std::optional<QRgb> fromHex(const QString& text);
 // "R: 255, G: 0, B: 0", "H: 0°, S: 100%, V: 100%", "H: 0°, S: 100%, L: 50%" or the hex text.
 QString text(QRgb color, ColorFormat format);
 // The notation as it goes to the clipboard: without spaces.

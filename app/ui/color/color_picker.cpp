@@ -4,6 +4,7 @@
 #include "color_notation.h"
 #include "color_swatch.h"
 #include "saturation_value_square.h"
+#include "ui/widgets/settings_style.h"
 
 #include "l10n/app_localizations.h"
 #include "ui/app_theme.h"
@@ -11,8 +12,10 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -107,6 +110,26 @@ ColorPicker::ColorPicker(QRgb color, QWidget* parent)
     m_readout->setObjectName(QStringLiteral("readout"));
     m_readout->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    m_hexField = new QLineEdit(this);
+    m_hexField->setObjectName(QStringLiteral("hexField"));
+    m_hexField->setAccessibleName(l10n.hexColor());
+    m_hexField->setToolTip(l10n.hexColorHint());
+    m_hexField->setMaxLength(16);
+    m_hexField->setFixedWidth(m_hexField->fontMetrics().horizontalAdvance(QStringLiteral("#WWWWWWWW")) + 16);
+    // Six or eight digits are a whole colour, taken as they arrive (a paste, the last digit typed); three
+    // digits only when the user is done.
+    connect(m_hexField, &QLineEdit::textEdited, this, [this] { takeTypedHex(false); });
+    connect(m_hexField, &QLineEdit::editingFinished, this, [this] { takeTypedHex(true); });
+
+    m_eyedropper = new QToolButton(this);
+    m_eyedropper->setObjectName(QStringLiteral("eyedropperButton"));
+    m_eyedropper->setIcon(SettingsStyle::icon(QStringLiteral("eyedropper"), AppTheme::onSurfaceVariant()));
+    m_eyedropper->setIconSize(QSize(20, 20));
+    m_eyedropper->setAutoRaise(true);
+    m_eyedropper->setToolTip(l10n.pickColorFromImage());
+    m_eyedropper->setAccessibleName(l10n.pickColorFromImage());
+    connect(m_eyedropper, &QToolButton::clicked, this, &ColorPicker::eyedropperRequested);
+
     auto* sliders = new QVBoxLayout;
     sliders->setSpacing(4);
     sliders->addWidget(m_hueSlider);
@@ -121,12 +144,20 @@ ColorPicker::ColorPicker(QRgb color, QWidget* parent)
     readoutRow->addSpacing(8);
     readoutRow->addWidget(m_readout, 1);
 
+    auto* hexRow = new QHBoxLayout;
+    hexRow->addWidget(new QLabel(ColorNotation::label(ColorFormat::hex), this));
+    hexRow->addSpacing(8);
+    hexRow->addWidget(m_hexField);
+    hexRow->addStretch(1);
+    hexRow->addWidget(m_eyedropper);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     layout->addWidget(m_square, 0, Qt::AlignHCenter);
     layout->addLayout(swatchRow);
     layout->addLayout(readoutRow);
+    layout->addLayout(hexRow);
 
     // The sliders sit beside the swatch; the square sets the picker's width.
     m_hueSlider->setFixedWidth(squareSide - m_swatch->width() - 8);
@@ -143,6 +174,16 @@ QString ColorPicker::readout() const
     const auto format = static_cast<ColorFormat>(m_readoutFormat->currentData().toInt());
     return ColorNotation::text(m_color, format) +
            QStringLiteral(", A: %1%").arg(std::lround(100.0 * qAlpha(m_color) / 255));
+}
+
+void ColorPicker::setEyedropperEnabled(bool enabled)
+{
+    m_eyedropper->setEnabled(enabled);
+}
+
+QString ColorPicker::hexText() const
+{
+    return m_hexField->text();
 }
 
 void ColorPicker::setHue(double hue)
@@ -174,6 +215,34 @@ void ColorPicker::applyChange()
         emit colorChanged(color);
 }
 
+void ColorPicker::chooseColor(QRgb color)
+{
+    // A grey keeps the hue the square stands at, as a drag through one does.
+    const QColor chosen = QColor::fromRgba(color);
+    if (ColorNotation::hsvSaturation(color) > 0)
+        m_hue = ColorNotation::hue(color);
+    m_saturation = ColorNotation::hsvSaturation(color);
+    m_value = ColorNotation::hsvValue(color);
+    m_alpha = chosen.alphaF();
+    const bool changed = color != m_color;
+    m_color = color;
+    refresh();
+    if (changed)
+        emit colorChanged(color);
+}
+
+void ColorPicker::takeTypedHex(bool finished)
+{
+    const QString typed = m_hexField->text();
+    const std::optional<QRgb> color = ColorNotation::fromHex(typed);
+    const qsizetype digits = typed.trimmed().remove(QLatin1Char('#')).size();
+    if (color && (finished || digits == 6 || digits == 8))
+        chooseColor(*color);
+    // Once the user is done, the field shows the colour the picker holds, also after a typo.
+    if (finished)
+        m_hexField->setText(ColorNotation::shortHexText(m_color));
+}
+
 void ColorPicker::refresh()
 {
     const QColor current = QColor::fromRgba(m_color);
@@ -191,4 +260,7 @@ void ColorPicker::refresh()
     m_alphaSlider->update();
     m_swatch->showColor(current);
     m_readout->setText(readout());
+    // While the user types, the text is theirs.
+    if (!m_hexField->hasFocus())
+        m_hexField->setText(ColorNotation::shortHexText(m_color));
 }

@@ -1,6 +1,7 @@
 #include "color_picker_button.h"
 
 #include "color_notation_box.h"
+#include "color_picker.h"
 #include "color_picker_popup.h"
 #include "color_swatch_button.h"
 #include "ui/widgets/settings_style.h"
@@ -71,6 +72,13 @@ void ColorPickerButton::setColor(QRgb color)
     showNotation();
 }
 
+void ColorPickerButton::setEyedropperEnabled(bool enabled)
+{
+    m_eyedropperEnabled = enabled;
+    if (m_popup)
+        m_popup->picker()->setEyedropperEnabled(enabled);
+}
+
 QString ColorPickerButton::notationText() const
 {
     return ColorNotation::text(m_color, m_format);
@@ -82,6 +90,12 @@ void ColorPickerButton::openPicker()
         return;
     m_popup = new ColorPickerPopup(m_caption, m_color, this);
     connect(m_popup, &ColorPickerPopup::colorChanged, this, &ColorPickerButton::colorChanged);
+    // A pop-up closes at the first click outside it: it goes first, so that click can reach the cards.
+    connect(m_popup, &ColorPickerPopup::eyedropperRequested, this, [this] {
+        m_popup->close();
+        emit eyedropperRequested();
+    });
+    m_popup->picker()->setEyedropperEnabled(m_eyedropperEnabled);
     const QRect block(mapToGlobal(QPoint(0, 0)), size());
     const QWidget* top = window();
     const QRect windowRect(top->mapToGlobal(QPoint(0, 0)), top->size());

@@ -21,6 +21,8 @@ public:
     ~ColorPickerButton() override;
 
     void setColor(QRgb color);
+    // Whether the picker's eyedropper may be used: only while there is a background image.
+    void setEyedropperEnabled(bool enabled);
     QRgb color() const { return m_color; }
 
     ColorFormat format() const { return m_format; }
@@ -41,6 +43,8 @@ public:
 signals:
     // A colour chosen in the picker; reported for every change, also while dragging.
     void colorChanged(QRgb color);
+    // The picker's eyedropper was pressed; the pop-up has closed so the user can click a card's picture.
+    void eyedropperRequested();
 
 private:
     void showNotation();
@@ -49,6 +53,7 @@ private:
     QRgb m_color = 0xFF000000;
     ColorFormat m_format = ColorFormat::rgb;
     QString m_hexText;
+    bool m_eyedropperEnabled = false;
 
     ColorSwatchButton* m_swatch;
     QComboBox* m_formatBox;

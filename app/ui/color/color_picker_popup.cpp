@@ -45,6 +45,7 @@ ColorPickerPopup::ColorPickerPopup(const QString& caption, QRgb color, QWidget* 
     layout->addWidget(m_picker);
 
     connect(m_picker, &ColorPicker::colorChanged, this, &ColorPickerPopup::colorChanged);
+    connect(m_picker, &ColorPicker::eyedropperRequested, this, &ColorPickerPopup::eyedropperRequested);
 }
 
 void ColorPickerPopup::popUp(const QRect& anchor, const QRect& window)

@@ -24,6 +24,7 @@ public:
 
 signals:
     void colorChanged(QRgb color);
+    void eyedropperRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

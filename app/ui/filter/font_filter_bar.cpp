@@ -1,5 +1,6 @@
 #include "font_filter_bar.h"
 
+#include "folding_row_layout.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_theme.h"
 #include "ui/labels.h"
@@ -10,7 +11,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,9 +60,10 @@ void nameActionButtons(QAction* action, const QString& name)
 FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
 {
     const AppLocalizations& l10n = AppLocalizations::current();
-    auto* layout = new QHBoxLayout(this);
+    // One row while everything fits; on a narrow window the row folds, a group at a time.
+    auto* layout = new FoldingRowLayout(this);
     layout->setContentsMargins(16, 8, 16, 8);
-    layout->setSpacing(0);
+    layout->setRowSpacing(8);
 
     m_sortGroup = new QButtonGroup(this);
     const QList<FontSortType>& sortTypes = FontSortTypes::desktopSortTypes();
@@ -79,7 +80,7 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
                                                             "border-bottom-right-radius: 8px; border-left: none;"
                                                           : "border-left: none;"));
         m_sortGroup->addButton(segment, int(sortTypes[i]));
-        layout->addWidget(segment);
+        layout->addControl(segment, 0, first);
     }
     connect(m_sortGroup, &QButtonGroup::idClicked, this, [this](int id) {
         const auto sortType = FontSortType(id);
@@ -89,7 +90,6 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
         applyValues();
     });
 
-    layout->addSpacing(24);
     m_categoryBox = new QComboBox(this);
     m_categoryBox->setObjectName(QStringLiteral("categoryBox"));
     m_categoryBox->setPlaceholderText(l10n.allCategories());
@@ -102,40 +102,34 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
             emit categoryChanged(category);
         applyValues();
     });
-    layout->addWidget(m_categoryBox);
+    layout->addControl(m_categoryBox, 24, true);
 
-    layout->addSpacing(24);
     m_compareButton = textButton(this);
     m_compareButton->setObjectName(QStringLiteral("compareButton"));
     connect(m_compareButton, &QToolButton::clicked, this, &FontFilterBar::compareToggled);
-    layout->addWidget(m_compareButton);
+    layout->addControl(m_compareButton, 24, true);
 
-    m_clearSelectionGap = new QWidget(this);
-    m_clearSelectionGap->setFixedWidth(8);
-    layout->addWidget(m_clearSelectionGap);
     m_clearSelectionButton = textButton(this);
     m_clearSelectionButton->setObjectName(QStringLiteral("clearSelectionButton"));
     m_clearSelectionButton->setText(l10n.clearSelection());
     m_clearSelectionButton->setIcon(themedIcon(QStringLiteral("clear_all")));
     connect(m_clearSelectionButton, &QToolButton::clicked, this, &FontFilterBar::clearSelectionRequested);
-    layout->addWidget(m_clearSelectionButton);
+    layout->addControl(m_clearSelectionButton, 8, true);
     m_exportSelectedButton = textButton(this);
     m_exportSelectedButton->setObjectName(QStringLiteral("exportSelectedButton"));
     m_exportSelectedButton->setText(l10n.exportSelected());
     m_exportSelectedButton->setIcon(themedIcon(QStringLiteral("image")));
     connect(m_exportSelectedButton, &QToolButton::clicked, this, &FontFilterBar::exportSelectedRequested);
-    layout->addWidget(m_exportSelectedButton);
+    layout->addControl(m_exportSelectedButton, 0, false);
 
-    layout->addStretch(1);
-    layout->addSpacing(24);
     m_coversTextsSwitch = new QCheckBox(l10n.coversMyTexts(), this);
     m_coversTextsSwitch->setObjectName(QStringLiteral("coversTextsSwitch"));
     connect(m_coversTextsSwitch, &QCheckBox::clicked, this, [this](bool on) {
         emit coversTextsToggled(on);
         applyValues();
     });
-    layout->addWidget(m_coversTextsSwitch);
-    layout->addSpacing(16);
+    // The switch filters what the search finds: the two stay together at the right end.
+    layout->addControl(m_coversTextsSwitch, 24, true, true);
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(QStringLiteral("searchField"));
     m_searchField->setPlaceholderText(l10n.searchFonts());
@@ -157,7 +151,7 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
         m_values.searchText = text;
         emit searchTextChanged(text);
     });
-    layout->addWidget(m_searchField);
+    layout->addControl(m_searchField, 16, false, true);
 
     applyValues();
 }
@@ -206,7 +200,6 @@ void FontFilterBar::applyValues()
     m_compareButton->setEnabled(m_values.selectedCount > 0 || m_values.isCompareMode);
 
     const bool hasSelection = m_values.selectedCount > 0;
-    m_clearSelectionGap->setVisible(hasSelection);
     m_clearSelectionButton->setVisible(hasSelection);
     m_coversTextsSwitch->setChecked(m_values.coversTextsOnly);
     m_exportSelectedButton->setVisible(hasSelection);

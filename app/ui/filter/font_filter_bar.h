@@ -60,7 +60,6 @@ private:
     QButtonGroup* m_sortGroup = nullptr;
     QComboBox* m_categoryBox = nullptr;
     QToolButton* m_compareButton = nullptr;
-    QWidget* m_clearSelectionGap = nullptr;
     QToolButton* m_clearSelectionButton = nullptr;
     QToolButton* m_exportSelectedButton = nullptr;
     QLineEdit* m_searchField = nullptr;

@@ -410,9 +410,29 @@ int FontGridView::indexAt(QPoint point) const
     return hasCard(index) ? index : -1;
 }
 
+void FontGridView::setPickingPoint(bool picking)
+{
+    m_pickingPoint = picking;
+    if (picking)
+        viewport()->setCursor(Qt::CrossCursor);
+    else
+        viewport()->unsetCursor();
+}
+
 void FontGridView::mousePressEvent(QMouseEvent* event)
 {
     const int index = indexAt(event->position().toPoint());
+    if (m_pickingPoint) {
+        const QRect picture =
+            index >= 0 && hasCard(index) ? card(index).pictureRect(cellRect(index)) : QRect();
+        if (event->button() == Qt::LeftButton && picture.contains(event->position().toPoint()))
+            emit picturePointPicked(QPointF((event->position().x() - picture.left()) / picture.width(),
+                                            (event->position().y() - picture.top()) / picture.height()));
+        else
+            emit pointPickingMissed();
+        event->accept();
+        return;
+    }
     if (index < 0 || event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mousePressEvent(event);
     setCurrentIndex(index);

@@ -116,6 +116,11 @@ public:
     // Asks for the menu of entry i at globalPos; the point defaults to the card's picture when it is null.
     void requestCardMenu(int index, QPoint globalPos = {});
 
+    // While on, the next left press on a card's picture reports the point instead of acting on the card
+    // (the colour picker's eyedropper); any other press reports that the picking ended without a point.
+    void setPickingPoint(bool picking);
+    bool isPickingPoint() const { return m_pickingPoint; }
+
 signals:
     void textPositionChanged(int textIndex, QPointF position);
     void favoriteToggled(const QString& family);
@@ -127,6 +132,10 @@ signals:
     void cardMenuRequested(const QString& family, QPoint globalPos);
     // The user asked for the details of the card of family (double click on its header, Enter).
     void cardDetailsRequested(const QString& family);
+    // While picking a point: the press, as fractions of the picture's width and height from its top-left
+    // corner, or nothing when it missed every picture.
+    void picturePointPicked(QPointF fraction);
+    void pointPickingMissed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -185,6 +194,7 @@ private:
     std::unique_ptr<TextLayerRenderer> m_layers;
     // When the cards' layers are asked for and when those that arrive are shown.
     std::unique_ptr<CardLayerScheduler> m_scheduler;
+    bool m_pickingPoint = false;
     qreal m_requestedRatio = 0;
     int m_widthToCome = 0;
     // Text layers and card pictures shared by every card, so a frame that changes nothing only copies

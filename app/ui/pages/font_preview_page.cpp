@@ -2,6 +2,7 @@
 
 #include "core/background_image_loader.h"
 #include "core/opened_fonts.h"
+#include "image_eyedropper.h"
 #include "l10n/app_localizations.h"
 #include "text/text_limit.h"
 #include "ui/actions/card_menu.h"
@@ -40,6 +41,26 @@ constexpr double panelWidthShare = 0.3;
 constexpr int panelDurationMs = 300;
 constexpr int settingsTabTop = 84;
 constexpr int titleBarHeight = 56;
+
+// The place beside the grid that the settings panel slides into. It takes the width it is given while
+// there is room, and gives way down to the panel's narrowest when the window is made smaller in one step,
+// so the window's minimum width does not grow with the width it had.
+class SidePlace final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    void setWidths(int width, int narrowest)
+    {
+        m_width = width;
+        setMinimumWidth(std::min(width, narrowest));
+        setMaximumWidth(width);
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return {m_width, 0}; }
+
+private:
+    int m_width = 0;
+};
 } // namespace
 
 FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies, QWidget* parent)
@@ -84,6 +105,9 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
     connect(m_state->imageLoader(), &BackgroundImageLoader::imageReady, this, &FontPreviewPage::updateGrid);
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, m_filterBar, &FontFilterBar::focusSearch);
+    m_eyedropper = new ImageEyedropper(*m_state, *m_grid, this);
+    connect(m_settingsPanel, &SettingsPanel::eyedropperRequested, m_eyedropper, &ImageEyedropper::start);
+    connect(m_eyedropper, &ImageEyedropper::message, m_messageBar, &MessageBar::showMessage);
 
     m_cardExporter = new CardExporter(*m_state, this);
     connect(m_cardExporter, &CardExporter::message, m_messageBar, &MessageBar::showMessage);
@@ -201,6 +225,8 @@ QWidget* FontPreviewPage::buildBody()
     column->setSpacing(0);
 
     m_filterBar = new FontFilterBar(body);
+    // The bar folds onto more rows on a narrow window; the settings tab keeps clear of it.
+    m_filterBar->installEventFilter(this);
     column->addWidget(m_filterBar);
     connect(m_filterBar, &FontFilterBar::sortChanged, m_state, &FontPreviewPageState::setSortType);
     connect(m_filterBar, &FontFilterBar::categoryChanged, m_state,
@@ -240,8 +266,9 @@ QWidget* FontPreviewPage::buildBody()
     connect(m_grid, &FontGridView::visibleFamiliesChanged, m_state, &FontPreviewPageState::prioritizeStyles);
 
     // The side place shows as much of the panel as the opening animation has revealed.
-    m_sidePlace = new QWidget(body);
+    m_sidePlace = new SidePlace(body);
     m_sidePlace->setObjectName(QStringLiteral("sidePlace"));
+    m_sidePlace->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     m_settingsPanel = new SettingsPanel(m_sidePlace);
     row->addWidget(m_sidePlace);
     using State = FontPreviewPageState;
@@ -354,10 +381,11 @@ void FontPreviewPage::updateFontList(FontPreviewPageState::Aspects aspects)
 void FontPreviewPage::updatePanel()
 {
     const bool open = m_state->isSettingsPanelOpen();
-    const int fullWidth = int(width() * panelWidthShare);
+    // A share of the window, but on a narrow window never so narrow that the panel's controls are cut.
+    const int fullWidth = std::max(int(width() * panelWidthShare), m_settingsPanel->narrowestWidth());
     m_sidePlace->setVisible(open);
     const int sideWidth = int(fullWidth * settingsPanelFactor());
-    m_sidePlace->setFixedWidth(sideWidth);
+    static_cast<SidePlace*>(m_sidePlace)->setWidths(sideWidth, m_settingsPanel->narrowestWidth());
     // While the panel slides open the cards' texts are drawn for the width the grid will have: the row's,
     // less the whole panel and the grid's own frame and scroll bar.
     const bool sliding = m_panelAnimation->state() == QAbstractAnimation::Running;
@@ -372,9 +400,16 @@ void FontPreviewPage::updatePanel()
 
 void FontPreviewPage::updateSettingsPanel()
 {
-    m_settingsPanel->setValues({m_state->previewTexts(), !m_state->backgroundImage().isNone(),
-                                m_state->cardSize(), m_state->includesFontCollections(),
-                                TextLimit::maxLength});
+    const bool hasImage = !m_state->backgroundImage().isNone();
+    // A size typed in pixels is what an export at the image's own size gets, else what the card shows.
+    const QSize imageSize = hasImage ? m_state->backgroundImageSize().value_or(QSize()) : QSize();
+    const double referenceWidth =
+        imageSize.isEmpty() ? CardSizes::width(m_state->cardSize()) : double(imageSize.width());
+    m_settingsPanel->setValues({m_state->previewTexts(), hasImage, m_state->cardSize(),
+                                m_state->includesFontCollections(), TextLimit::maxLength, referenceWidth});
+    // A longer read-out may need a wider panel on a narrow window.
+    if (m_settingsPanel->narrowestWidth() > m_settingsPanel->width())
+        updatePanel();
 }
 
 void FontPreviewPage::updateFilterBar()
@@ -425,6 +460,13 @@ void FontPreviewPage::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
+bool FontPreviewPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_filterBar && event->type() == QEvent::Resize)
+        placeFloatingControls();
+    return QWidget::eventFilter(watched, event);
+}
+
 void FontPreviewPage::confirmRestoreDefaults()
 {
     const AppLocalizations& l10n = AppLocalizations::current();
@@ -445,7 +487,9 @@ void FontPreviewPage::confirmRestoreDefaults()
 void FontPreviewPage::placeFloatingControls()
 {
     const QSize tab = m_settingsTab->sizeHint();
-    m_settingsTab->setGeometry(width() - tab.width(), titleBarHeight + settingsTabTop, tab.width(),
+    // As far below the filter bar as below a bar of one row.
+    const int folded = std::max(0, m_filterBar->height() - m_filterBar->sizeHint().height());
+    m_settingsTab->setGeometry(width() - tab.width(), titleBarHeight + settingsTabTop + folded, tab.width(),
                                tab.height());
     m_settingsTab->raise();
     const QSize bar = m_cardSizeBar->sizeHint();

@@ -21,6 +21,7 @@ class FontListModel;
 class MessageBar;
 class SettingsPanel;
 class QLabel;
+class ImageEyedropper;
 class QPropertyAnimation;
 class QStackedWidget;
 class QToolButton;
@@ -51,6 +52,7 @@ public:
     CardExporter* cardExporter() const { return m_cardExporter; }
     FontInstallAction* installAction() const { return m_installAction; }
     FilePickers* filePickers() const { return m_filePickers; }
+    ImageEyedropper* eyedropper() const { return m_eyedropper; }
     QToolButton* openFontsButton() const { return m_openFonts; }
     QToolButton* closeOpenedFontsButton() const { return m_closeOpened; }
     BackgroundImageLoader* imageLoader() const { return m_state->imageLoader(); }
@@ -71,6 +73,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildTitleBar();
@@ -109,4 +112,5 @@ private:
     FontInstallAction* m_installAction = nullptr;
     QToolButton* m_openFonts = nullptr;
     QToolButton* m_closeOpened = nullptr;
+    ImageEyedropper* m_eyedropper = nullptr;
 };

@@ -15,9 +15,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -113,7 +115,7 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent)
     columnLayout->addWidget(restore, 0, Qt::AlignHCenter);
     columnLayout->addStretch();
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = m_scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("settingsScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -131,6 +133,13 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent)
 }
 
 SettingsPanel::~SettingsPanel() = default;
+
+int SettingsPanel::narrowestWidth() const
+{
+    const int column = m_scroll->widget()->minimumSizeHint().width() +
+                       m_scroll->verticalScrollBar()->sizeHint().width() + 2 * m_scroll->frameWidth();
+    return std::max(column, layout()->minimumSize().width());
+}
 
 QWidget* SettingsPanel::buildImageSection()
 {
@@ -259,6 +268,8 @@ TextSettingsItem* SettingsPanel::createItem(int index)
     });
     connect(item, &TextSettingsItem::centerRequested, this,
             [this, item] { emit centerRequested(item->index()); });
+    connect(item, &TextSettingsItem::eyedropperRequested, this,
+            [this, item](TextColorRole role) { emit eyedropperRequested(item->index(), role); });
     return item;
 }
 
@@ -287,7 +298,8 @@ void SettingsPanel::updateTexts(const QList<PreviewTextConfig>& shownTexts)
                             .config = m_values.texts.at(i),
                             .canDelete = count > 1,
                             .hasBackgroundImage = m_values.hasBackgroundImage,
-                            .maxWordingLength = m_values.maxWordingLength});
+                            .maxWordingLength = m_values.maxWordingLength,
+                            .referenceWidth = m_values.referenceWidth});
     }
     const bool arrangementChanged = next != m_items;
     m_items = next;

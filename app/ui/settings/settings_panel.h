@@ -2,6 +2,7 @@
 
 #include "models/card_size.h"
 #include "models/preview_text_config.h"
+#include "text_settings_item.h"
 
 #include <QList>
 #include <QRgb>
@@ -14,8 +15,8 @@
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
+class QScrollArea;
 class QVBoxLayout;
-class TextSettingsItem;
 
 // The panel in which the user sets the background image, the card size and the sample texts. It shows
 // the values it is given and reports every action through a signal; the workspace changes its state and
@@ -30,6 +31,9 @@ public:
         bool includeFontCollections = false;
         // The longest wording a text's field takes, in UTF-16 units: what the cards draw.
         qsizetype maxWordingLength = std::numeric_limits<qsizetype>::max();
+        // The width in pixels the texts' sizes are shares of: the background image's own width when one is
+        // set, else the card's. The editors show each size in these pixels.
+        double referenceWidth = 0.0;
 
         bool operator==(const Values&) const = default;
     };
@@ -42,6 +46,10 @@ public:
     // cursor, and a slider being dragged is left alone.
     void setValues(const Values& values);
     const Values& values() const { return m_values; }
+
+    // The narrowest the panel can be with every control whole. The scroll area around its column does
+    // not pass the column's minimum on, so the panel's own minimum size does not say it.
+    int narrowestWidth() const;
 
 signals:
     void closeRequested();
@@ -65,6 +73,8 @@ signals:
     void outlineColorChanged(int index, QRgb color);
     void typographyChanged(int index, const TextTypography& typography);
     void centerRequested(int index);
+    // The user wants to take this text's fill or outline colour from a point of the background image.
+    void eyedropperRequested(int index, TextColorRole role);
 
 private:
     QWidget* buildImageSection();
@@ -85,4 +95,5 @@ private:
     QList<QWidget*> m_dividers;
     QWidget* m_addBox = nullptr;
     QCheckBox* m_collections = nullptr;
+    QScrollArea* m_scroll = nullptr;
 };

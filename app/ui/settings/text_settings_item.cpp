@@ -1,5 +1,6 @@
 #include "text_settings_item.h"
 
+#include "font_size_field.h"
 #include "typography_settings.h"
 #include "ui/color/color_picker_button.h"
 #include "ui/widgets/outlined_box.h"
@@ -80,6 +81,14 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
     m_fontSizeSlider->setAccessibleName(l10n.fontSizeLabel());
     connect(m_fontSizeSlider, &QSlider::valueChanged, this,
             [this](int step) { emit fontSizeRatioChanged(fontSizeRatio(step)); });
+    m_fontSizeField = new FontSizeField(this);
+    m_fontSizeField->setAccessibleName(l10n.fontSizeInPixels());
+    connect(m_fontSizeField, &FontSizeField::fontSizeRatioChanged, this,
+            &TextSettingsItem::fontSizeRatioChanged);
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(label(l10n.fontSizeLabel(), this));
+    sizeRow->addStretch();
+    sizeRow->addWidget(m_fontSizeField);
 
     m_fontWeightValue = label({}, this, QStringLiteral("fontWeightValue"));
     auto* weightRow = new QHBoxLayout;
@@ -109,6 +118,8 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
     m_fontColorButton = new ColorPickerButton(l10n.textColorLabel(), this);
     m_fontColorButton->setObjectName(QStringLiteral("fontColorButton"));
     connect(m_fontColorButton, &ColorPickerButton::colorChanged, this, &TextSettingsItem::fontColorChanged);
+    connect(m_fontColorButton, &ColorPickerButton::eyedropperRequested, this,
+            [this] { emit eyedropperRequested(TextColorRole::fill); });
 
     auto* outlineHeading = label(l10n.outlineLabel(), this);
     outlineHeading->setFont(SettingsStyle::smallTitle(font()));
@@ -132,6 +143,8 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
     m_outlineColorButton->setObjectName(QStringLiteral("outlineColorButton"));
     connect(m_outlineColorButton, &ColorPickerButton::colorChanged, this,
             &TextSettingsItem::outlineColorChanged);
+    connect(m_outlineColorButton, &ColorPickerButton::eyedropperRequested, this,
+            [this] { emit eyedropperRequested(TextColorRole::outline); });
 
     m_typography = new TypographySettings(values.config.typography(), this);
     m_typography->setObjectName(QStringLiteral("typographySettings"));
@@ -145,7 +158,7 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
     layout->addWidget(fieldBox);
     layout->addWidget(m_cutNotice);
     layout->addSpacing(8);
-    layout->addWidget(label(l10n.fontSizeLabel(), this));
+    layout->addLayout(sizeRow);
     layout->addWidget(m_fontSizeSlider);
     layout->addSpacing(8);
     layout->addLayout(weightRow);
@@ -191,6 +204,9 @@ void TextSettingsItem::setValues(const Values& values)
     m_field->setAccessibleName(m_heading->text());
 
     m_fontSizeSlider->showStep(fontSizeStep(config.fontSizeRatio()));
+    m_fontSizeField->showSize(config.fontSizeRatio(), values.referenceWidth);
+    m_fontSizeField->setToolTip(values.hasBackgroundImage ? l10n.fontSizeAtImageSize()
+                                                          : l10n.fontSizeAtCardSize());
 
     m_fontWeightValue->setText(QString::number(config.fontWeight()));
     QFont weightFont = font();
@@ -200,6 +216,8 @@ void TextSettingsItem::setValues(const Values& values)
 
     m_centerRow->setVisible(values.hasBackgroundImage);
     m_fontColorButton->setColor(config.fontColor());
+    m_fontColorButton->setEyedropperEnabled(values.hasBackgroundImage);
+    m_outlineColorButton->setEyedropperEnabled(values.hasBackgroundImage);
 
     m_outlineWidthValue->setText(outlineWidthText(config.outlineWidth()));
     m_outlineWidthSlider->showStep(outlineWidthStep(config.outlineWidth()));

@@ -9,12 +9,16 @@
 #include <optional>
 
 class ColorPickerButton;
+class FontSizeField;
 class QLabel;
 class QPushButton;
 class QToolButton;
 class TypographySettings;
 class ValueSlider;
 class WordingField;
+
+// Which of a text's two colours an action is for.
+enum class TextColorRole { fill, outline };
 
 // The editor of one sample text in the settings panel: wording, size, weight, centring, fill colour,
 // outline and, in a collapsed section, typography. Each control reports its new value without the text's
@@ -30,6 +34,9 @@ public:
         bool hasBackgroundImage = false;
         // The longest wording the field takes, in UTF-16 units: what the cards draw.
         qsizetype maxWordingLength = std::numeric_limits<qsizetype>::max();
+        // The width in pixels the size is a share of: the background image's own width when one is set
+        // (what an export at that size gets), else the card's. Zero hides the typed size.
+        double referenceWidth = 0.0;
 
         bool operator==(const Values&) const = default;
     };
@@ -62,6 +69,8 @@ signals:
     void outlineColorChanged(QRgb color);
     void typographyChanged(const TextTypography& typography);
     void centerRequested();
+    // The eyedropper of the text's fill or outline colour was pressed.
+    void eyedropperRequested(TextColorRole role);
     void deleteRequested();
 
 private:
@@ -78,6 +87,7 @@ private:
     // Shown while the field holds a wording cut to the limit.
     QLabel* m_cutNotice;
     QToolButton* m_deleteButton;
+    FontSizeField* m_fontSizeField;
     ValueSlider* m_fontSizeSlider;
     QLabel* m_fontWeightValue;
     ValueSlider* m_fontWeightSlider;
