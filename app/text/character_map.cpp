@@ -1,5 +1,6 @@
 #include "character_map.h"
 
+#include "emoji_sequence.h"
 #include "font_file_stream.h"
 #include "free_type_library.h"
 
@@ -71,7 +72,8 @@ QList<char32_t> CharacterMap::drawnCharacters(const QString& text)
     QSet<char32_t> seen;
     for (const char32_t c : text.toUcs4()) {
         const QChar::Category category = QChar::category(c);
-        if (QChar::isSpace(c) || category == QChar::Other_Control || category == QChar::Other_Surrogate)
+        if (QChar::isSpace(c) || category == QChar::Other_Control || category == QChar::Other_Surrogate ||
+            EmojiSequence::isInvisibleJoiner(c))
             continue;
         if (!seen.contains(c)) {
             seen.insert(c);

@@ -25,7 +25,8 @@ public:
     static CharacterMap read(const QString& filePath, int faceIndex = 0);
 
     // The characters of a text a font has to supply: distinct, in order of first use, without white
-    // space and control characters (they are laid out as space, never drawn).
+    // space and control characters (they are laid out as space, never drawn) and without joiners and
+    // variation selectors (they choose how their neighbours are drawn).
     static QList<char32_t> drawnCharacters(const QString& text);
 
     bool contains(char32_t character) const;

@@ -81,6 +81,16 @@ public:
     // without ink. Unlike outline(), nothing is kept, so a map of tens of thousands of glyphs costs no
     // memory here.
     QImage glyphImage(unsigned glyph, double devicePixelSize, QPoint* origin);
+    // The file has colour glyphs of some kind (bitmap strikes, COLR layers or paint graphs).
+    bool hasColor() const { return m_hasColor; }
+    // A font of colour bitmap strikes alone: no outline to draw or stroke, no sub-pixel positions.
+    bool isBitmapOnly() const { return m_bitmapOnly; }
+    // The glyph in its own colours at a size in device pixels, offset from the pen by a fraction of a pixel:
+    // premultiplied ARGB32 whose top-left corner lies at origin from the pen (device pixels, y down). The
+    // foreground colour fills the parts the font leaves to the text's colour. Null when the glyph has no
+    // colour form (or a broken one): it is drawn from its outline.
+    QImage colorImage(unsigned glyph, double devicePixelSize, QPointF offset, QRgb foreground,
+                      QPoint* origin);
     // The glyph the file's character map gives the character, 0 when it has none.
     unsigned glyphIndex(char32_t character) const;
 
@@ -97,6 +107,8 @@ private:
     int m_faceIndex = 0;
     int m_weight = 400;
     double m_unitsPerEm = 1000;
+    bool m_hasColor = false;
+    bool m_bitmapOnly = false;
     double m_ascent = 0;
     double m_descent = 0;
     QList<Axis> m_axes;

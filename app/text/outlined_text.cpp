@@ -117,6 +117,24 @@ inline QRgb byteMultiply(QRgb pixel, uint a)
     return high | low;
 }
 
+// A colour glyph's picture over what the layer has there, in its own colours.
+void drawOver(QImage& image, const QRect& area, const QImage& picture, QPoint at)
+{
+    const QRect placed = QRect(at, picture.size()) & area;
+    for (int y = placed.top(); y <= placed.bottom(); ++y) {
+        const auto* from =
+            reinterpret_cast<const QRgb*>(picture.constScanLine(y - at.y())) + (placed.left() - at.x());
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y - area.top())) + (placed.left() - area.left());
+        for (int x = 0; x < placed.width(); ++x) {
+            const uint alpha = qAlpha(from[x]);
+            if (alpha == 255)
+                to[x] = from[x];
+            else if (alpha > 0)
+                to[x] = from[x] + byteMultiply(to[x], 255 - alpha);
+        }
+    }
+}
+
 } // namespace
 
 size_t OutlinedText::Params::hash(size_t seed) const
@@ -191,16 +209,21 @@ void OutlinedText::renderWithMasks(const ShapedText& shaped, const Params& param
     const double outline = drawsOutline(params.outlineWidth) ? params.outlineWidth * ratio : 0.0;
     auto masksOf = [&](const ShapedText::Glyph& glyph, const DevicePen& pen) -> const GlyphMaskCache::Masks& {
         return m_glyphs->masks(*glyph.face, glyph.id, glyph.embolden, size, outline, pen.phase,
-                               glyph.sideways);
+                               glyph.sideways, params.fillColor);
     };
 
     QRect area;
+    bool colored = false;
     for (const ShapedText::Glyph& glyph : shaped.glyphs()) {
         const DevicePen pen = devicePen(glyph.origin, ratio);
         const GlyphMaskCache::Masks& masks = masksOf(glyph, pen);
         for (const GlyphMaskCache::Mask* mask : {&masks.fill, &masks.outline}) {
             if (!mask->isEmpty())
                 area |= QRect(QPoint(pen.x, pen.y) + mask->origin, QSize(mask->width, mask->height));
+        }
+        if (!masks.color.isNull()) {
+            area |= QRect(QPoint(pen.x, pen.y) + masks.colorOrigin, masks.color.size());
+            colored = true;
         }
     }
     area = visibleRect(area, shaped, params.maxSize, ratio);
@@ -269,6 +292,14 @@ void OutlinedText::renderWithMasks(const ShapedText& shaped, const Params& param
         } else {
             for (int x = 0; x < area.width(); ++x)
                 line[x] = fillPixel[fills[x]];
+        }
+    }
+    if (colored) {
+        for (const ShapedText::Glyph& glyph : shaped.glyphs()) {
+            const DevicePen pen = devicePen(glyph.origin, ratio);
+            const GlyphMaskCache::Masks& masks = masksOf(glyph, pen);
+            if (!masks.color.isNull())
+                drawOver(image, area, masks.color, QPoint(pen.x, pen.y) + masks.colorOrigin);
         }
     }
     // An unusually large text's coverage is not kept for the next.
