@@ -8,8 +8,6 @@
 #include "text/outlined_text.h"
 #include "text/shaped_text.h"
 
-#include <QElapsedTimer>
-
 using namespace TestFonts;
 
 namespace {
@@ -56,8 +54,9 @@ struct Placed {
 QList<Placed> placedGlyphs(const OutlinedText::Params& params, int margin)
 {
     FontFaceRegistry registry;
-    const ShapedText shaped = ShapedText::shape(
-        registry, params.style, {params.text, params.pixelSize, params.weight, params.maxSize, params.alignment});
+    const ShapedText shaped =
+        ShapedText::shape(registry, params.style,
+                          {params.text, params.pixelSize, params.weight, params.maxSize, params.alignment});
     QList<Placed> placed;
     const QList<ShapedText::Glyph>& glyphs = shaped.glyphs();
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
@@ -89,7 +88,8 @@ private:
         const auto layer = texts.layer(params(fixture, letter, 100, 0, 0, fill));
         const int margin = 20;
         FontFaceRegistry registry;
-        const ShapedText shaped = ShapedText::shape(registry, styleOf(fixture), {letter, 100, 400, QSizeF(1000, 500)});
+        const ShapedText shaped =
+            ShapedText::shape(registry, styleOf(fixture), {letter, 100, 400, QSizeF(1000, 500)});
         const QPointF pen = shaped.glyphs().value(0).origin + QPointF(margin, margin);
         *square = QRectF(pen + QPointF(10, -80), pen + QPointF(90, 0));
         return onWhite(*layer, margin);
@@ -131,7 +131,8 @@ private slots:
     // Joiners and variation selectors shape their neighbours: no font is said to lack them.
     void joinersAreNeverMissing()
     {
-        const QList<char32_t> drawn = CharacterMap::drawnCharacters(QStringLiteral("👨‍👩‍👧 1️⃣ ☺︎"));
+        const QList<char32_t> drawn =
+            CharacterMap::drawnCharacters(QStringLiteral("👨‍👩‍👧 1️⃣ ☺︎"));
         for (char32_t c : {char32_t(0x200D), char32_t(0xFE0F), char32_t(0xFE0E)})
             QVERIFY2(!drawn.contains(c), qPrintable(QString::number(uint(c), 16)));
         QVERIFY(drawn.contains(0x1F468));
@@ -258,12 +259,23 @@ private slots:
         const QRgb fill = 0xFF8000FF;
         QTest::newRow("layers with the text's colour")
             << "A" << QList<QPointF>{{0.1, 0.1}, {0.5, 0.5}} << QList<QRgb>{0xFFFF0000, fill};
+        QTest::newRow("linear gradient")
+            << "B" << QList<QPointF>{{0.02, 0.5}, {0.98, 0.5}} << QList<QRgb>{0xFFFF0000, 0xFF0000FF};
+        QTest::newRow("layers and a translation")
+            << "C" << QList<QPointF>{{0.25, 0.5}, {0.75, 0.5}} << QList<QRgb>{0xFF009900, 0xFF0000FF};
+        QTest::newRow("radial gradient")
+            << "D" << QList<QPointF>{{0.5, 0.5}, {0.5, 0.02}} << QList<QRgb>{0xFFFFFF00, 0xFFFF0000};
+        // A quarter of the turn from red to blue at the top, three quarters at the bottom.
+        QTest::newRow("sweep gradient")
+            << "E" << QList<QPointF>{{0.5, 0.05}, {0.5, 0.95}} << QList<QRgb>{0xFFBF0040, 0xFF4000BF};
+        QTest::newRow("composite") << "F" << QList<QPointF>{{0.1, 0.1}, {0.5, 0.5}}
+                                   << QList<QRgb>{0xFF009900, 0xFFFFFFFF};
         // FreeType gives no layers at all then: the glyph's outline is drawn in the text's colour.
         QTest::newRow("palette index past the palette")
             << "G" << QList<QPointF>{{0.1, 0.1}, {0.5, 0.5}} << QList<QRgb>{fill, fill};
     }
 
-    // COLR layers drawn from the fixture font, checked where their colours are known.
+    // COLR layers and paint graphs drawn from the fixture font, checked where their colours are known.
     void colorTables()
     {
         QFETCH(QString, letter);
@@ -272,9 +284,9 @@ private slots:
         QRectF square;
         const QImage picture = fixtureGlyph(letter, 0xFF8000FF, &square);
         for (qsizetype i = 0; i < points.size(); ++i) {
-            const QPoint at = (square.topLeft() + QPointF(points[i].x() * square.width(),
-                                                          points[i].y() * square.height()))
-                                  .toPoint();
+            const QPoint at =
+                (square.topLeft() + QPointF(points[i].x() * square.width(), points[i].y() * square.height()))
+                    .toPoint();
             const QRgb got = picture.pixel(at);
             const QRgb want = colors[i];
             const int off = qMax(qAbs(qRed(got) - qRed(want)),
@@ -294,6 +306,7 @@ private slots:
         QTest::newRow("draws itself") << "H";
         QTest::newRow("hundreds of levels deep") << "I";
         QTest::newRow("solid colour past the palette") << "J";
+        QTest::newRow("twice at every level") << "K";
     }
 
     // A broken graph ends without a crash or a hang, and the text around it is drawn.
@@ -301,9 +314,8 @@ private slots:
     {
         QFETCH(QString, letter);
         OutlinedText texts;
-        QElapsedTimer timer;
-        timer.start();
-        const auto layer = texts.layer(params(fixture, QStringLiteral("A") + letter + QStringLiteral("A"), 60));
+        const auto layer =
+            texts.layer(params(fixture, QStringLiteral("A") + letter + QStringLiteral("A"), 60));
         QVERIFY(!layer->blockSize.isEmpty());
         QVERIFY(colorfulPixels(onWhite(*layer), QRect(0, 0, 10000, 10000)) > 0);
     }

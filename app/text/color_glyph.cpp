@@ -1,5 +1,7 @@
 #include "color_glyph.h"
 
+#include "colr_paint_table.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
@@ -22,13 +24,7 @@ constexpr double maxDevicePixelSize = 2048;
 constexpr int maxPaintDepth = 48;
 constexpr int maxPaintSteps = 20000;
 constexpr unsigned maxLayers = 4096;
-constexpr unsigned maxColorStops = 256;
 constexpr FT_UInt16 foregroundIndex = 0xFFFF;
-
-double fixed(FT_Fixed value)
-{
-    return value / 65536.0;
-}
 
 // The face's first palette, which every renderer shows by default.
 struct Palette {
@@ -83,8 +79,8 @@ QImage bitmapGlyph(FT_Face face, unsigned glyph, double size, QPoint* origin)
         return {};
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP || bitmap.pixel_mode != FT_PIXEL_MODE_BGRA || bitmap.width == 0 ||
-        bitmap.rows == 0 || bitmap.width > 4096 || bitmap.rows > 4096 || !bitmap.buffer)
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP || bitmap.pixel_mode != FT_PIXEL_MODE_BGRA ||
+        bitmap.width == 0 || bitmap.rows == 0 || bitmap.width > 4096 || bitmap.rows > 4096 || !bitmap.buffer)
         return {};
     QImage strike(int(bitmap.width), int(bitmap.rows), QImage::Format_ARGB32_Premultiplied);
     if (strike.isNull())
@@ -99,7 +95,8 @@ QImage bitmapGlyph(FT_Face face, unsigned glyph, double size, QPoint* origin)
     const double scale = size / bestSize;
     const int width = qMax(1, int(std::lround(bitmap.width * scale)));
     const int height = qMax(1, int(std::lround(bitmap.rows * scale)));
-    *origin = QPoint(int(std::lround(slot->bitmap_left * scale)), -int(std::lround(slot->bitmap_top * scale)));
+    *origin =
+        QPoint(int(std::lround(slot->bitmap_left * scale)), -int(std::lround(slot->bitmap_top * scale)));
     if (width == strike.width() && height == strike.height())
         return strike;
     return strike.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -142,7 +139,8 @@ QImage layeredGlyph(FT_Face face, unsigned glyph, double scale, QPointF offset, 
     FT_LayerIterator iterator{};
     FT_UInt layerGlyph = 0;
     FT_UInt colorIndex = 0;
-    while (layers.size() < maxLayers && FT_Get_Color_Glyph_Layer(face, glyph, &layerGlyph, &colorIndex, &iterator))
+    while (layers.size() < maxLayers &&
+           FT_Get_Color_Glyph_Layer(face, glyph, &layerGlyph, &colorIndex, &iterator))
         layers.push_back({layerGlyph, colorIndex});
     if (layers.empty())
         return {};
@@ -171,112 +169,71 @@ QImage layeredGlyph(FT_Face face, unsigned glyph, double scale, QPointF offset, 
 // Walks a COLR paint graph onto a painter whose coordinates are font units, y up.
 class PaintGraph {
 public:
-    PaintGraph(FT_Face face, const Palette& palette, const ColorGlyph::Outline& outline, QSize canvas)
-        : m_face(face), m_palette(palette), m_outline(outline), m_canvas(canvas)
+    using Paint = ColrPaintTable::Paint;
+
+    PaintGraph(const ColrPaintTable& table, const Palette& palette, const ColorGlyph::Outline& outline,
+               QSize canvas)
+        : m_table(table), m_palette(palette), m_outline(outline), m_canvas(canvas)
     {}
 
-    void paint(QPainter& painter, FT_OpaquePaint opaque, int depth)
+    void paint(QPainter& painter, quint32 offset, int depth)
     {
-        FT_COLR_Paint node{};
-        if (depth > maxPaintDepth || ++m_steps > maxPaintSteps || !FT_Get_Paint(m_face, opaque, &node))
+        Paint node;
+        if (depth > maxPaintDepth || ++m_steps > maxPaintSteps || !m_table.paint(offset, &node))
             return;
-        const auto& u = node.u;
-        switch (node.format) {
-        case FT_COLR_PAINTFORMAT_COLR_LAYERS: {
-            FT_LayerIterator iterator = u.colr_layers.layer_iterator;
-            FT_OpaquePaint layer{};
-            for (unsigned i = 0; i < maxLayers && m_steps <= maxPaintSteps &&
-                                 FT_Get_Paint_Layers(m_face, &iterator, &layer);
-                 ++i)
-                paint(painter, layer, depth + 1);
+        switch (node.kind) {
+        case Paint::Kind::layers: {
+            quint32 layer = 0;
+            for (quint32 i = 0; i < node.layerCount && m_steps <= maxPaintSteps; ++i) {
+                if (m_table.layer(node.firstLayer + i, &layer))
+                    paint(painter, layer, depth + 1);
+            }
             break;
         }
-        case FT_COLR_PAINTFORMAT_SOLID: {
+        case Paint::Kind::solid: {
             QColor color;
-            if (m_palette.color(u.solid.color.palette_index, u.solid.color.alpha / 16384.0,
-                                &color))
+            if (m_palette.color(node.color.paletteIndex, node.color.alpha, &color))
                 fillAll(painter, color);
             break;
         }
-        case FT_COLR_PAINTFORMAT_LINEAR_GRADIENT:
-            linear(painter, u.linear_gradient);
+        case Paint::Kind::linear:
+            linear(painter, node);
             break;
-        case FT_COLR_PAINTFORMAT_RADIAL_GRADIENT:
-            radial(painter, u.radial_gradient);
+        case Paint::Kind::radial:
+            radial(painter, node);
             break;
-        case FT_COLR_PAINTFORMAT_SWEEP_GRADIENT:
-            sweep(painter, u.sweep_gradient);
+        case Paint::Kind::sweep:
+            sweep(painter, node);
             break;
-        case FT_COLR_PAINTFORMAT_GLYPH: {
+        case Paint::Kind::glyph:
             painter.save();
-            painter.setClipPath(yUp.map(m_outline(u.glyph.glyphID)), Qt::IntersectClip);
-            paint(painter, u.glyph.paint, depth + 1);
+            painter.setClipPath(yUp.map(m_outline(node.glyph)), Qt::IntersectClip);
+            paint(painter, node.child, depth + 1);
             painter.restore();
             break;
-        }
-        case FT_COLR_PAINTFORMAT_COLR_GLYPH: {
-            FT_OpaquePaint root{};
-            if (FT_Get_Color_Glyph_Paint(m_face, u.colr_glyph.glyphID, FT_COLOR_NO_ROOT_TRANSFORM, &root))
+        case Paint::Kind::colorGlyph: {
+            quint32 root = 0;
+            if (m_table.root(node.glyph, &root))
                 paint(painter, root, depth + 1);
             break;
         }
-        case FT_COLR_PAINTFORMAT_TRANSFORM: {
-            const FT_Affine23& a = u.transform.affine;
-            transformed(painter, QTransform(fixed(a.xx), fixed(a.yx), fixed(a.xy), fixed(a.yy), fixed(a.dx),
-                                            fixed(a.dy)),
-                        u.transform.paint, depth);
+        case Paint::Kind::transform: {
+            const QTransform& t = node.transform;
+            if (!t.isInvertible() || !std::isfinite(t.m11() + t.m12() + t.m21() + t.m22() + t.dx() + t.dy()))
+                break;
+            painter.save();
+            painter.setTransform(t, true);
+            paint(painter, node.child, depth + 1);
+            painter.restore();
             break;
         }
-        case FT_COLR_PAINTFORMAT_TRANSLATE:
-            transformed(painter, QTransform::fromTranslate(fixed(u.translate.dx), fixed(u.translate.dy)),
-                        u.translate.paint, depth);
-            break;
-        case FT_COLR_PAINTFORMAT_SCALE: {
-            const FT_PaintScale& s = u.scale;
-            transformed(painter, aroundCenter(QTransform::fromScale(fixed(s.scale_x), fixed(s.scale_y)), s.center_x, s.center_y),
-                        s.paint, depth);
-            break;
-        }
-        case FT_COLR_PAINTFORMAT_ROTATE: {
-            const FT_PaintRotate& r = u.rotate;
-            transformed(painter, aroundCenter(QTransform().rotate(fixed(r.angle) * 180.0), r.center_x, r.center_y),
-                        r.paint, depth);
-            break;
-        }
-        case FT_COLR_PAINTFORMAT_SKEW: {
-            const FT_PaintSkew& s = u.skew;
-            const double x = std::tan(qDegreesToRadians(fixed(s.x_skew_angle) * 180.0));
-            const double y = std::tan(qDegreesToRadians(fixed(s.y_skew_angle) * 180.0));
-            // Positive angles turn the x axis and the y axis counter-clockwise, as the format says.
-            transformed(painter, aroundCenter(QTransform(1, y, -x, 1, 0, 0), s.center_x, s.center_y), s.paint, depth);
-            break;
-        }
-        case FT_COLR_PAINTFORMAT_COMPOSITE:
-            composite(painter, u.composite, depth);
-            break;
-        default:
+        case Paint::Kind::composite:
+            composite(painter, node, depth);
             break;
         }
     }
 
 private:
-    static QTransform aroundCenter(const QTransform& transform, FT_Fixed x, FT_Fixed y)
-    {
-        return QTransform::fromTranslate(-fixed(x), -fixed(y)) * transform *
-               QTransform::fromTranslate(fixed(x), fixed(y));
-    }
-
-    void transformed(QPainter& painter, const QTransform& transform, FT_OpaquePaint child, int depth)
-    {
-        if (!transform.isInvertible() || !std::isfinite(transform.m11() + transform.m12() + transform.m21() +
-                                                        transform.m22() + transform.dx() + transform.dy()))
-            return;
-        painter.save();
-        painter.setTransform(transform, true);
-        paint(painter, child, depth + 1);
-        painter.restore();
-    }
-
     // Fills whatever the clip leaves of the canvas.
     void fillAll(QPainter& painter, const QBrush& brush) const
     {
@@ -293,25 +250,25 @@ private:
         double offset;
         QColor color;
     };
-    // The colour line's stops in order; empty when it has none that can be drawn.
-    std::vector<Stop> stops(FT_ColorLine line) const
+    // The colour line's stops in order, without those past the palette.
+    std::vector<Stop> stops(const Paint& paint) const
     {
         std::vector<Stop> result;
-        FT_ColorStop stop{};
-        while (result.size() < maxColorStops && FT_Get_Colorline_Stops(m_face, &stop, &line.color_stop_iterator)) {
+        for (const ColrPaintTable::Stop& stop : paint.stops) {
             QColor color;
-            if (m_palette.color(stop.color.palette_index, stop.color.alpha / 16384.0, &color))
-                result.push_back({stop.stop_offset / 16384.0, color});
+            if (m_palette.color(stop.color.paletteIndex, stop.color.alpha, &color))
+                result.push_back({stop.offset, color});
         }
-        std::stable_sort(result.begin(), result.end(), [](const Stop& a, const Stop& b) { return a.offset < b.offset; });
+        std::stable_sort(result.begin(), result.end(),
+                         [](const Stop& a, const Stop& b) { return a.offset < b.offset; });
         return result;
     }
 
-    static QGradient::Spread spread(FT_PaintExtend extend)
+    static QGradient::Spread spread(ColrPaintTable::Extend extend)
     {
-        return extend == FT_COLR_PAINT_EXTEND_REPEAT    ? QGradient::RepeatSpread
-               : extend == FT_COLR_PAINT_EXTEND_REFLECT ? QGradient::ReflectSpread
-                                                        : QGradient::PadSpread;
+        return extend == ColrPaintTable::Extend::repeat    ? QGradient::RepeatSpread
+               : extend == ColrPaintTable::Extend::reflect ? QGradient::ReflectSpread
+                                                           : QGradient::PadSpread;
     }
 
     // Qt keeps stops within 0..1: the stops are stretched to that range and the geometry with them.
@@ -322,17 +279,14 @@ private:
             gradient.setColorAt(span > 0 ? (stop.offset - first) / span : 0.0, stop.color);
     }
 
-    void linear(QPainter& painter, const FT_PaintLinearGradient& g)
+    void linear(QPainter& painter, const Paint& g)
     {
-        const std::vector<Stop> line = stops(g.colorline);
+        const std::vector<Stop> line = stops(g);
         if (line.empty())
             return;
-        const QPointF p0(fixed(g.p0.x), fixed(g.p0.y));
-        const QPointF p1(fixed(g.p1.x), fixed(g.p1.y));
-        const QPointF p2(fixed(g.p2.x), fixed(g.p2.y));
         // The colour runs along p0-p1 projected onto the normal of p0-p2.
-        const QPointF along = p1 - p0;
-        const QPointF normal(-(p2 - p0).y(), (p2 - p0).x());
+        const QPointF along = g.p1 - g.p0;
+        const QPointF normal(-(g.p2 - g.p0).y(), (g.p2 - g.p0).x());
         const double normalLength = QPointF::dotProduct(normal, normal);
         const QPointF direction =
             normalLength > 0 ? normal * (QPointF::dotProduct(along, normal) / normalLength) : along;
@@ -342,88 +296,80 @@ private:
             fillAll(painter, line.back().color);
             return;
         }
-        QLinearGradient gradient(p0 + direction * first, p0 + direction * last);
+        QLinearGradient gradient(g.p0 + direction * first, g.p0 + direction * last);
         setStops(gradient, line, first, last);
-        gradient.setSpread(spread(g.colorline.extend));
+        gradient.setSpread(spread(g.extend));
         fillAll(painter, gradient);
     }
 
-    void radial(QPainter& painter, const FT_PaintRadialGradient& g)
+    void radial(QPainter& painter, const Paint& g)
     {
-        const std::vector<Stop> line = stops(g.colorline);
+        const std::vector<Stop> line = stops(g);
         if (line.empty())
             return;
-        const QPointF c0(fixed(g.c0.x), fixed(g.c0.y));
-        const QPointF c1(fixed(g.c1.x), fixed(g.c1.y));
-        const double r0 = fixed(g.r0);
-        const double r1 = fixed(g.r1);
         const double first = line.front().offset;
         const double last = line.back().offset;
         if (last <= first) {
             fillAll(painter, line.back().color);
             return;
         }
-        const auto at = [&](double t) { return std::pair{c0 + (c1 - c0) * t, r0 + (r1 - r0) * t}; };
-        const auto [start, startRadius] = at(first);
-        const auto [end, endRadius] = at(last);
-        QRadialGradient gradient(end, qMax(0.0, endRadius), start, qMax(0.0, startRadius));
+        const auto center = [&](double t) { return g.p0 + (g.p1 - g.p0) * t; };
+        const auto radius = [&](double t) { return qMax(0.0, g.r0 + (g.r1 - g.r0) * t); };
+        QRadialGradient gradient(center(last), radius(last), center(first), radius(first));
         setStops(gradient, line, first, last);
-        gradient.setSpread(spread(g.colorline.extend));
+        gradient.setSpread(spread(g.extend));
         fillAll(painter, gradient);
     }
 
     // Qt's conical gradient always spans the whole turn, clockwise in these y-up units: the colour at each
     // of its steps is read from the colour line between the start and end angles.
-    void sweep(QPainter& painter, const FT_PaintSweepGradient& g)
+    void sweep(QPainter& painter, const Paint& g)
     {
-        const std::vector<Stop> line = stops(g.colorline);
+        const std::vector<Stop> line = stops(g);
         if (line.empty())
             return;
-        const double start = fixed(g.start_angle) * 180.0;
-        const double end = fixed(g.end_angle) * 180.0;
         const auto colorAt = [&](double t) {
             if (t <= line.front().offset)
                 return line.front().color;
             for (size_t i = 1; i < line.size(); ++i) {
                 if (t <= line[i].offset) {
                     const double span = line[i].offset - line[i - 1].offset;
-                    const double w = span > 0 ? (t - line[i - 1].offset) / span : 1.0;
+                    const float w = float(span > 0 ? (t - line[i - 1].offset) / span : 1.0);
                     const QColor a = line[i - 1].color;
                     const QColor b = line[i].color;
-                    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * w),
-                                            float(a.greenF() + (b.greenF() - a.greenF()) * w),
-                                            float(a.blueF() + (b.blueF() - a.blueF()) * w),
-                                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * w));
+                    return QColor::fromRgbF(
+                        a.redF() + (b.redF() - a.redF()) * w, a.greenF() + (b.greenF() - a.greenF()) * w,
+                        a.blueF() + (b.blueF() - a.blueF()) * w, a.alphaF() + (b.alphaF() - a.alphaF()) * w);
                 }
             }
             return line.back().color;
         };
-        const QPointF center(fixed(g.center.x), fixed(g.center.y));
-        QConicalGradient gradient(center, 0);
+        QConicalGradient gradient(g.p0, 0);
         constexpr int steps = 90;
         for (int i = 0; i <= steps; ++i) {
             const double position = double(i) / steps;
             // Qt's angle runs against the font's in y-up units.
             const double angle = std::fmod(360.0 - position * 360.0, 360.0);
-            double t = end != start ? (angle - start) / (end - start) : 0.0;
-            if (g.colorline.extend == FT_COLR_PAINT_EXTEND_REPEAT)
+            double t =
+                g.endAngle != g.startAngle ? (angle - g.startAngle) / (g.endAngle - g.startAngle) : 0.0;
+            if (g.extend == ColrPaintTable::Extend::repeat)
                 t -= std::floor(t);
-            else if (g.colorline.extend == FT_COLR_PAINT_EXTEND_REFLECT)
+            else if (g.extend == ColrPaintTable::Extend::reflect)
                 t = 1.0 - std::abs(std::fmod(std::abs(t), 2.0) - 1.0);
             gradient.setColorAt(position, colorAt(t));
         }
         fillAll(painter, gradient);
     }
 
-    void composite(QPainter& painter, const FT_PaintComposite& c, int depth)
+    void composite(QPainter& painter, const Paint& c, int depth)
     {
-        QImage backdrop = layerOf(painter, c.backdrop_paint, depth);
-        const QImage source = layerOf(painter, c.source_paint, depth);
+        QImage backdrop = layerOf(painter, c.backdrop, depth);
+        const QImage source = layerOf(painter, c.child, depth);
         if (backdrop.isNull() || source.isNull())
             return;
         {
             QPainter combined(&backdrop);
-            combined.setCompositionMode(compositionMode(c.composite_mode));
+            combined.setCompositionMode(compositionMode(c.compositeMode));
             combined.drawImage(0, 0, source);
         }
         painter.save();
@@ -432,7 +378,7 @@ private:
         painter.restore();
     }
 
-    QImage layerOf(const QPainter& painter, FT_OpaquePaint child, int depth)
+    QImage layerOf(const QPainter& painter, quint32 child, int depth)
     {
         QImage image(m_canvas, QImage::Format_ARGB32_Premultiplied);
         if (image.isNull())
@@ -445,94 +391,63 @@ private:
         return image;
     }
 
-    static QPainter::CompositionMode compositionMode(FT_Composite_Mode mode)
+    // The format's modes in its order; Qt has no hue, saturation, colour or luminosity modes.
+    static QPainter::CompositionMode compositionMode(int mode)
     {
-        switch (mode) {
-        case FT_COLR_COMPOSITE_CLEAR:
-            return QPainter::CompositionMode_Clear;
-        case FT_COLR_COMPOSITE_SRC:
-            return QPainter::CompositionMode_Source;
-        case FT_COLR_COMPOSITE_DEST:
-            return QPainter::CompositionMode_Destination;
-        case FT_COLR_COMPOSITE_DEST_OVER:
-            return QPainter::CompositionMode_DestinationOver;
-        case FT_COLR_COMPOSITE_SRC_IN:
-            return QPainter::CompositionMode_SourceIn;
-        case FT_COLR_COMPOSITE_DEST_IN:
-            return QPainter::CompositionMode_DestinationIn;
-        case FT_COLR_COMPOSITE_SRC_OUT:
-            return QPainter::CompositionMode_SourceOut;
-        case FT_COLR_COMPOSITE_DEST_OUT:
-            return QPainter::CompositionMode_DestinationOut;
-        case FT_COLR_COMPOSITE_SRC_ATOP:
-            return QPainter::CompositionMode_SourceAtop;
-        case FT_COLR_COMPOSITE_DEST_ATOP:
-            return QPainter::CompositionMode_DestinationAtop;
-        case FT_COLR_COMPOSITE_XOR:
-            return QPainter::CompositionMode_Xor;
-        case FT_COLR_COMPOSITE_PLUS:
-            return QPainter::CompositionMode_Plus;
-        case FT_COLR_COMPOSITE_SCREEN:
-            return QPainter::CompositionMode_Screen;
-        case FT_COLR_COMPOSITE_OVERLAY:
-            return QPainter::CompositionMode_Overlay;
-        case FT_COLR_COMPOSITE_DARKEN:
-            return QPainter::CompositionMode_Darken;
-        case FT_COLR_COMPOSITE_LIGHTEN:
-            return QPainter::CompositionMode_Lighten;
-        case FT_COLR_COMPOSITE_COLOR_DODGE:
-            return QPainter::CompositionMode_ColorDodge;
-        case FT_COLR_COMPOSITE_COLOR_BURN:
-            return QPainter::CompositionMode_ColorBurn;
-        case FT_COLR_COMPOSITE_HARD_LIGHT:
-            return QPainter::CompositionMode_HardLight;
-        case FT_COLR_COMPOSITE_SOFT_LIGHT:
-            return QPainter::CompositionMode_SoftLight;
-        case FT_COLR_COMPOSITE_DIFFERENCE:
-            return QPainter::CompositionMode_Difference;
-        case FT_COLR_COMPOSITE_EXCLUSION:
-            return QPainter::CompositionMode_Exclusion;
-        case FT_COLR_COMPOSITE_MULTIPLY:
-            return QPainter::CompositionMode_Multiply;
-        default:
-            // Qt has no hue, saturation, colour or luminosity modes.
-            return QPainter::CompositionMode_SourceOver;
-        }
+        static constexpr QPainter::CompositionMode modes[] = {
+            QPainter::CompositionMode_Clear,
+            QPainter::CompositionMode_Source,
+            QPainter::CompositionMode_Destination,
+            QPainter::CompositionMode_SourceOver,
+            QPainter::CompositionMode_DestinationOver,
+            QPainter::CompositionMode_SourceIn,
+            QPainter::CompositionMode_DestinationIn,
+            QPainter::CompositionMode_SourceOut,
+            QPainter::CompositionMode_DestinationOut,
+            QPainter::CompositionMode_SourceAtop,
+            QPainter::CompositionMode_DestinationAtop,
+            QPainter::CompositionMode_Xor,
+            QPainter::CompositionMode_Plus,
+            QPainter::CompositionMode_Screen,
+            QPainter::CompositionMode_Overlay,
+            QPainter::CompositionMode_Darken,
+            QPainter::CompositionMode_Lighten,
+            QPainter::CompositionMode_ColorDodge,
+            QPainter::CompositionMode_ColorBurn,
+            QPainter::CompositionMode_HardLight,
+            QPainter::CompositionMode_SoftLight,
+            QPainter::CompositionMode_Difference,
+            QPainter::CompositionMode_Exclusion,
+            QPainter::CompositionMode_Multiply,
+        };
+        return mode >= 0 && mode < int(std::size(modes)) ? modes[mode] : QPainter::CompositionMode_SourceOver;
     }
 
-    FT_Face m_face;
+    const ColrPaintTable& m_table;
     const Palette& m_palette;
     const ColorGlyph::Outline& m_outline;
     QSize m_canvas;
     int m_steps = 0;
 };
 
-QImage paintedGlyph(FT_Face face, unsigned glyph, double scale, QPointF offset, QRgb foreground,
-                    const ColorGlyph::Outline& outline, QPoint* origin)
+QImage paintedGlyph(FT_Face face, const ColrPaintTable& table, unsigned glyph, double scale, QPointF offset,
+                    QRgb foreground, const ColorGlyph::Outline& outline, QPoint* origin)
 {
-    FT_OpaquePaint root{};
-    if (!FT_Get_Color_Glyph_Paint(face, glyph, FT_COLOR_NO_ROOT_TRANSFORM, &root))
+    quint32 root = 0;
+    if (!table.root(glyph, &root))
         return {};
-    // The clip box is given at the face's size, which is one pixel per font unit; without one, the font's
-    // overall box holds every glyph.
-    QRectF units(QPointF(face->bbox.xMin, -face->bbox.yMax), QPointF(face->bbox.xMax, -face->bbox.yMin));
-    FT_ClipBox clip{};
-    if (FT_Get_Color_Glyph_ClipBox(face, glyph, &clip)) {
-        QPolygonF corners;
-        for (const FT_Vector& v : {clip.bottom_left, clip.top_left, clip.top_right, clip.bottom_right})
-            corners << QPointF(v.x / 64.0, -v.y / 64.0);
-        units = corners.boundingRect();
-    }
-    const QTransform toDevice(scale, 0, 0, scale, offset.x(), offset.y());
+    // Without a clip box, the font's overall box holds every glyph.
+    QRectF units(QPointF(face->bbox.xMin, face->bbox.yMin), QPointF(face->bbox.xMax, face->bbox.yMax));
+    table.clipBox(glyph, &units);
     Canvas canvas;
-    if (!canvas.open(toDevice.mapRect(units), scale, offset))
+    if (!canvas.open(QTransform(scale, 0, 0, -scale, offset.x(), offset.y()).mapRect(units), scale, offset))
         return {};
     const Palette palette(face, foreground);
     {
         QPainter painter(&canvas.image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setTransform(canvas.fromFontUnits);
-        PaintGraph(face, palette, outline, canvas.image.size()).paint(painter, root, 0);
+        PaintGraph(table, palette, outline, canvas.image.size()).paint(painter, root, 0);
     }
     *origin = canvas.origin;
     return canvas.image;
@@ -540,16 +455,16 @@ QImage paintedGlyph(FT_Face face, unsigned glyph, double scale, QPointF offset, 
 
 } // namespace
 
-QImage ColorGlyph::draw(FT_FaceRec_* face, unsigned glyph, double devicePixelSize, QPointF offset,
-                        QRgb foreground, const Outline& outline, QPoint* origin)
+QImage ColorGlyph::draw(FT_FaceRec_* face, const ColrPaintTable* paints, unsigned glyph,
+                        double devicePixelSize, QPointF offset, QRgb foreground, const Outline& outline,
+                        QPoint* origin)
 {
     if (!face || !FT_HAS_COLOR(face) || !(devicePixelSize > 0) || devicePixelSize > maxDevicePixelSize)
         return {};
     if (FT_IS_SCALABLE(face) && face->units_per_EM > 0) {
         const double scale = devicePixelSize / face->units_per_EM;
-        // Paint graphs and clip boxes are read at one pixel per font unit.
-        FT_Set_Pixel_Sizes(face, face->units_per_EM, face->units_per_EM);
-        QImage image = paintedGlyph(face, glyph, scale, offset, foreground, outline, origin);
+        QImage image = paints ? paintedGlyph(face, *paints, glyph, scale, offset, foreground, outline, origin)
+                              : QImage();
         if (image.isNull())
             image = layeredGlyph(face, glyph, scale, offset, foreground, outline, origin);
         if (!image.isNull())

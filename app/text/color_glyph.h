@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class ColrPaintTable;
 struct FT_FaceRec_;
 
 // Draws one glyph in the colours its font gives it: a bitmap strike (CBDT/CBLC, sbix) scaled smoothly from
@@ -21,7 +22,9 @@ public:
 
     // Premultiplied ARGB32 at the size in device pixels, the offset (a fraction of a pixel) added to the pen;
     // origin is its top-left corner from the pen, in device pixels. Null when the glyph has no colour form.
-    // Changes the face's size: the caller sets its own again.
-    static QImage draw(FT_FaceRec_* face, unsigned glyph, double devicePixelSize, QPointF offset,
-                       QRgb foreground, const Outline& outline, QPoint* origin);
+    // Paint graphs come from the face's paint table when it has one. Changes the face's size: the caller sets
+    // its own again.
+    static QImage draw(FT_FaceRec_* face, const ColrPaintTable* paints, unsigned glyph,
+                       double devicePixelSize, QPointF offset, QRgb foreground, const Outline& outline,
+                       QPoint* origin);
 };

@@ -53,8 +53,9 @@ bool isTag(char32_t c)
 
 bool EmojiSequence::isEmojiByDefault(char32_t c)
 {
-    const auto after = std::upper_bound(std::begin(emojiByDefault), std::end(emojiByDefault), c,
-                                        [](char32_t value, const Range& range) { return value < range.first; });
+    const auto after =
+        std::upper_bound(std::begin(emojiByDefault), std::end(emojiByDefault), c,
+                         [](char32_t value, const Range& range) { return value < range.first; });
     return after != std::begin(emojiByDefault) && c <= (after - 1)->last;
 }
 

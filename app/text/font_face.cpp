@@ -1,6 +1,7 @@
 #include "font_face.h"
 
 #include "color_glyph.h"
+#include "colr_paint_table.h"
 #include "font_file_stream.h"
 #include "free_type_face_info.h"
 
@@ -247,10 +248,14 @@ QImage FontFace::colorImage(unsigned glyph, double devicePixelSize, QPointF offs
 {
     if (!m_hasColor)
         return {};
+    if (!m_paintsRead) {
+        m_paints = ColrPaintTable::read(m_face);
+        m_paintsRead = true;
+    }
     QImage image = ColorGlyph::draw(
-        m_face, glyph, devicePixelSize, offset, foreground,
+        m_face, m_paints.get(), glyph, devicePixelSize, offset, foreground,
         [this](unsigned layer) -> const QPainterPath& { return outline(layer, false); }, origin);
-    // The strikes and paint graphs were read at their own sizes; shaping and outlines need the em again.
+    // A strike was chosen for the size; shaping needs the em again.
     if (!m_bitmapOnly)
         FT_Set_Pixel_Sizes(m_face, m_face->units_per_EM, m_face->units_per_EM);
     return image;

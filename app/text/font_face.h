@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class ColrPaintTable;
 struct FT_FaceRec_;
 struct FT_LibraryRec_;
 struct hb_font_t;
@@ -109,6 +110,9 @@ private:
     double m_unitsPerEm = 1000;
     bool m_hasColor = false;
     bool m_bitmapOnly = false;
+    // Read at the first colour glyph asked for; null when the file has no paint graphs.
+    std::unique_ptr<ColrPaintTable> m_paints;
+    bool m_paintsRead = false;
     double m_ascent = 0;
     double m_descent = 0;
     QList<Axis> m_axes;

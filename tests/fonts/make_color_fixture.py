@@ -47,7 +47,7 @@ shapes = {
     "dot": rectangle(400, 300, 600, 500),
 }
 # Each character's base glyph has a plain square as its outline form.
-letters = "ABCDEFGHIJ"
+letters = "ABCDEFGHIJK"
 for letter in letters:
     shapes[letter] = rectangle(100, 0, 900, 800)
 
@@ -82,6 +82,11 @@ colors = {
     "I": deep,
     # Broken: a solid colour past the palette.
     "J": glyph("square", solid(99)),
+    # Broken: each level draws the glyph twice, which would take 2^n steps.
+    "K": {"Format": PaintFormat.PaintColrLayers, "Layers": [
+        {"Format": PaintFormat.PaintColrGlyph, "Glyph": "K"},
+        {"Format": PaintFormat.PaintTranslate, "dx": 1, "dy": 0,
+         "Paint": {"Format": PaintFormat.PaintColrGlyph, "Glyph": "K"}}]},
 }
 
 order = [".notdef", "square", "left", "dot"] + list(letters)
