@@ -207,7 +207,7 @@ private slots:
         const bool pngOrJpeg = bytes.startsWith("\x89PNG") || bytes.startsWith("\xff\xd8");
         if ((kind == "file" || kind == "bytes") && !pngOrJpeg)
             QVERIFY2(imageLog[0].endsWith(": not a PNG or JPEG image"), qPrintable(imageLog[0]));
-        QTest::qWait(50);
+        QTRY_VERIFY(!loader.hasWorkPending());
         QCOMPARE(ready.count(), 1);
     }
 
@@ -230,7 +230,7 @@ private slots:
         loader.setImage(large);
         QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 2, 10000);
         QCOMPARE(loader.decodedImage().size(), QSize(2400, 1600));
-        QTest::qWait(100);
+        QTRY_VERIFY(!loader.hasWorkPending());
         QCOMPARE(ready.count(), 2);
     }
 

@@ -153,8 +153,7 @@ private slots:
         QVERIFY(!m_view->layersReady());
         QCOMPARE(grab().copy(cell), before.copy(cell));
 
-        QTRY_VERIFY(m_view->layersReady());
-        QTest::qWait(50);
+        QTRY_VERIFY(m_view->layersShown());
         const QImage after = grab();
         QVERIFY(after.copy(cell) != before.copy(cell));
         QVERIFY(inkPixels(after, cell) > inkPixels(before, cell));
@@ -204,9 +203,8 @@ private slots:
             bar->setValue(qBound(0, bar->value() + step, bar->maximum()));
             QCoreApplication::processEvents();
         }
-        QTRY_VERIFY(m_view->layersReady());
         // The cells that got their texts are painted with the next frame.
-        QTest::qWait(50);
+        QTRY_VERIFY(m_view->layersShown());
         const QImage painted = grab();
         QVERIFY(inkPixels(painted, painted.rect()) > 1000);
         QCOMPARE(onScreen(), painted);
@@ -232,7 +230,7 @@ private slots:
             values.previewTexts.first().copyWith({.outlineColor = 0xFFE02020, .outlineWidth = outline}),
             blackText(QStringLiteral("Still"))};
         m_view->setValues(values);
-        QTRY_VERIFY(m_view->layersReady());
+        QTRY_VERIFY(m_view->layersShown());
         for (const QPointF place : places) {
             values.previewTexts[0] = values.previewTexts[0].copyWith({.position = place});
             m_view->setValues(values);
@@ -253,13 +251,12 @@ private slots:
         };
         values.previewTexts = {corner({0, 0}), corner({1, 1})};
         m_view->setValues(values);
-        QTRY_VERIFY(m_view->layersReady());
-        QTest::qWait(50);
+        QTRY_VERIFY(m_view->layersShown());
         // Moved away and back, so the corners are painted again on their own.
         for (const QPointF place : {QPointF(0.5, 0.5), QPointF(1, 1)}) {
             values.previewTexts[1] = corner(place);
             m_view->setValues(values);
-            QTRY_VERIFY(m_view->layersReady());
+            QTRY_VERIFY(m_view->layersShown());
         }
         const QImage shown = onScreen();
         QCOMPARE(shown, grab());
@@ -282,11 +279,11 @@ private slots:
         m_view->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
         m_view->setFocus();
-        QTRY_VERIFY(m_view->layersReady());
+        QTRY_VERIFY(m_view->layersShown());
         for (const int key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up,
                               Qt::Key_End, Qt::Key_Home}) {
             QTest::keyClick(m_view.get(), Qt::Key(key));
-            QTRY_VERIFY(m_view->layersReady());
+            QTRY_VERIFY(m_view->layersShown());
             QCOMPARE(onScreen(), grab());
         }
         const int from = m_view->currentIndex();
@@ -310,8 +307,7 @@ private slots:
     void markForOtherCharactersPaintsOnlyHeaders()
     {
         showCards(QStringLiteral("Mark"));
-        QTRY_VERIFY(m_view->layersReady());
-        QTest::qWait(50);
+        QTRY_VERIFY(m_view->layersShown());
         const QImage before = onScreen();
         QRegion painted;
         PaintRecorder recorder(&painted);
@@ -347,8 +343,7 @@ private slots:
         for (int i = 1; i < 59; ++i)
             styles.insert(QStringLiteral("Family %1").arg(i), m_style);
         m_model->setStyles(styles);
-        QTRY_VERIFY(m_view->layersReady());
-        QTest::qWait(50);
+        QTRY_VERIFY(m_view->layersShown());
         QCoreApplication::processEvents();
         const QList<int> visible = m_view->visibleIndexes();
         QVERIFY(visible.contains(1) && !visible.contains(m_model->rowCount() - 1));
@@ -364,6 +359,8 @@ private slots:
             styles.insert(arrived);
             m_model->setStyles(styles);
         }
+        // Every paint the new faces bring, their texts' included, is done.
+        QTRY_VERIFY(m_view->layersShown());
         QCoreApplication::processEvents();
         m_view->viewport()->removeEventFilter(&recorder);
         QVERIFY(painted.intersects(m_view->cellRect(1)));
@@ -407,7 +404,7 @@ private slots:
         values.background = stripes;
         values.imageSize = stripes.size();
         m_view->setValues(values);
-        QTRY_VERIFY(m_view->layersReady());
+        QTRY_VERIFY(m_view->layersShown());
         const QImage exact = onScreen();
         QCOMPARE(exact, grab());
 
@@ -421,6 +418,7 @@ private slots:
         QVERIFY(passing.copy(picture) != exact.copy(picture));
 
         m_view->setWidthToCome(0);
+        QTRY_VERIFY(m_view->layersShown());
         QCOMPARE(onScreen(), grab());
     }
 };

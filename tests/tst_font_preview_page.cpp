@@ -103,7 +103,8 @@ private slots:
 
         page.state().toggleSettingsPanel();
         QVERIFY(!page.state().isSettingsPanelOpen());
-        QTest::qWait(100);
+        // 100 ms into the slide, however busy the machine is.
+        page.settingsPanelAnimation()->setCurrentTime(100);
         const double reached = page.settingsPanelFactor();
         QVERIFY(reached > 0.0 && reached < 1.0);
         page.state().toggleSettingsPanel();

@@ -66,6 +66,20 @@ class TestFontPreviewPageState : public QObject {
         m_state->setUp();
         return *m_state;
     }
+    // Marks or unmarks family and returns once the state has acted on the written file (sorting by name:
+    // its second report of the favourites, after the one at once).
+    static void toggleFavoriteAndWait(FontPreviewPageState& state, const QString& family)
+    {
+        QSignalSpy changed(&state, &FontPreviewPageState::changed);
+        const auto favoriteReports = [&] {
+            return std::count_if(changed.cbegin(), changed.cend(), [](const QList<QVariant>& signal) {
+                return signal.at(0).value<FontPreviewPageState::Aspects>().testFlag(
+                    FontPreviewPageState::Favorites);
+            });
+        };
+        state.toggleFavorite(family).waitForFinished();
+        QTRY_COMPARE(favoriteReports(), 2);
+    }
     // Over the fonts of a real folder, each read by the font file loader.
     FontPreviewPageState& makeFileState(const QString& folder)
     {
@@ -169,8 +183,7 @@ private slots:
         FontPreviewPageState& state = makeState();
         m_fonts.finishLast(abcd);
         if (favoritesFirst) {
-            state.toggleFavorite("C").waitForFinished();
-            QTest::qWait(10);
+            toggleFavoriteAndWait(state, "C");
             state.setSortType(FontSortType::favorites);
             m_fonts.finishLast(abcd);
             QTRY_COMPARE(state.fonts(), (QStringList{"C", "A", "B", "D"}));
@@ -191,9 +204,10 @@ private slots:
         state.setCategory(FontCategory::serif);
         m_fonts.finish(1, {"Serif"});
         m_fonts.finish(0, abcd);
-        QTest::qWait(20);
+        // The results arrive in the order the loads finished: the superseded one last.
+        QTRY_VERIFY(!state.isLoading());
+        QCoreApplication::processEvents();
         QCOMPARE(state.fonts(), QStringList{"Serif"});
-        QVERIFY(!state.isLoading());
     }
 
     void failedLoadKeepsTheList()
@@ -350,8 +364,7 @@ private slots:
     {
         FontPreviewPageState& state = makeState();
         m_fonts.finishLast(abcd);
-        state.toggleFavorite("C").waitForFinished();
-        QTest::qWait(10);
+        toggleFavoriteAndWait(state, "C");
         QCOMPARE(m_fonts.requests.size(), 1u);
         QVERIFY(state.isFavorite("C"));
         state.setSortType(FontSortType::favorites);
@@ -414,10 +427,9 @@ private slots:
         QVERIFY(state.isFavorite("B"));
 
         m_folder->setPath(m_documents.path());
-        state.toggleFavorite("C").waitForFinished();
+        toggleFavoriteAndWait(state, "C");
         FavoritesManager restarted(m_folder.get());
         QCOMPARE(restarted.favorites(), (QStringList{"A", "B", "C"}));
-        QTest::qWait(10);
         QCOMPARE(messages.size(), 1);
     }
 

@@ -145,7 +145,7 @@ private slots:
         // Asked again, nothing is drawn twice.
         const int drawn = int(fixture.gate->drawnTexts().size());
         fixture.renderer.request(requests);
-        QTest::qWait(50);
+        QVERIFY(fixture.renderer.isIdle());
         QCOMPARE(fixture.gate->drawnTexts().size(), drawn);
     }
 
@@ -204,7 +204,7 @@ private slots:
         fixture.renderer.request({{wanted, QStringLiteral("Sans"), 2}});
         fixture.gate->releaseAll();
         QTRY_VERIFY(fixture.renderer.isReady(wanted));
-        QTest::qWait(50);
+        QTRY_VERIFY(fixture.renderer.isIdle());
         const QStringList drawn = fixture.gate->drawnTexts();
         QCOMPARE(QSet<QString>(drawn.begin(), drawn.end()), (QSet<QString>{busy[0], busy[1], "wanted"}));
         QCOMPARE(drawn.size(), 3);
@@ -291,7 +291,7 @@ private slots:
         QVERIFY(!fixture.renderer.isReady(drawnBefore.params));
         QVERIFY(!fixture.renderer.shown(during));
         fixture.gate->release(during.params.text);
-        QTest::qWait(100);
+        QTRY_VERIFY(fixture.renderer.isIdle());
         QVERIFY(!fixture.renderer.isReady(during.params));
 
         fixture.renderer.request({during});
@@ -358,7 +358,7 @@ private slots:
         fixture.renderer.request({{plain, QStringLiteral("Sans"), 0}, {nan, QStringLiteral("Sans"), 1}});
         QTRY_VERIFY(fixture.renderer.isReady(nan));
         QVERIFY(fixture.renderer.isReady(plain));
-        QTest::qWait(50);
+        QTRY_VERIFY(fixture.renderer.isIdle());
         QCOMPARE(fixture.gate->drawnTexts(), QStringList{"plain"});
     }
 };

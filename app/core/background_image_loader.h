@@ -51,6 +51,9 @@ public:
     // for a file until it is decoded (even its header is read on the worker); pixelSize() once decoded.
     QSize headerSize() const { return m_headerSize.isValid() ? m_headerSize : m_pixelSize; }
     bool isDecoding() const { return m_decoding; }
+    // Whether a worker still reads an image, the current one or one replaced since: once none does,
+    // imageReady comes only after another setImage.
+    bool hasWorkPending() const { return !m_pending.isEmpty(); }
     // Whether the current image was read and cannot be shown.
     bool hasFailed() const { return m_failed; }
     // The current image, decoded; null while decoding, with no image and when it cannot be decoded.

@@ -268,6 +268,16 @@ bool TextLayerRenderer::isReady(const OutlinedText::Params& params) const
     return m_ready.contains(OutlinedText::normalized(params));
 }
 
+bool TextLayerRenderer::isIdle() const
+{
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->arrivals.empty() &&
+           std::all_of(m_shared->queues.cbegin(), m_shared->queues.cend(),
+                       [](const QList<Request>& queue) { return queue.isEmpty(); }) &&
+           std::all_of(m_shared->drawing.cbegin(), m_shared->drawing.cend(),
+                       [](const auto& drawing) { return !drawing.has_value(); });
+}
+
 void TextLayerRenderer::clear()
 {
     {

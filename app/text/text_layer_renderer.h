@@ -43,6 +43,9 @@ public:
     // The request's own layer when it is ready, else the last ready layer of its owner's slot, else null.
     std::shared_ptr<const OutlinedText::Layer> shown(const Request& request);
     bool isReady(const OutlinedText::Params& params) const;
+    // Whether no text is waiting for a worker or being drawn, and every finished one has arrived: after
+    // this, nothing is drawn or arrives until the next request.
+    bool isIdle() const;
 
     qsizetype layerBytes() const { return m_ready.totalCost(); }
     // The finished layers kept for the view, and each worker's glyph masks and open font faces.

@@ -400,6 +400,7 @@ void FontGridView::paintEvent(QPaintEvent* event)
     if (hasFocus())
         paintFocusRing(painter, event->region());
     m_sincePaint.start();
+    m_arrivedPaintPending = false;
 }
 
 QRectF FontGridView::focusRing(int index) const
@@ -537,8 +538,10 @@ void FontGridView::layersArrived(const QStringList& families)
 void FontGridView::showArrivedLayers()
 {
     for (int index : visibleIndexes()) {
-        if (m_arrivedFamilies.contains(m_model->family(index)))
+        if (m_arrivedFamilies.contains(m_model->family(index))) {
             viewport()->update(cellRect(index));
+            m_arrivedPaintPending = viewport()->isVisible();
+        }
     }
     m_arrivedFamilies.clear();
 }
@@ -568,6 +571,12 @@ bool FontGridView::layersReady() const
         appendTexts(requests, index, layout, viewport()->devicePixelRatioF());
     return std::all_of(requests.cbegin(), requests.cend(),
                        [this](const TextLayerRenderer::Request& r) { return m_layers->isReady(r.params); });
+}
+
+bool FontGridView::layersShown() const
+{
+    return !m_layerRequestPending && m_arrivedFamilies.isEmpty() && !m_arrivedPaintPending &&
+           m_layers->isIdle() && layersReady();
 }
 
 int FontGridView::indexAt(QPoint point) const

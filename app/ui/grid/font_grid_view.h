@@ -100,6 +100,9 @@ public:
     // Whether every visible card's sample texts are drawn, so the next paint shows them finished; while a
     // resize is under way (setWidthToCome), drawn for the width to come.
     bool layersReady() const;
+    // Whether, besides, nothing for the visible cards' texts is still on its way: no text on a worker, no
+    // layer waiting to be shown and no paint of one to come. What a look at the screen waits for.
+    bool layersShown() const;
 
     // The card that keys act on, -1 while there is none. It follows its family across new lists.
     int currentIndex() const { return m_current; }
@@ -194,6 +197,8 @@ private:
     QSet<QString> m_arrivedFamilies;
     QTimer* m_arrivalTimer;
     QElapsedTimer m_sincePaint;
+    // Arrived layers were shown by an update that is not painted yet.
+    bool m_arrivedPaintPending = false;
     qreal m_requestedRatio = 0;
     int m_widthToCome = 0;
     // Text layers and card pictures shared by every card, so a frame that changes nothing only copies
