@@ -26,8 +26,8 @@ QTransform aroundCenter(const QTransform& transform, QPointF center)
 std::unique_ptr<ColrPaintTable> ColrPaintTable::read(FT_FaceRec_* face)
 {
     FT_ULong size = 0;
-    if (!face || !FT_IS_SFNT(face) || FT_Load_Sfnt_Table(face, colrTag, 0, nullptr, &size) != 0 || size < 34 ||
-        size > maxTableSize)
+    if (!face || !FT_IS_SFNT(face) || FT_Load_Sfnt_Table(face, colrTag, 0, nullptr, &size) != 0 ||
+        size < 34 || size > maxTableSize)
         return nullptr;
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
     if (FT_Load_Sfnt_Table(face, colrTag, 0, reinterpret_cast<FT_Byte*>(bytes.data()), &size) != 0)

@@ -213,7 +213,12 @@ void OutlinedText::renderWithMasks(const ShapedText& shaped, const Params& param
     };
 
     QRect area;
-    bool colored = false;
+    // The colour glyphs' pictures and where they go, drawn over the rest once it is composed.
+    struct Picture {
+        QImage image;
+        QPoint at;
+    };
+    std::vector<Picture> pictures;
     for (const ShapedText::Glyph& glyph : shaped.glyphs()) {
         const DevicePen pen = devicePen(glyph.origin, ratio);
         const GlyphMaskCache::Masks& masks = masksOf(glyph, pen);
@@ -223,7 +228,7 @@ void OutlinedText::renderWithMasks(const ShapedText& shaped, const Params& param
         }
         if (!masks.color.isNull()) {
             area |= QRect(QPoint(pen.x, pen.y) + masks.colorOrigin, masks.color.size());
-            colored = true;
+            pictures.push_back({masks.color, QPoint(pen.x, pen.y) + masks.colorOrigin});
         }
     }
     area = visibleRect(area, shaped, params.maxSize, ratio);
@@ -290,18 +295,23 @@ void OutlinedText::renderWithMasks(const ShapedText& shaped, const Params& param
             for (; x < area.width(); ++x)
                 line[x] = composed(fills[x], outlines[x]);
         } else {
-            for (int x = 0; x < area.width(); ++x)
+            int x = 0;
+            for (; x + 8 <= area.width(); x += 8) {
+                quint64 fill8;
+                std::memcpy(&fill8, fills + x, 8);
+                if (fill8 == 0) {
+                    std::fill_n(line + x, 8, QRgb(0));
+                    continue;
+                }
+                for (int i = x; i < x + 8; ++i)
+                    line[i] = fillPixel[fills[i]];
+            }
+            for (; x < area.width(); ++x)
                 line[x] = fillPixel[fills[x]];
         }
     }
-    if (colored) {
-        for (const ShapedText::Glyph& glyph : shaped.glyphs()) {
-            const DevicePen pen = devicePen(glyph.origin, ratio);
-            const GlyphMaskCache::Masks& masks = masksOf(glyph, pen);
-            if (!masks.color.isNull())
-                drawOver(image, area, masks.color, QPoint(pen.x, pen.y) + masks.colorOrigin);
-        }
-    }
+    for (const Picture& picture : pictures)
+        drawOver(image, area, picture.image, picture.at);
     // An unusually large text's coverage is not kept for the next.
     constexpr size_t keptPixels = 1024 * 1024;
     if (pixels > keptPixels) {
