@@ -75,15 +75,16 @@ int main(int argc, char* argv[])
     const QString plain = QStringLiteral("BIG SALE NOW");
     const QString emoji = QStringLiteral("🔥BIG SALE NOW🎉");
     for (double outline : {0.0, 3.0}) {
-        OutlinedText::Params params{style, {}, 400 * 0.11, 700, 0xFFFFFFFF, outline, 0xFF000000, QSizeF(400, 225)};
+        OutlinedText::Params params{style,      {},      400 * 0.11, 700,
+                                    0xFFFFFFFF, outline, 0xFF000000, QSizeF(400, 225)};
         params.text = plain;
         const Figures without = measure(params);
         params.text = emoji;
         const Figures with = measure(params);
         std::printf("%s: cached glyphs %.3f ms without emoji, %.3f ms with (%.2fx); cold %.2f ms / %.2f ms "
                     "(%.2fx)\n",
-                    outline > 0 ? "outlined 3 px" : "plain", without.warm, with.warm, with.warm / without.warm,
-                    without.cold, with.cold, with.cold / without.cold);
+                    outline > 0 ? "outlined 3 px" : "plain", without.warm, with.warm,
+                    with.warm / without.warm, without.cold, with.cold, with.cold / without.cold);
     }
     return 0;
 }

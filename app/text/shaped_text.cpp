@@ -113,7 +113,11 @@ public:
             const char32_t c = pair ? QChar::surrogateToUcs4(paragraph.at(i), paragraph.at(i + 1))
                                     : char32_t(paragraph.at(i).unicode());
             Choice choice = current;
-            if (i == 0 || !(followsPrevious(c) || (QChar::isSpace(c) && current.face->hasCharacter(c)))) {
+            // A space keeps the run's face, except after emoji: a colour font's spaces are as wide as its
+            // pictures.
+            const bool keepsFace = followsPrevious(c) || (QChar::isSpace(c) && !current.face->hasColor() &&
+                                                          current.face->hasCharacter(c));
+            if (i == 0 || !keepsFace) {
                 choice = choose(c, QStringView(paragraph).mid(i, end - i));
                 choice.upright = m_vertical && standsUpright(c);
             }
