@@ -270,12 +270,20 @@ private slots:
             << "E" << QList<QPointF>{{0.5, 0.05}, {0.5, 0.95}} << QList<QRgb>{0xFFBF0040, 0xFF4000BF};
         QTest::newRow("composite") << "F" << QList<QPointF>{{0.1, 0.1}, {0.5, 0.5}}
                                    << QList<QRgb>{0xFF009900, 0xFFFFFFFF};
+        QTest::newRow("SVG document")
+            << "L" << QList<QPointF>{{0.1, 0.1}, {0.5, 0.5}} << QList<QRgb>{0xFF0000FF, 0xFFFFFF00};
+        QTest::newRow("SVG document, compressed")
+            << "M" << QList<QPointF>{{0.1, 0.1}, {0.5, 0.5}} << QList<QRgb>{0xFF0000FF, 0xFFFFFF00};
+        // A document that reads a picture from outside the font is left out for the glyph's outline.
+        QTest::newRow("SVG document with a picture from outside")
+            << "N" << QList<QPointF>{{0.1, 0.1}, {0.5, 0.5}} << QList<QRgb>{fill, fill};
         // FreeType gives no layers at all then: the glyph's outline is drawn in the text's colour.
         QTest::newRow("palette index past the palette")
             << "G" << QList<QPointF>{{0.1, 0.1}, {0.5, 0.5}} << QList<QRgb>{fill, fill};
     }
 
-    // COLR layers and paint graphs drawn from the fixture font, checked where their colours are known.
+    // COLR layers, paint graphs and SVG documents drawn from the fixture font, checked where their colours
+    // are known.
     void colorTables()
     {
         QFETCH(QString, letter);

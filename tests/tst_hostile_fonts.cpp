@@ -167,8 +167,16 @@ private slots:
         }
         const QByteArray colors = fileBytes(QStringLiteral(GLYPHORA_TEST_FONTS_DIR "/color-fixture.ttf"));
         QTest::newRow("colour layers and paint graphs") << colors << 0 << 1;
-        for (const char* tag : {"COLR", "CPAL"})
+        for (const char* tag : {"COLR", "CPAL", "SVG "})
             QTest::addRow("colour layers, garbage %s", tag) << withTable(colors, tag, garbage) << 0 << -1;
+        // The first SVG document's length says 50 MB.
+        QTest::newRow("SVG document of 50 MB")
+            << withTable(colors, "SVG ",
+                         [](QByteArray& font, quint32 offset, quint32) {
+                             const quint32 index = readU32(font, offset + 2);
+                             writeU32(font, offset + index + 2 + 8, 50 << 20);
+                         })
+            << 0 << 1;
         const QString variable = QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter.var.ttf");
         if (QFile::exists(variable))
             QTest::newRow("variable") << fileBytes(variable) << 0 << 1;
@@ -204,7 +212,7 @@ private slots:
             QString(QChar(0xD800)) + QStringLiteral("lone") + QChar(0xDC00) + QChar(0xDFFF),
             QString::fromUtf16(controls, std::size(controls) - 1),
             QStringLiteral("これはサンプルです。\n設定"),
-            QStringLiteral("🔥 ABCDEFGHIJK 🇯🇵 1️⃣ 👨‍👩‍👧"),
+            QStringLiteral("🔥 ABCDEFGHIJKLMN 🇯🇵 1️⃣ 👨‍👩‍👧"),
         };
         for (const QString& text : hostileTexts) {
             for (double size : {1.0, 44.0}) {

@@ -1,6 +1,7 @@
 #include "color_glyph.h"
 
 #include "colr_paint_table.h"
+#include "svg_glyph_table.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -455,18 +456,21 @@ QImage paintedGlyph(FT_Face face, const ColrPaintTable& table, unsigned glyph, d
 
 } // namespace
 
-QImage ColorGlyph::draw(FT_FaceRec_* face, const ColrPaintTable* paints, unsigned glyph,
-                        double devicePixelSize, QPointF offset, QRgb foreground, const Outline& outline,
-                        QPoint* origin)
+QImage ColorGlyph::draw(FT_FaceRec_* face, Tables tables, unsigned glyph, double devicePixelSize,
+                        QPointF offset, QRgb foreground, const Outline& outline, QPoint* origin)
 {
-    if (!face || !FT_HAS_COLOR(face) || !(devicePixelSize > 0) || devicePixelSize > maxDevicePixelSize)
+    if (!face || !(FT_HAS_COLOR(face) || FT_HAS_SVG(face)) || !(devicePixelSize > 0) ||
+        devicePixelSize > maxDevicePixelSize)
         return {};
     if (FT_IS_SCALABLE(face) && face->units_per_EM > 0) {
         const double scale = devicePixelSize / face->units_per_EM;
-        QImage image = paints ? paintedGlyph(face, *paints, glyph, scale, offset, foreground, outline, origin)
-                              : QImage();
+        QImage image = tables.paints ? paintedGlyph(face, *tables.paints, glyph, scale, offset, foreground,
+                                                    outline, origin)
+                                     : QImage();
         if (image.isNull())
             image = layeredGlyph(face, glyph, scale, offset, foreground, outline, origin);
+        if (image.isNull() && tables.svg)
+            image = tables.svg->draw(glyph, scale, offset, origin);
         if (!image.isNull())
             return image;
     }

@@ -4,6 +4,7 @@
 #include "colr_paint_table.h"
 #include "font_file_stream.h"
 #include "free_type_face_info.h"
+#include "svg_glyph_table.h"
 
 #include <algorithm>
 #include <atomic>
@@ -96,7 +97,8 @@ std::shared_ptr<FontFace> FontFace::open(FT_LibraryRec_* library, const QString&
 
 FontFace::FontFace(FT_FaceRec_* face, QString filePath, int faceIndex, const QList<double>& coordinates)
     : m_id(nextFaceId()), m_face(face), m_filePath(std::move(filePath)), m_faceIndex(faceIndex),
-      m_unitsPerEm(face->units_per_EM), m_hasColor(FT_HAS_COLOR(face)), m_bitmapOnly(!FT_IS_SCALABLE(face))
+      m_unitsPerEm(face->units_per_EM), m_hasColor(FT_HAS_COLOR(face) || FT_HAS_SVG(face)),
+      m_bitmapOnly(!FT_IS_SCALABLE(face))
 {
     if (m_bitmapOnly) {
         // FreeType has no scalable size for a font made of strikes: HarfBuzz reads its advances from the
@@ -248,12 +250,13 @@ QImage FontFace::colorImage(unsigned glyph, double devicePixelSize, QPointF offs
 {
     if (!m_hasColor)
         return {};
-    if (!m_paintsRead) {
+    if (!m_colorTablesRead) {
         m_paints = ColrPaintTable::read(m_face);
-        m_paintsRead = true;
+        m_svgGlyphs = SvgGlyphTable::read(m_face);
+        m_colorTablesRead = true;
     }
     QImage image = ColorGlyph::draw(
-        m_face, m_paints.get(), glyph, devicePixelSize, offset, foreground,
+        m_face, {m_paints.get(), m_svgGlyphs.get()}, glyph, devicePixelSize, offset, foreground,
         [this](unsigned layer) -> const QPainterPath& { return outline(layer, false); }, origin);
     // A strike was chosen for the size; shaping needs the em again.
     if (!m_bitmapOnly)

@@ -9,6 +9,7 @@
 #include <memory>
 
 class ColrPaintTable;
+class SvgGlyphTable;
 struct FT_FaceRec_;
 struct FT_LibraryRec_;
 struct hb_font_t;
@@ -82,7 +83,7 @@ public:
     // without ink. Unlike outline(), nothing is kept, so a map of tens of thousands of glyphs costs no
     // memory here.
     QImage glyphImage(unsigned glyph, double devicePixelSize, QPoint* origin);
-    // The file has colour glyphs of some kind (bitmap strikes, COLR layers or paint graphs).
+    // The file has colour glyphs of some kind (bitmap strikes, COLR layers or paint graphs, SVG documents).
     bool hasColor() const { return m_hasColor; }
     // A font of colour bitmap strikes alone: no outline to draw or stroke, no sub-pixel positions.
     bool isBitmapOnly() const { return m_bitmapOnly; }
@@ -110,9 +111,10 @@ private:
     double m_unitsPerEm = 1000;
     bool m_hasColor = false;
     bool m_bitmapOnly = false;
-    // Read at the first colour glyph asked for; null when the file has no paint graphs.
+    // Read at the first colour glyph asked for; null when the file has no paint graphs or SVG glyphs.
     std::unique_ptr<ColrPaintTable> m_paints;
-    bool m_paintsRead = false;
+    std::unique_ptr<SvgGlyphTable> m_svgGlyphs;
+    bool m_colorTablesRead = false;
     double m_ascent = 0;
     double m_descent = 0;
     QList<Axis> m_axes;

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Builds color-fixture.ttf, the small colour font the colour glyph tests draw: COLR layers over a CPAL
-palette, COLR paint graphs (gradients, transforms, composites) and broken glyphs a font may carry.
+palette, COLR paint graphs (gradients, transforms, composites), SVG glyphs and broken glyphs a font may
+carry.
 Needs fontTools (Debian: python3-fonttools). Run: tests/fonts/make_color_fixture.py [output]"""
 
 import sys
@@ -8,6 +9,8 @@ import sys
 from fontTools.colorLib.builder import buildCOLR, buildCPAL
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import newTable
+from fontTools.ttLib.tables.S_V_G_ import SVGDocument
 from fontTools.ttLib.tables.otTables import PaintFormat
 
 
@@ -47,7 +50,7 @@ shapes = {
     "dot": rectangle(400, 300, 600, 500),
 }
 # Each character's base glyph has a plain square as its outline form.
-letters = "ABCDEFGHIJK"
+letters = "ABCDEFGHIJKLMN"
 for letter in letters:
     shapes[letter] = rectangle(100, 0, 900, 800)
 
@@ -101,4 +104,24 @@ builder.setupOS2(sTypoAscender=900, sTypoDescender=-200, usWinAscent=900, usWinD
 builder.setupPost()
 builder.font["COLR"] = buildCOLR(colors, glyphMap=builder.font.getReverseGlyphMap())
 builder.font["CPAL"] = buildCPAL([[(1, 0, 0, 1), (0, 0.6, 0, 1), (0, 0, 1, 1), (1, 1, 0, 1), (0, 0, 0, 1)]])
+# SVG glyphs: a blue square with a yellow middle, drawn in font units with y down from the baseline; a
+# document gzip-compressed; and one that asks for a picture from outside the font, which is not drawn.
+order_of = builder.font.getReverseGlyphMap()
+
+
+def svg(letter, body):
+    return ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink">'
+            f'<g id="glyph{order_of[letter]}">{body}</g></svg>')
+
+
+square = '<rect x="100" y="-800" width="800" height="800" fill="#0000ff"/>' \
+         '<rect x="400" y="-500" width="200" height="200" fill="#ffff00"/>'
+table = newTable("SVG ")
+table.docList = [
+    SVGDocument(svg("L", square), order_of["L"], order_of["L"], False),
+    SVGDocument(svg("M", square), order_of["M"], order_of["M"], True),
+    SVGDocument(svg("N", '<image x="100" y="-800" width="800" height="800" xlink:href="file:///etc/hostname"/>'),
+                order_of["N"], order_of["N"], False),
+]
+builder.font["SVG "] = table
 builder.save(sys.argv[1] if len(sys.argv) > 1 else "color-fixture.ttf")
