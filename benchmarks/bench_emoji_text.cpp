@@ -73,7 +73,9 @@ int main(int argc, char* argv[])
     style.filePath = argc > 1 ? QString::fromLocal8Bit(argv[1]) : defaultFont();
     std::printf("font %s\n", qPrintable(style.filePath));
     const QString plain = QStringLiteral("BIG SALE NOW");
-    const QString emoji = QStringLiteral("🔥BIG SALE NOW🎉");
+    const QString emoji = qEnvironmentVariableIsSet("GLYPHORA_BENCH_TEXT")
+                              ? qEnvironmentVariable("GLYPHORA_BENCH_TEXT")
+                              : QStringLiteral("🔥BIG SALE NOW🎉");
     for (double outline : {0.0, 3.0}) {
         OutlinedText::Params params{style,      {},      400 * 0.11, 700,
                                     0xFFFFFFFF, outline, 0xFF000000, QSizeF(400, 225)};

@@ -13,6 +13,7 @@ using namespace TestFonts;
 namespace {
 
 const QString fixture = QStringLiteral(GLYPHORA_TEST_FONTS_DIR "/color-fixture.ttf");
+const QString sbixFixture = QStringLiteral(GLYPHORA_TEST_FONTS_DIR "/sbix-fixture.ttf");
 
 // A pixel of a picture on white that no grey text, outline or antialiasing could give.
 bool isColorful(QRgb pixel)
@@ -305,6 +306,35 @@ private slots:
                                                .arg(at.y())
                                                .arg(got, 8, 16)
                                                .arg(want, 8, 16)));
+        }
+    }
+
+    void sbixStrike_data()
+    {
+        QTest::addColumn<double>("size");
+        QTest::newRow("smaller than the strike") << 16.0;
+        QTest::newRow("the strike's size") << 32.0;
+        QTest::newRow("larger than the strike") << 80.0;
+    }
+
+    // An sbix strike drawn at any size: scaled to the text's pixels, red above and green below, standing on
+    // the baseline, with soft steps where it was enlarged.
+    void sbixStrike()
+    {
+        QFETCH(double, size);
+        OutlinedText texts;
+        const auto layer = texts.layer(params(sbixFixture, QStringLiteral("O"), size));
+        const QImage picture = onWhite(*layer, 20);
+        const QRect ink = inkRect(picture);
+        QVERIFY2(qAbs(ink.width() - size) <= 2 && qAbs(ink.height() - size) <= 2,
+                 qPrintable(QStringLiteral("%1 x %2").arg(ink.width()).arg(ink.height())));
+        const QRgb top = picture.pixel(ink.center().x(), ink.top() + ink.height() / 4);
+        const QRgb bottom = picture.pixel(ink.center().x(), ink.bottom() - ink.height() / 4);
+        QVERIFY(qRed(top) > 200 && qGreen(top) < 60);
+        QVERIFY(qGreen(bottom) > 120 && qRed(bottom) < 60);
+        if (size > 32) {
+            const QRgb middle = picture.pixel(ink.center().x(), ink.top() + ink.height() / 2);
+            QVERIFY(middle != top && middle != bottom);
         }
     }
 

@@ -169,6 +169,9 @@ private slots:
         QTest::newRow("colour layers and paint graphs") << colors << 0 << 1;
         for (const char* tag : {"COLR", "CPAL", "SVG "})
             QTest::addRow("colour layers, garbage %s", tag) << withTable(colors, tag, garbage) << 0 << -1;
+        const QByteArray sbix = fileBytes(QStringLiteral(GLYPHORA_TEST_FONTS_DIR "/sbix-fixture.ttf"));
+        QTest::newRow("sbix strike") << sbix << 0 << 1;
+        QTest::newRow("sbix strike, garbage sbix") << withTable(sbix, "sbix", garbage) << 0 << -1;
         // The first SVG document's length says 50 MB.
         QTest::newRow("SVG document of 50 MB")
             << withTable(colors, "SVG ",
@@ -212,7 +215,7 @@ private slots:
             QString(QChar(0xD800)) + QStringLiteral("lone") + QChar(0xDC00) + QChar(0xDFFF),
             QString::fromUtf16(controls, std::size(controls) - 1),
             QStringLiteral("これはサンプルです。\n設定"),
-            QStringLiteral("🔥 ABCDEFGHIJKLMN 🇯🇵 1️⃣ 👨‍👩‍👧"),
+            QStringLiteral("🔥 ABCDEFGHIJKLMNO 🇯🇵 1️⃣ 👨‍👩‍👧"),
         };
         for (const QString& text : hostileTexts) {
             for (double size : {1.0, 44.0}) {

@@ -1,16 +1,21 @@
 #!/usr/bin/python3
-"""Builds color-fixture.ttf, the small colour font the colour glyph tests draw: COLR layers over a CPAL
-palette, COLR paint graphs (gradients, transforms, composites), SVG glyphs and broken glyphs a font may
-carry.
-Needs fontTools (Debian: python3-fonttools). Run: tests/fonts/make_color_fixture.py [output]"""
+"""Builds color-fixture.ttf and sbix-fixture.ttf, the small colour fonts the colour glyph tests draw: COLR
+layers over a CPAL palette, COLR paint graphs (gradients, transforms, composites), SVG glyphs and broken
+glyphs a font may carry, and an sbix bitmap strike.
+Needs fontTools (Debian: python3-fonttools). Run: tests/fonts/make_color_fixture.py [folder]"""
 
+import os
+import struct
 import sys
+import zlib
 
 from fontTools.colorLib.builder import buildCOLR, buildCPAL
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import newTable
 from fontTools.ttLib.tables.S_V_G_ import SVGDocument
+from fontTools.ttLib.tables.sbixGlyph import Glyph as SbixGlyph
+from fontTools.ttLib.tables.sbixStrike import Strike
 from fontTools.ttLib.tables.otTables import PaintFormat
 
 
@@ -50,7 +55,7 @@ shapes = {
     "dot": rectangle(400, 300, 600, 500),
 }
 # Each character's base glyph has a plain square as its outline form.
-letters = "ABCDEFGHIJKLMN"
+letters = "ABCDEFGHIJKLMNO"
 for letter in letters:
     shapes[letter] = rectangle(100, 0, 900, 800)
 
@@ -124,4 +129,30 @@ table.docList = [
                 order_of["N"], order_of["N"], False),
 ]
 builder.font["SVG "] = table
-builder.save(sys.argv[1] if len(sys.argv) > 1 else "color-fixture.ttf")
+
+
+def png(width, height, pixel):
+    """A PNG of RGBA pixels, pixel(x, y) giving each."""
+    rows = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+
+
+folder = sys.argv[1] if len(sys.argv) > 1 else "."
+builder.save(os.path.join(folder, "color-fixture.ttf"))
+
+# FreeType takes a font with an sbix table for one of bitmaps alone, so the strike goes into a copy without
+# the other colour tables: at 32 pixels per em, "O" is a 32 x 32 picture, red above and green below, standing
+# on the baseline.
+for tag in ("COLR", "CPAL", "SVG "):
+    del builder.font[tag]
+strike = Strike(ppem=32, resolution=72)
+strike.glyphs["O"] = SbixGlyph(glyphName="O", graphicType="png ", originOffsetX=0, originOffsetY=0,
+                               imageData=png(32, 32, lambda x, y: (255, 0, 0, 255) if y < 16 else (0, 153, 0, 255)))
+bitmaps = newTable("sbix")
+bitmaps.strikes[32] = strike
+builder.font["sbix"] = bitmaps
+builder.save(os.path.join(folder, "sbix-fixture.ttf"))
