@@ -147,12 +147,24 @@ GlyphMaskCache::Mask silhouetteOutline(const QImage& color, QPoint origin, doubl
     }
     GlyphMaskCache::Mask mask{origin - QPoint(reach, reach), w, h, QByteArray(qsizetype(w) * h, 0)};
     auto* out = reinterpret_cast<uchar*>(mask.coverage.data());
+    const auto alphaAt = [&](int x, int y) -> uint {
+        if (x < 0 || y < 0 || x >= color.width() || y >= color.height())
+            return 0;
+        return qAlpha(reinterpret_cast<const QRgb*>(color.constScanLine(y))[x]);
+    };
     for (int y = 0; y < color.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(color.constScanLine(y));
         for (int x = 0; x < color.width(); ++x) {
             const uint alpha = qAlpha(line[x]);
             if (alpha == 0)
                 continue;
+            // Inside an opaque area a pixel's reach is covered by the edge around it: only the edge spreads,
+            // so the cost follows the silhouette's length rather than its area.
+            if (alpha == 255 && alphaAt(x - 1, y) == 255 && alphaAt(x + 1, y) == 255 &&
+                alphaAt(x, y - 1) == 255 && alphaAt(x, y + 1) == 255) {
+                out[(y + reach) * w + x + reach] = 255;
+                continue;
+            }
             for (const Offset& o : offsets) {
                 uchar& to = out[(y + reach + o.dy) * w + x + reach + o.dx];
                 to = uchar(qMax<uint>(to, (alpha * o.weight) >> 8));
