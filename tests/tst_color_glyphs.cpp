@@ -83,10 +83,12 @@ private:
 
     // The fixture's glyph for the letter on white, as large as the fixture's square is drawn, and where the
     // square's corners stand: its picture spans 100..900 font units across and 0..800 up from the baseline.
-    QImage fixtureGlyph(const QString& letter, QRgb fill, QRectF* square)
+    QImage fixtureGlyph(const QString& letter, QRgb fill, QRectF* square, int palette = 0)
     {
         OutlinedText texts;
-        const auto layer = texts.layer(params(fixture, letter, 100, 0, 0, fill));
+        OutlinedText::Params request = params(fixture, letter, 100, 0, 0, fill);
+        request.palette = palette;
+        const auto layer = texts.layer(request);
         const int margin = 20;
         FontFaceRegistry registry;
         const ShapedText shaped =
@@ -307,6 +309,31 @@ private slots:
                                                .arg(got, 8, 16)
                                                .arg(want, 8, 16)));
         }
+    }
+
+    void palettes_data()
+    {
+        QTest::addColumn<int>("palette");
+        QTest::addColumn<QRgb>("left");
+        QTest::addColumn<QRgb>("right");
+        QTest::newRow("first") << 0 << QRgb(0xFFFF0000) << QRgb(0xFF0000FF);
+        QTest::newRow("second") << 1 << QRgb(0xFF0000FF) << QRgb(0xFFFF0000);
+        QTest::newRow("one the font lacks") << 7 << QRgb(0xFFFF0000) << QRgb(0xFF0000FF);
+    }
+
+    // A font's other palette recolours its COLR glyphs; one it lacks gives its first.
+    void palettes()
+    {
+        QFETCH(int, palette);
+        QFETCH(QRgb, left);
+        QFETCH(QRgb, right);
+        FontFaceRegistry registry;
+        QCOMPARE(registry.face(fixture, 0)->paletteCount(), 2);
+        QRectF square;
+        const QImage picture = fixtureGlyph(QStringLiteral("B"), 0xFF000000, &square, palette);
+        const int y = int(square.center().y());
+        QCOMPARE(picture.pixel(int(square.left() + 2), y) & 0xFFF0F0F0, left & 0xFFF0F0F0);
+        QCOMPARE(picture.pixel(int(square.right() - 2), y) & 0xFFF0F0F0, right & 0xFFF0F0F0);
     }
 
     void sbixStrike_data()

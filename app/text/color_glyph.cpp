@@ -27,17 +27,20 @@ constexpr int maxPaintSteps = 20000;
 constexpr unsigned maxLayers = 4096;
 constexpr FT_UInt16 foregroundIndex = 0xFFFF;
 
-// The face's first palette, which every renderer shows by default.
+// One of the face's palettes; the first is the one every renderer shows by default.
 struct Palette {
     FT_Color* colors = nullptr;
     unsigned count = 0;
     QRgb foreground = 0;
 
-    Palette(FT_Face face, QRgb textColor) : foreground(textColor)
+    // A palette the face does not have is its first.
+    Palette(FT_Face face, QRgb textColor, int index) : foreground(textColor)
     {
         FT_Palette_Data data{};
         if (FT_Palette_Data_Get(face, &data) == 0 && data.num_palettes > 0 &&
-            FT_Palette_Select(face, 0, &colors) == 0 && colors)
+            FT_Palette_Select(face, FT_UShort(index >= 0 && index < data.num_palettes ? index : 0),
+                              &colors) == 0 &&
+            colors)
             count = data.num_palette_entries;
         else
             colors = nullptr;
@@ -130,7 +133,7 @@ struct Canvas {
 const QTransform yUp(1, 0, 0, -1, 0, 0);
 
 QImage layeredGlyph(FT_Face face, unsigned glyph, double scale, QPointF offset, QRgb foreground,
-                    const ColorGlyph::Outline& outline, QPoint* origin)
+                    int paletteIndex, const ColorGlyph::Outline& outline, QPoint* origin)
 {
     struct Layer {
         FT_UInt glyph;
@@ -145,7 +148,7 @@ QImage layeredGlyph(FT_Face face, unsigned glyph, double scale, QPointF offset, 
         layers.push_back({layerGlyph, colorIndex});
     if (layers.empty())
         return {};
-    const Palette palette(face, foreground);
+    const Palette palette(face, foreground, paletteIndex);
     // Font units (y down, as outlines are kept) to device pixels from the pen.
     const QTransform toDevice(scale, 0, 0, scale, offset.x(), offset.y());
     QRectF bounds;
@@ -432,7 +435,7 @@ private:
 };
 
 QImage paintedGlyph(FT_Face face, const ColrPaintTable& table, unsigned glyph, double scale, QPointF offset,
-                    QRgb foreground, const ColorGlyph::Outline& outline, QPoint* origin)
+                    QRgb foreground, int paletteIndex, const ColorGlyph::Outline& outline, QPoint* origin)
 {
     quint32 root = 0;
     if (!table.root(glyph, &root))
@@ -443,7 +446,7 @@ QImage paintedGlyph(FT_Face face, const ColrPaintTable& table, unsigned glyph, d
     Canvas canvas;
     if (!canvas.open(QTransform(scale, 0, 0, -scale, offset.x(), offset.y()).mapRect(units), scale, offset))
         return {};
-    const Palette palette(face, foreground);
+    const Palette palette(face, foreground, paletteIndex);
     {
         QPainter painter(&canvas.image);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -457,7 +460,7 @@ QImage paintedGlyph(FT_Face face, const ColrPaintTable& table, unsigned glyph, d
 } // namespace
 
 QImage ColorGlyph::draw(FT_FaceRec_* face, Tables tables, unsigned glyph, double devicePixelSize,
-                        QPointF offset, QRgb foreground, const Outline& outline, QPoint* origin)
+                        QPointF offset, QRgb foreground, int palette, const Outline& outline, QPoint* origin)
 {
     if (!face || !(FT_HAS_COLOR(face) || FT_HAS_SVG(face)) || !(devicePixelSize > 0) ||
         devicePixelSize > maxDevicePixelSize)
@@ -465,10 +468,10 @@ QImage ColorGlyph::draw(FT_FaceRec_* face, Tables tables, unsigned glyph, double
     if (FT_IS_SCALABLE(face) && face->units_per_EM > 0) {
         const double scale = devicePixelSize / face->units_per_EM;
         QImage image = tables.paints ? paintedGlyph(face, *tables.paints, glyph, scale, offset, foreground,
-                                                    outline, origin)
+                                                    palette, outline, origin)
                                      : QImage();
         if (image.isNull())
-            image = layeredGlyph(face, glyph, scale, offset, foreground, outline, origin);
+            image = layeredGlyph(face, glyph, scale, offset, foreground, palette, outline, origin);
         if (image.isNull() && tables.svg)
             image = tables.svg->draw(glyph, scale, offset, origin);
         if (!image.isNull())

@@ -29,7 +29,8 @@ public:
         const SvgGlyphTable* svg = nullptr;
     };
 
-    // Changes the face's size: the caller sets its own again.
+    // The palette is an index into the face's CPAL palettes, the first when it has no such palette. Changes
+    // the face's size: the caller sets its own again.
     static QImage draw(FT_FaceRec_* face, Tables tables, unsigned glyph, double devicePixelSize,
-                       QPointF offset, QRgb foreground, const Outline& outline, QPoint* origin);
+                       QPointF offset, QRgb foreground, int palette, const Outline& outline, QPoint* origin);
 };

@@ -245,8 +245,14 @@ unsigned FontFace::glyphIndex(char32_t character) const
     return FT_Get_Char_Index(m_face, character);
 }
 
+int FontFace::paletteCount() const
+{
+    FT_Palette_Data data{};
+    return FT_Palette_Data_Get(m_face, &data) == 0 ? data.num_palettes : 0;
+}
+
 QImage FontFace::colorImage(unsigned glyph, double devicePixelSize, QPointF offset, QRgb foreground,
-                            QPoint* origin)
+                            int palette, QPoint* origin)
 {
     if (!m_hasColor)
         return {};
@@ -256,7 +262,7 @@ QImage FontFace::colorImage(unsigned glyph, double devicePixelSize, QPointF offs
         m_colorTablesRead = true;
     }
     QImage image = ColorGlyph::draw(
-        m_face, {m_paints.get(), m_svgGlyphs.get()}, glyph, devicePixelSize, offset, foreground,
+        m_face, {m_paints.get(), m_svgGlyphs.get()}, glyph, devicePixelSize, offset, foreground, palette,
         [this](unsigned layer) -> const QPainterPath& { return outline(layer, false); }, origin);
     // A strike was chosen for the size; shaping needs the em again.
     if (!m_bitmapOnly)

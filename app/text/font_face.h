@@ -90,9 +90,12 @@ public:
     // The glyph in its own colours at a size in device pixels, offset from the pen by a fraction of a pixel:
     // premultiplied ARGB32 whose top-left corner lies at origin from the pen (device pixels, y down). The
     // foreground colour fills the parts the font leaves to the text's colour. Null when the glyph has no
-    // colour form (or a broken one): it is drawn from its outline.
-    QImage colorImage(unsigned glyph, double devicePixelSize, QPointF offset, QRgb foreground,
+    // colour form (or a broken one): it is drawn from its outline. The palette is an index into the file's
+    // palettes, the first when it has no such palette.
+    QImage colorImage(unsigned glyph, double devicePixelSize, QPointF offset, QRgb foreground, int palette,
                       QPoint* origin);
+    // How many CPAL palettes the file offers its COLR glyphs, 0 without any.
+    int paletteCount() const;
     // The glyph the file's character map gives the character, 0 when it has none.
     unsigned glyphIndex(char32_t character) const;
 

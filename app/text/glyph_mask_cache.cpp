@@ -180,7 +180,7 @@ GlyphMaskCache::GlyphMaskCache(qsizetype maxBytes) : m_masks(maxBytes) {}
 
 const GlyphMaskCache::Masks& GlyphMaskCache::masks(FontFace& face, unsigned glyph, bool embolden,
                                                    double devicePixelSize, double deviceOutlineWidth,
-                                                   int phase, bool sideways, QRgb foreground)
+                                                   int phase, bool sideways, QRgb foreground, int palette)
 {
     const bool outlined = deviceOutlineWidth > 0;
     // A strike is a picture of whole pixels: it looks the same at every sub-pixel position.
@@ -193,13 +193,14 @@ const GlyphMaskCache::Masks& GlyphMaskCache::masks(FontFace& face, unsigned glyp
                   outlined ? float(deviceOutlineWidth) : 0.0f,
                   phase,
                   sideways,
-                  face.hasColor() ? foreground : 0};
+                  face.hasColor() ? foreground : 0,
+                  face.hasColor() ? palette : 0};
     if (const Masks* cached = m_masks.object(key))
         return *cached;
     auto masks = std::make_unique<Masks>();
     if (face.hasColor() && !sideways) {
         masks->color = face.colorImage(glyph, devicePixelSize, QPointF(double(phase) / phases, 0), foreground,
-                                       &masks->colorOrigin);
+                                       palette, &masks->colorOrigin);
     }
     if (!masks->color.isNull()) {
         if (outlined)

@@ -39,9 +39,11 @@ public:
     explicit GlyphMaskCache(qsizetype maxBytes = 32 * 1024 * 1024);
 
     // Valid until the next call.
-    // The foreground colour fills the parts of a colour glyph its font leaves to the text's colour.
+    // The foreground colour fills the parts of a colour glyph its font leaves to the text's colour; the
+    // palette is one of the font's colour palettes.
     const Masks& masks(FontFace& face, unsigned glyph, bool embolden, double devicePixelSize,
-                       double deviceOutlineWidth, int phase, bool sideways = false, QRgb foreground = 0);
+                       double deviceOutlineWidth, int phase, bool sideways = false, QRgb foreground = 0,
+                       int palette = 0);
     qsizetype bytes() const { return m_masks.totalCost(); }
     qsizetype maxBytes() const { return m_masks.maxCost(); }
     // Drops the masks used least recently until the rest fit.
@@ -60,11 +62,12 @@ private:
         bool sideways;
         // Only for a face with colour glyphs, 0 for any other.
         QRgb foreground;
+        int palette;
         bool operator==(const Key&) const = default;
         friend size_t qHash(const Key& key, size_t seed = 0)
         {
             return qHashMulti(seed, key.face, key.glyph, key.embolden, key.pixelSize, key.outlineWidth,
-                              key.phase, key.sideways, key.foreground);
+                              key.phase, key.sideways, key.foreground, key.palette);
         }
     };
 

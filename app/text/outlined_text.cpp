@@ -60,6 +60,7 @@ OutlinedText::Params OutlinedText::normalized(Params params)
         params.text.truncate(params.text.at(maxTextLength).isLowSurrogate() ? maxTextLength - 1
                                                                             : maxTextLength);
     params.pixelSize = finiteOr(params.pixelSize, 0);
+    params.palette = qMax(0, params.palette);
     params.maxSize = QSizeF(qMax(0.0, finiteOr(params.maxSize.width(), 0)),
                             qMax(0.0, finiteOr(params.maxSize.height(), 0)));
     const double ratio = finiteOr(params.devicePixelRatio, 1);
@@ -141,7 +142,7 @@ size_t OutlinedText::Params::hash(size_t seed) const
 {
     return qHashMulti(seed, style.filePath, style.faceIndex, style.weight, text, pixelSize, weight, fillColor,
                       outlineWidth, outlineColor, maxSize.width(), maxSize.height(), int(alignment),
-                      devicePixelRatio, typesetting, coordinates);
+                      devicePixelRatio, typesetting, coordinates, palette);
 }
 
 OutlinedText::OutlinedText(qsizetype maxLayerBytes, qsizetype maxGlyphBytes)
@@ -209,7 +210,7 @@ void OutlinedText::renderWithMasks(const ShapedText& shaped, const Params& param
     const double outline = drawsOutline(params.outlineWidth) ? params.outlineWidth * ratio : 0.0;
     auto masksOf = [&](const ShapedText::Glyph& glyph, const DevicePen& pen) -> const GlyphMaskCache::Masks& {
         return m_glyphs->masks(*glyph.face, glyph.id, glyph.embolden, size, outline, pen.phase,
-                               glyph.sideways, params.fillColor);
+                               glyph.sideways, params.fillColor, params.palette);
     };
 
     QRect area;

@@ -108,7 +108,9 @@ builder.setupNameTable({"familyName": "Glyphora Color Fixture", "styleName": "Re
 builder.setupOS2(sTypoAscender=900, sTypoDescender=-200, usWinAscent=900, usWinDescent=200)
 builder.setupPost()
 builder.font["COLR"] = buildCOLR(colors, glyphMap=builder.font.getReverseGlyphMap())
-builder.font["CPAL"] = buildCPAL([[(1, 0, 0, 1), (0, 0.6, 0, 1), (0, 0, 1, 1), (1, 1, 0, 1), (0, 0, 0, 1)]])
+# A second palette with red and blue swapped.
+builder.font["CPAL"] = buildCPAL([[(1, 0, 0, 1), (0, 0.6, 0, 1), (0, 0, 1, 1), (1, 1, 0, 1), (0, 0, 0, 1)],
+                                  [(0, 0, 1, 1), (0, 0.6, 0, 1), (1, 0, 0, 1), (1, 1, 0, 1), (0, 0, 0, 1)]])
 # SVG glyphs: a blue square with a yellow middle, drawn in font units with y down from the baseline; a
 # document gzip-compressed; and one that asks for a picture from outside the font, which is not drawn.
 order_of = builder.font.getReverseGlyphMap()
