@@ -1,6 +1,7 @@
 #include "core/favorites_manager.h"
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
+#include "test_fonts.h"
 #include "test_main.h"
 #include "test_page.h"
 #include "ui/details/axis_sliders.h"
@@ -182,6 +183,32 @@ private slots:
         // The glyph of the last character is drawn in its cell.
         const QRect cell = grid.cellRect(lastIndex);
         QVERIFY(ink(shown, QRect(cell.left() + 4, cell.top() + 6, cell.width() - 8, 40)) > 0);
+    }
+
+    // A colour font's characters show in their own colours.
+    void characterGridDrawsColourGlyphs()
+    {
+        const QString emoji = TestFonts::installedFile("Noto Color Emoji");
+        if (emoji.isEmpty())
+            QSKIP("fonts-noto-color-emoji is not installed");
+        CharacterGridView grid;
+        TextStyle style;
+        style.filePath = emoji;
+        grid.setValues(style, CharacterMap({{0x1F525, 0x1F525}}));
+        grid.resize(660, 480);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QImage shown = grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect cell = grid.cellRect(0);
+        int colorful = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QRgb p = shown.pixel(x, y);
+                colorful +=
+                    std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 60;
+            }
+        }
+        QVERIFY2(colorful > 100, qPrintable(QString::number(colorful)));
     }
 
     // Scrolling moves the rows already drawn and paints those that come into view: the screen then shows
