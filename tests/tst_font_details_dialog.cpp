@@ -185,6 +185,48 @@ private slots:
         QVERIFY(ink(shown, QRect(cell.left() + 4, cell.top() + 6, cell.width() - 8, 40)) > 0);
     }
 
+    // A colour font with several palettes offers them; the family's card follows the one chosen, and the
+    // workspace keeps it for the family.
+    void paletteChoiceRecoloursTheCard()
+    {
+        const QString fixture = QStringLiteral(GLYPHORA_TEST_FONTS_DIR "/color-fixture.ttf");
+        const auto page = pageWith("Color Fixture", fixture);
+        FontGridView* grid = page->grid();
+        QTRY_VERIFY(grid->model()->hasStyle("Color Fixture"));
+        page->state().changeText(0, {.text = QStringLiteral("BCB")});
+        const int row = grid->model()->rowOf("Color Fixture");
+        const auto cardImage = [&] {
+            if (!QTest::qWaitFor([&] { return grid->layersShown(); }, 10000))
+                return QImage();
+            return grid->viewport()->grab(grid->cellRect(row)).toImage();
+        };
+        const QImage before = cardImage();
+        QVERIFY(!before.isNull());
+
+        QSignalSpy opened(page->detailsOpener(), &FontDetailsOpener::opened);
+        page->detailsOpener()->open("Color Fixture");
+        QTRY_COMPARE(opened.size(), 1);
+        QComboBox* choice = page->detailsOpener()->dialog()->paletteChoice();
+        QVERIFY(choice);
+        QCOMPARE(choice->count(), 2);
+        QCOMPARE(choice->currentIndex(), 0);
+        choice->setCurrentIndex(1);
+        emit choice->activated(1);
+        QCOMPARE(page->state().palette("Color Fixture"), 1);
+        QCOMPARE(page->state().savedWorkspace().palettes.value("Color Fixture"), 1);
+        QTRY_VERIFY(cardImage() != before);
+
+        // The details opened again show the card's palette.
+        page->detailsOpener()->dialog()->close();
+        page->detailsOpener()->open("Color Fixture");
+        QTRY_COMPARE(opened.size(), 2);
+        QCOMPARE(page->detailsOpener()->dialog()->paletteChoice()->currentIndex(), 1);
+        // A font with one palette or none offers no choice.
+        page->detailsOpener()->open("DejaVu Sans");
+        QTRY_COMPARE(opened.size(), 3);
+        QVERIFY(!page->detailsOpener()->dialog()->paletteChoice());
+    }
+
     // A colour font's characters show in their own colours.
     void characterGridDrawsColourGlyphs()
     {

@@ -317,6 +317,7 @@ FontPreviewCard::Props FontGridView::pictureProps(int index) const
     props.cardWidth = m_values.cardWidth;
     if (family == m_coordinatesFamily)
         props.coordinates = m_coordinates;
+    props.palette = m_values.palettes.value(family);
     props.backgroundSize = m_values.imageSize;
     return props;
 }

@@ -140,6 +140,7 @@ OutlinedText::Params FontPreviewCard::textParams(int index, QSizeF pictureSize, 
                                 {typography.letterSpacing / 1000.0, typography.lineHeight,
                                  typography.featureSettings(), typography.vertical}};
     params.coordinates = m_props.coordinates;
+    params.palette = m_props.palette;
     return params;
 }
 
