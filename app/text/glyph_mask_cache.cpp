@@ -161,14 +161,19 @@ GlyphMaskCache::Mask silhouetteOutline(const QImage& color, QPoint origin, doubl
             // Inside an opaque area a pixel's reach is covered by the edge around it: only the edge spreads,
             // so the cost follows the silhouette's length rather than its area.
             if (alpha == 255 && alphaAt(x - 1, y) == 255 && alphaAt(x + 1, y) == 255 &&
-                alphaAt(x, y - 1) == 255 && alphaAt(x, y + 1) == 255) {
-                out[(y + reach) * w + x + reach] = 255;
+                alphaAt(x, y - 1) == 255 && alphaAt(x, y + 1) == 255)
                 continue;
-            }
             for (const Offset& o : offsets) {
                 uchar& to = out[(y + reach + o.dy) * w + x + reach + o.dx];
                 to = uchar(qMax<uint>(to, (alpha * o.weight) >> 8));
             }
+        }
+    }
+    // Under the picture's opaque pixels the outline never shows: left empty, the layer skips them.
+    for (int y = 0; y < color.height(); ++y) {
+        for (int x = 0; x < color.width(); ++x) {
+            if (alphaAt(x, y) == 255)
+                out[(y + reach) * w + x + reach] = 0;
         }
     }
     return mask;

@@ -126,6 +126,12 @@ void drawOver(QImage& image, const QRect& area, const QImage& picture, QPoint at
         const auto* from =
             reinterpret_cast<const QRgb*>(picture.constScanLine(y - at.y())) + (placed.left() - at.x());
         auto* to = reinterpret_cast<QRgb*>(image.scanLine(y - area.top())) + (placed.left() - area.left());
+        // Where nothing lies under it yet (the common case: no outline, no neighbour's ink), the picture's
+        // row is the result as it is.
+        if (std::all_of(to, to + placed.width(), [](QRgb pixel) { return pixel == 0; })) {
+            std::memcpy(to, from, size_t(placed.width()) * sizeof(QRgb));
+            continue;
+        }
         for (int x = 0; x < placed.width(); ++x) {
             const uint alpha = qAlpha(from[x]);
             if (alpha == 255)
