@@ -10,12 +10,20 @@
 #include "ui/pages/font_preview_page.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 MyApp::MyApp(QApplication& application, const QStringList& preferredLanguages)
     : m_language(AppLocalizations::resolveLanguage(preferredLanguages))
 {
+    const QStringList interfaceFamilies = FontConfiguration::addInterfaceFonts();
+    if (!interfaceFamilies.isEmpty()) {
+        // Named in order, so that Latin text comes from the Latin face and Japanese from the Japanese one.
+        QFont font = QApplication::font();
+        font.setFamilies(interfaceFamilies);
+        QApplication::setFont(font);
+    }
     AppLocalizations::install(m_language);
     const QLocale locale(m_language);
     QLocale::setDefault(locale);

@@ -21,8 +21,9 @@ public:
     ~MyApp();
 
     // Before the QApplication is made: Qt's font database gets the interface's own fonts only (those that
-    // show every text of the catalogue, English and Japanese), not every installed font, which the cards
-    // never draw through Qt. Does nothing where fonts are not found through fontconfig.
+    // show every text of the catalogue, English and Japanese), read into memory here and given to Qt by the
+    // constructor, not every installed font, which the cards never draw through Qt. Does nothing where fonts
+    // are not found through fontconfig.
     static void useInterfaceFontsOnly();
     // First thing at start: the installed fonts' folders are scanned on a worker while the rest of the
     // start-up (the interface's fonts, the window) goes on, so the first list of cards does not wait for it.

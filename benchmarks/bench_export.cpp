@@ -5,10 +5,10 @@
 // Usage: bench_export [font files...]  (default: up to 100 installed fonts found by fontconfig)
 
 #include "text/font_face_loader.h"
+#include "ui/export/batch_export.h"
+#include "ui/export/picture_writer.h"
 #include "ui/grid/card_picture_renderer.h"
 #include "ui/grid/font_preview_card.h"
-#include "ui/pages/batch_export.h"
-#include "ui/pages/picture_writer.h"
 
 #include <QApplication>
 #include <QDir>

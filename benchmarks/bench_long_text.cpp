@@ -1,7 +1,8 @@
 // Times one sample text of pathological length drawn on one card (400 px wide, the default title's size
 // and the sentence's size): a pasted 100 KB and 1 MB paragraph, 40,000 zero-width spaces inside one word,
-// and 100,000 combining marks. Each must cost about what a screenful costs, never seconds. Then a keystroke
-// in a Japanese title set plainly, with OpenType features and letter spacing on, and vertically.
+// 100,000 combining marks, and a letter after 20,000 spaces or after 4 MB of spaces or word joiners. Each
+// must cost about what a screenful costs, never seconds. Then a keystroke in a Japanese title set plainly,
+// with OpenType features and letter spacing on, and vertically.
 //
 // Usage: bench_long_text [font file] [Japanese font file]  (default: DejaVu Sans and IPAGothic as
 // fontconfig finds them)
@@ -74,6 +75,10 @@ int main(int argc, char* argv[])
         {"40,000 zero-width spaces in a word", QStringLiteral("a") + QString(40'000, QChar(0x200B)) + "b"},
         {"100,000 combining marks", QStringLiteral("e") + QString(100'000, QChar(0x0301))},
         {"1 MB without a space", repeated(QStringLiteral("x"), 1'000'000)},
+        {"20,000 spaces, then a letter", QStringLiteral("a") + QString(20'000, QLatin1Char(' ')) + "b"},
+        {"4 MB of spaces, then a letter", QStringLiteral("a") + QString(4'000'000, QLatin1Char(' ')) + "b"},
+        {"4 MB of word joiners, then a letter",
+         QStringLiteral("a") + QString(4'000'000, QChar(0x2060)) + "b"},
     };
     std::printf("font %s\n", qPrintable(style.filePath));
     for (const auto& [name, text] : cases) {

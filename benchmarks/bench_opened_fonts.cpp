@@ -2,7 +2,8 @@
 // screenful of cards is drawn in their own faces, three times each, in turn, after one unmeasured window.
 // Both lists are hard links of a few real font files, so the files cost no disk space and every one of them
 // opens. Prints one line per measure; the opened list should reach its first screen about as fast as the
-// installed one.
+// installed one, plus the load of every opened file that tells the broken ones at once (some 20 ms for
+// 2,000 files on 8 cores).
 #include "core/documents_folder.h"
 #include "core/favorites_manager.h"
 #include "core/font_collection.h"

@@ -18,6 +18,7 @@
 #include "core/font_manager.h"
 #include "core/platform_services.h"
 #include "my_app.h"
+#include "ui/dialogs/file_dialogs.h"
 #include "ui/grid/card_render_cache.h"
 #include "ui/grid/font_grid_view.h"
 #include "ui/grid/font_list_model.h"
@@ -227,6 +228,7 @@ int main(int argc, char* argv[])
     const int passes = passesArg > 0 ? std::max(2, args.value(passesArg + 1).toInt()) : 2;
 
     PlatformServices::registerPlatformServices();
+    FileDialogs::registerFileDialogs();
     MyApp myApp(application, {QStringLiteral("en")});
     FontPreviewPageState::Dependencies dependencies;
     QTemporaryDir documents;

@@ -1,12 +1,16 @@
+#include "base/logging.h"
 #include "core/font_installer.h"
 #include "core/platform_services.h"
 #include "host_arguments.h"
 #include "my_app.h"
 #include "platform_start_guard.h"
+#include "termination_signals.h"
+#include "ui/dialogs/file_dialogs.h"
 #include "window_presenter.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QIcon>
 #include <QTimer>
@@ -23,11 +27,12 @@
 
 namespace {
 
-// Tests only: closes the window, as the user would, once its first frame has been painted, so that a test
-// can watch the whole run of the program end. Set by GLYPHORA_CLOSE_AFTER_FIRST_FRAME=1.
-class CloseAfterFirstFrame final : public QObject {
+// Notes in the debug log when the window's first frame is painted, and how long after the start. For tests,
+// with GLYPHORA_CLOSE_AFTER_FIRST_FRAME=1, then closes the window, as the user would, so that a test can
+// watch the whole run of the program end.
+class FirstFrameWatcher final : public QObject {
 public:
-    using QObject::QObject;
+    explicit FirstFrameWatcher(bool closeWindow) : m_closeWindow(closeWindow) { m_sinceStart.start(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -36,11 +41,17 @@ protected:
             auto* window = static_cast<QWidget*>(watched);
             if (window->isVisible()) {
                 window->removeEventFilter(this);
-                QTimer::singleShot(0, window, &QWidget::close);
+                qCDebug(lcApp) << "First frame painted after" << m_sinceStart.elapsed() << "ms";
+                if (m_closeWindow)
+                    QTimer::singleShot(0, window, &QWidget::close);
             }
         }
         return false;
     }
+
+private:
+    bool m_closeWindow;
+    QElapsedTimer m_sinceStart;
 };
 
 QIcon applicationIcon()
@@ -60,6 +71,7 @@ int main(int argc, char* argv[])
     // always shown in its normal state.
     PrepareProcess();
 #endif
+    FirstFrameWatcher firstFrame(qEnvironmentVariableIntValue("GLYPHORA_CLOSE_AFTER_FIRST_FRAME") == 1);
     MyApp::scanFontsAhead();
     MyApp::useInterfaceFontsOnly();
     std::unique_ptr<QApplication> application;
@@ -70,6 +82,7 @@ int main(int argc, char* argv[])
     }
     QApplication::setWindowIcon(applicationIcon());
     PlatformServices::registerPlatformServices();
+    FileDialogs::registerFileDialogs();
 #ifdef Q_OS_WIN
     FontInstaller::setPlatformInstall([](const QString& file, QString* error) {
         std::wstring why;
@@ -92,9 +105,9 @@ int main(int argc, char* argv[])
     // Logical pixels: Qt scales them for the screen's DPI (DpiScaling gives the same physical values).
     window->setGeometry(10, 10, 1280, 720);
 
-    CloseAfterFirstFrame closer;
-    if (qEnvironmentVariableIntValue("GLYPHORA_CLOSE_AFTER_FIRST_FRAME") == 1)
-        window->installEventFilter(&closer);
+    window->installEventFilter(&firstFrame);
+    // A logout or a session manager ends the program as closing the window does, the workspace written.
+    TerminationSignals stopSignals;
 
 #ifdef Q_OS_WIN
     TitleBarThemeFollower titleBarTheme(*window);

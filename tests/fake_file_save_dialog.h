@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/file_save_dialog.h"
+#include "ui/dialogs/file_save_dialog.h"
 
 #include <QList>
 

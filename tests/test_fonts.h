@@ -9,7 +9,7 @@
 
 // Fonts and pixel helpers shared by the drawing tests. Fonts come from the Debian packages the build
 // installs (fonts-dejavu-core, fonts-ipafont-gothic, fonts-inter, fonts-inter-variable, fonts-ebgaramond,
-// fonts-noto-cjk); tests skip when one is missing.
+// fonts-noto-cjk, fonts-noto-core, fonts-noto-extra, fonts-urw-base35); tests skip when one is missing.
 namespace TestFonts {
 
 // The installed file fontconfig gives for a family (and style, such as "Thin"), or empty when that family

@@ -1,17 +1,17 @@
 #include "core/background_image_loader.h"
-#include "core/platform_services.h"
 #include "fake_file_save_dialog.h"
 #include "test_fonts.h"
 #include "test_main.h"
 #include "test_page.h"
 #include "text/font_face_loader.h"
+#include "ui/actions/card_menu.h"
+#include "ui/dialogs/file_dialogs.h"
+#include "ui/export/card_exporter.h"
 #include "ui/export/export_selected_dialog.h"
+#include "ui/export/picture_writer.h"
 #include "ui/filter/font_filter_bar.h"
 #include "ui/grid/card_picture_renderer.h"
 #include "ui/grid/card_render_cache.h"
-#include "ui/pages/card_exporter.h"
-#include "ui/pages/card_menu.h"
-#include "ui/pages/picture_writer.h"
 #include "ui/widgets/message_bar.h"
 
 #include <QClipboard>
@@ -132,7 +132,7 @@ private slots:
         m_style = *FontFaceLoader::load(file).style;
         auto dialog = std::make_unique<FakeFileSaveDialog>();
         m_dialog = dialog.get();
-        PlatformServices::instance().setFileSaveDialog(std::move(dialog));
+        FileDialogs::instance().setFileSaveDialog(std::move(dialog));
     }
 
     void cleanup()

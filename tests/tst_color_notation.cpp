@@ -2,7 +2,7 @@
 
 #include "ui/color/color_notation.h"
 
-class Tst_color_notation final : public QObject {
+class TestColorNotation final : public QObject {
     Q_OBJECT
 private slots:
     void notations_data();
@@ -10,7 +10,7 @@ private slots:
     void clipboardTextDropsSpaces();
 };
 
-void Tst_color_notation::notations_data()
+void TestColorNotation::notations_data()
 {
     QTest::addColumn<QRgb>("color");
     QTest::addColumn<QString>("rgb");
@@ -57,7 +57,7 @@ void Tst_color_notation::notations_data()
                                             << "#FF00FF80";
 }
 
-void Tst_color_notation::notations()
+void TestColorNotation::notations()
 {
     QFETCH(QRgb, color);
     QFETCH(QString, rgb);
@@ -72,12 +72,12 @@ void Tst_color_notation::notations()
     QCOMPARE(ColorNotation::hexText(color), hex);
 }
 
-void Tst_color_notation::clipboardTextDropsSpaces()
+void TestColorNotation::clipboardTextDropsSpaces()
 {
     QCOMPARE(ColorNotation::clipboardText(QStringLiteral("R: 255, G: 0, B: 0")),
              QStringLiteral("R:255,G:0,B:0"));
     QCOMPARE(ColorNotation::clipboardText(QStringLiteral("#FF000000")), QStringLiteral("#FF000000"));
 }
 
-GLYPHORA_TEST_MAIN(Tst_color_notation)
+GLYPHORA_TEST_MAIN(TestColorNotation)
 #include "tst_color_notation.moc"

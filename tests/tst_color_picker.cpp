@@ -38,7 +38,7 @@ QList<QRgb> reported(const QSignalSpy& spy)
 
 Q_DECLARE_METATYPE(Figure)
 
-class Tst_color_picker final : public QObject {
+class TestColorPicker final : public QObject {
     Q_OBJECT
 private slots:
     void startsAtTheGivenColor_data();
@@ -55,7 +55,7 @@ private slots:
     void popupPlacementStaysInsideTheWindow();
 };
 
-void Tst_color_picker::startsAtTheGivenColor_data()
+void TestColorPicker::startsAtTheGivenColor_data()
 {
     QTest::addColumn<QRgb>("color");
     QTest::newRow("half-transparent colour") << QRgb(0x80123456);
@@ -64,7 +64,7 @@ void Tst_color_picker::startsAtTheGivenColor_data()
     QTest::newRow("transparent black") << QRgb(0x00000000);
 }
 
-void Tst_color_picker::startsAtTheGivenColor()
+void TestColorPicker::startsAtTheGivenColor()
 {
     QFETCH(QRgb, color);
     ColorPicker picker(color);
@@ -74,7 +74,7 @@ void Tst_color_picker::startsAtTheGivenColor()
     QCOMPARE(spy.count(), 0);
 }
 
-void Tst_color_picker::dragReportsEveryStep_data()
+void TestColorPicker::dragReportsEveryStep_data()
 {
     QTest::addColumn<QString>("part");
     QTest::addColumn<QList<QPoint>>("path");
@@ -86,7 +86,7 @@ void Tst_color_picker::dragReportsEveryStep_data()
                                     << QList<QPoint>{{200, 10}, {150, 10}, {100, 10}, {40, 10}};
 }
 
-void Tst_color_picker::dragReportsEveryStep()
+void TestColorPicker::dragReportsEveryStep()
 {
     QFETCH(QString, part);
     QFETCH(QList<QPoint>, path);
@@ -109,7 +109,7 @@ void Tst_color_picker::dragReportsEveryStep()
     QCOMPARE(picker.color(), colors.last());
 }
 
-void Tst_color_picker::arrowKeysMoveTheParts_data()
+void TestColorPicker::arrowKeysMoveTheParts_data()
 {
     QTest::addColumn<QString>("part");
     QTest::addColumn<int>("key");
@@ -123,7 +123,7 @@ void Tst_color_picker::arrowKeysMoveTheParts_data()
     QTest::newRow("opacity left") << "opacitySlider" << int(Qt::Key_Left) << Figure::alpha << -1;
 }
 
-void Tst_color_picker::arrowKeysMoveTheParts()
+void TestColorPicker::arrowKeysMoveTheParts()
 {
     QFETCH(QString, part);
     QFETCH(int, key);
@@ -141,7 +141,7 @@ void Tst_color_picker::arrowKeysMoveTheParts()
     QVERIFY2(change * direction > 0, qPrintable(ColorNotation::hexText(picker.color())));
 }
 
-void Tst_color_picker::screenReaderReadsAndSetsTheParts_data()
+void TestColorPicker::screenReaderReadsAndSetsTheParts_data()
 {
     QTest::addColumn<QString>("part");
     QTest::addColumn<QString>("name");
@@ -161,7 +161,7 @@ void Tst_color_picker::screenReaderReadsAndSetsTheParts_data()
         << "Saturation and Brightness" << 50 << 100 << 80 << Figure::saturation << 0.8 << 0.01;
 }
 
-void Tst_color_picker::screenReaderReadsAndSetsTheParts()
+void TestColorPicker::screenReaderReadsAndSetsTheParts()
 {
     QFETCH(QString, part);
     QFETCH(QString, name);
@@ -191,7 +191,7 @@ void Tst_color_picker::screenReaderReadsAndSetsTheParts()
     QCOMPARE(slider->currentValue().toInt(), setTo);
 }
 
-void Tst_color_picker::squareTellsBothFiguresToScreenReaders()
+void TestColorPicker::squareTellsBothFiguresToScreenReaders()
 {
     ColorPicker picker(QColor::fromHsvF(0.5f, 0.25f, 0.75f).rgba());
     auto* square = picker.findChild<QWidget*>(QStringLiteral("saturationValueSquare"));
@@ -201,7 +201,7 @@ void Tst_color_picker::squareTellsBothFiguresToScreenReaders()
     QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("Saturation 25%, Brightness 85%"));
 }
 
-void Tst_color_picker::readoutFollowsItsOwnNotation()
+void TestColorPicker::readoutFollowsItsOwnNotation()
 {
     ColorPicker picker(0xFFFF0000);
     auto* format = picker.findChild<QComboBox*>(QStringLiteral("readoutFormat"));
@@ -212,7 +212,7 @@ void Tst_color_picker::readoutFollowsItsOwnNotation()
     QCOMPARE(picker.readout(), QStringLiteral("H: 0°, S: 100%, L: 50%, A: 100%"));
 }
 
-void Tst_color_picker::popupPlacementStaysInsideTheWindow_data()
+void TestColorPicker::popupPlacementStaysInsideTheWindow_data()
 {
     QTest::addColumn<QRect>("anchor");
     QTest::addColumn<QSize>("size");
@@ -225,7 +225,7 @@ void Tst_color_picker::popupPlacementStaysInsideTheWindow_data()
         << QRect(150, 500, 300, 80) << QSize(900, 700) << QPoint(100, 100);
 }
 
-void Tst_color_picker::popupPlacementStaysInsideTheWindow()
+void TestColorPicker::popupPlacementStaysInsideTheWindow()
 {
     QFETCH(QRect, anchor);
     QFETCH(QSize, size);
@@ -233,5 +233,5 @@ void Tst_color_picker::popupPlacementStaysInsideTheWindow()
     QCOMPARE(ColorPickerPopup::placement(anchor, size, QRect(100, 100, 800, 600)), expected);
 }
 
-GLYPHORA_TEST_MAIN(Tst_color_picker)
+GLYPHORA_TEST_MAIN(TestColorPicker)
 #include "tst_color_picker.moc"

@@ -50,7 +50,7 @@ struct Fixture {
 };
 } // namespace
 
-class Tst_color_picker_button final : public QObject {
+class TestColorPickerButton final : public QObject {
     Q_OBJECT
 private slots:
     void newButtonStartsAtRgb();
@@ -66,7 +66,7 @@ private slots:
     void clickInsideKeepsPickerOpen();
 };
 
-void Tst_color_picker_button::newButtonStartsAtRgb()
+void TestColorPickerButton::newButtonStartsAtRgb()
 {
     ColorPickerButton first(QStringLiteral("Text Color"));
     first.findChild<QComboBox*>(QStringLiteral("formatBox"))->setCurrentIndex(3);
@@ -81,7 +81,7 @@ void Tst_color_picker_button::newButtonStartsAtRgb()
     QCOMPARE(second.hexText(), QStringLiteral("#FF0000FF"));
 }
 
-void Tst_color_picker_button::copiesTheNotationWithoutSpaces()
+void TestColorPickerButton::copiesTheNotationWithoutSpaces()
 {
     Fixture fixture(0xFFFF0000);
     fixture.choose(ColorFormat::hsl);
@@ -95,7 +95,7 @@ void Tst_color_picker_button::copiesTheNotationWithoutSpaces()
     QTRY_VERIFY_WITH_TIMEOUT(!copied->isVisible(), 3000);
 }
 
-void Tst_color_picker_button::transparentColorShowsAlphaInHexOnly()
+void TestColorPickerButton::transparentColorShowsAlphaInHexOnly()
 {
     Fixture fixture(0x00FFFFFF);
     QCOMPARE(fixture.button->notationText(), QStringLiteral("R: 255, G: 255, B: 255"));
@@ -103,7 +103,7 @@ void Tst_color_picker_button::transparentColorShowsAlphaInHexOnly()
     QCOMPARE(fixture.button->notationText(), QStringLiteral("#00FFFFFF"));
 }
 
-void Tst_color_picker_button::hexFollowsAColorPickedWhileHexIsChosen()
+void TestColorPickerButton::hexFollowsAColorPickedWhileHexIsChosen()
 {
     Fixture fixture(0xFF000000);
     fixture.choose(ColorFormat::hex);
@@ -119,7 +119,7 @@ void Tst_color_picker_button::hexFollowsAColorPickedWhileHexIsChosen()
     QCOMPARE(fixture.button->notationText(), ColorNotation::hexText(picked));
 }
 
-void Tst_color_picker_button::pressOnSwatchOpensPickerAtCurrentColor()
+void TestColorPickerButton::pressOnSwatchOpensPickerAtCurrentColor()
 {
     Fixture fixture(0xCC336699);
     ColorPickerPopup* popup = fixture.pressSwatch();
@@ -135,7 +135,7 @@ void Tst_color_picker_button::pressOnSwatchOpensPickerAtCurrentColor()
     QCOMPARE(popup->picker()->color(), QRgb(0xCC336699));
 }
 
-void Tst_color_picker_button::keysAndScreenReadersOpenThePicker_data()
+void TestColorPickerButton::keysAndScreenReadersOpenThePicker_data()
 {
     // A key to press on the focused swatch, or none for a screen reader's press action.
     QTest::addColumn<int>("key");
@@ -145,7 +145,7 @@ void Tst_color_picker_button::keysAndScreenReadersOpenThePicker_data()
     QTest::newRow("screen reader") << 0;
 }
 
-void Tst_color_picker_button::keysAndScreenReadersOpenThePicker()
+void TestColorPickerButton::keysAndScreenReadersOpenThePicker()
 {
     QFETCH(int, key);
     Fixture fixture(0xCC336699);
@@ -165,7 +165,7 @@ void Tst_color_picker_button::keysAndScreenReadersOpenThePicker()
     QCOMPARE(popup->picker()->color(), QRgb(0xCC336699));
 }
 
-void Tst_color_picker_button::notationBoxIsAButtonNamedByItsNotation()
+void TestColorPickerButton::notationBoxIsAButtonNamedByItsNotation()
 {
     Fixture fixture(0xFF00FF00);
     auto* box = fixture.button->findChild<QWidget*>(QStringLiteral("notationBox"));
@@ -181,14 +181,14 @@ void Tst_color_picker_button::notationBoxIsAButtonNamedByItsNotation()
     QVERIFY(fixture.button->isCopyConfirmationShown());
 }
 
-void Tst_color_picker_button::closingKeepsTheLastReportedColor_data()
+void TestColorPickerButton::closingKeepsTheLastReportedColor_data()
 {
     QTest::addColumn<bool>("byButton");
     QTest::newRow("close button") << true;
     QTest::newRow("click outside") << false;
 }
 
-void Tst_color_picker_button::closingKeepsTheLastReportedColor()
+void TestColorPickerButton::closingKeepsTheLastReportedColor()
 {
     QFETCH(bool, byButton);
     Fixture fixture(0xFF000000);
@@ -213,7 +213,7 @@ void Tst_color_picker_button::closingKeepsTheLastReportedColor()
     QVERIFY(!fixture.button->picker());
 }
 
-void Tst_color_picker_button::clickInsideKeepsPickerOpen()
+void TestColorPickerButton::clickInsideKeepsPickerOpen()
 {
     Fixture fixture(0xFF000000);
     ColorPickerPopup* popup = fixture.pressSwatch();
@@ -225,5 +225,5 @@ void Tst_color_picker_button::clickInsideKeepsPickerOpen()
     QVERIFY(popup->isVisible());
 }
 
-GLYPHORA_TEST_MAIN(Tst_color_picker_button)
+GLYPHORA_TEST_MAIN(TestColorPickerButton)
 #include "tst_color_picker_button.moc"

@@ -186,6 +186,45 @@ private slots:
         QVERIFY(!manager.isFavorite("y"));
     }
 
+    // Entries that are not names (a later format's, a hand edit's) are not ours to drop: a toggle writes
+    // them back where they stood, with no copy kept aside and no message.
+    void entriesOfOtherKindsSurviveAToggle_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("toggled");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("numbers, one added")
+            << QByteArray(R"(["a", 3, -1.5, "b"])") << "c" << QByteArray(R"(["a",3,-1.5,"b","c"])");
+        QTest::newRow("object beside the name removed")
+            << QByteArray(R"(["a", {"family": "b", "tags": ["x"]}, "b"])") << "a"
+            << QByteArray(R"([{"family":"b","tags":["x"]},"b"])");
+        QTest::newRow("null, booleans and arrays, last name removed")
+            << QByteArray(R"([null, "a", true, [1, "b"], false])") << "a"
+            << QByteArray(R"([null,true,[1,"b"],false])");
+        QTest::newRow("only other kinds")
+            << QByteArray(R"([{"version": 2}])") << "a" << QByteArray(R"([{"version":2},"a"])");
+    }
+    void entriesOfOtherKindsSurviveAToggle()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, toggled);
+        QFETCH(QByteArray, written);
+        QTemporaryDir dir;
+        FakeDocumentsFolder folder(dir.path());
+        const QString path = dir.filePath("favorites.json");
+        writeFile(path, file);
+        FavoritesManager manager(&folder);
+        QVERIFY(!manager.takeDroppedEntriesNotice());
+        toggleAndWait(manager, toggled);
+        QCOMPARE(readFile(path), written);
+        // Toggled back, only the name goes: everything else is as the first save wrote it.
+        toggleAndWait(manager, toggled);
+        toggleAndWait(manager, toggled);
+        QCOMPARE(readFile(path), written);
+        QCOMPARE(manager.favorites(), FavoritesManager::parseFavorites(written, nullptr).value());
+        QVERIFY(QDir(dir.path()).entryList({"*.unreadable*"}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+
     void failedSavesKeepTheChangeInMemory_data()
     {
         QTest::addColumn<QString>("problem");

@@ -162,6 +162,29 @@ private slots:
         QVERIFY(details.features.contains("kern") && details.features.contains("ss01"));
     }
 
+    // Slant runs negative: Inter's italics lean at -10 degrees.
+    void namedInstanceCoordinates_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QList<double>>("coordinates");
+        QTest::newRow("upright thin") << "Thin" << QList<double>{100, 0};
+        QTest::newRow("italic") << "Italic" << QList<double>{400, -10};
+        QTest::newRow("black italic") << "Black Italic" << QList<double>{900, -10};
+    }
+    void namedInstanceCoordinates()
+    {
+        QFETCH(QString, name);
+        QFETCH(QList<double>, coordinates);
+        const FontDetails details = FontDetails::read(interVariable, 0, false);
+        QCOMPARE(details.axes.size(), 2);
+        QCOMPARE(details.axes.at(1).tag, QStringLiteral("slnt"));
+        QCOMPARE(details.axes.at(1).minimum, -10.0);
+        const auto found = std::find_if(details.instances.begin(), details.instances.end(),
+                                        [&](const FontDetails::Instance& i) { return i.name == name; });
+        QVERIFY(found != details.instances.end());
+        QCOMPARE(found->coordinates, coordinates);
+    }
+
     void brokenOrMissingNameTable_data()
     {
         QTest::addColumn<bool>("remove");

@@ -4,14 +4,14 @@
 #include "test_fonts.h"
 #include "test_main.h"
 #include "test_page.h"
+#include "ui/actions/card_menu.h"
+#include "ui/actions/font_details_opener.h"
 #include "ui/details/axis_sliders.h"
 #include "ui/details/character_grid_view.h"
 #include "ui/details/font_details_dialog.h"
 #include "ui/details/waterfall_view.h"
 #include "ui/grid/font_grid_view.h"
 #include "ui/grid/font_list_model.h"
-#include "ui/pages/card_menu.h"
-#include "ui/pages/font_details_opener.h"
 #include "ui/pages/font_preview_page.h"
 
 #include <QComboBox>
@@ -122,9 +122,38 @@ private slots:
         dialog.setValues(valuesOf(interVariable));
         QVERIFY(dialog.fieldText("axes").contains("Weight (wght): 100 – 900, default 400"));
         QVERIFY(dialog.fieldText("instances").contains("Bold (700, 0)"));
+        QVERIFY(dialog.fieldText("instances").contains("Black Italic (900, -10)"));
         QVERIFY(dialog.fieldText("features").contains("ss01"));
         QVERIFY(dialog.fieldText("licence").startsWith(
             "This Font Software is licensed under the SIL Open Font License"));
+    }
+
+    // An italic instance sets the slant as well as the weight, and the waterfall leans.
+    void italicInstanceDrawsSlanted()
+    {
+        FontDetailsDialog dialog;
+        dialog.setValues(valuesOf(interVariable));
+        dialog.resize(700, 500);
+        AxisSliders* axes = dialog.axisSliders();
+        QVERIFY(axes && axes->instanceChoice());
+        QSlider* slant = dialog.findChild<QSlider*>("axis_slnt");
+        QVERIFY(slant);
+        QSignalSpy chosen(&dialog, &FontDetailsDialog::coordinatesChanged);
+        const auto choose = [&](const QString& name) {
+            QComboBox* instance = axes->instanceChoice();
+            const int index = instance->findText(name);
+            instance->setCurrentIndex(index);
+            emit instance->activated(index);
+            return index >= 0;
+        };
+        QVERIFY(choose("Black"));
+        QCOMPARE(chosen.last().first().value<QList<double>>(), (QList<double>{900, 0}));
+        const QImage upright = dialog.waterfall()->grab().toImage();
+        QVERIFY(choose("Black Italic"));
+        QCOMPARE(chosen.last().first().value<QList<double>>(), (QList<double>{900, -10}));
+        QCOMPARE(slant->value(), slant->minimum());
+        QCOMPARE(axes->instanceChoice()->currentText(), QStringLiteral("Black Italic"));
+        QVERIFY(dialog.waterfall()->grab().toImage() != upright);
     }
 
     void unreadableFontShowsDashes()
@@ -354,6 +383,14 @@ private slots:
         QCOMPARE(weight->value(), 100);
         QCOMPARE(page->detailsOpener()->cardCoordinates().first(), 100.0);
         QVERIFY(cardImage(inter) != interBefore && cardImage(inter) != interBlack);
+        // An italic instance leans the card: its slant reaches the card, not just its weight.
+        const int blackItalic = instance->findText("Black Italic");
+        QVERIFY(blackItalic >= 0);
+        instance->setCurrentIndex(blackItalic);
+        emit instance->activated(blackItalic);
+        QCOMPARE(page->detailsOpener()->cardCoordinates(), (QList<double>{900, -10}));
+        QCOMPARE(weight->value(), 900);
+        QVERIFY(cardImage(inter) != interBlack);
         axes->resetButton()->click();
         QVERIFY(page->detailsOpener()->changedFamily().isEmpty());
         QCOMPARE(cardImage(inter), interBefore);

@@ -4,9 +4,9 @@
 #include "fake_documents_folder.h"
 #include "l10n/app_localizations.h"
 #include "test_main.h"
+#include "ui/actions/card_menu.h"
+#include "ui/actions/font_install_action.h"
 #include "ui/grid/font_list_model.h"
-#include "ui/pages/card_menu.h"
-#include "ui/pages/font_install_action.h"
 #include "ui/pages/font_preview_page.h"
 
 #include <QAbstractButton>

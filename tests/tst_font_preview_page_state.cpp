@@ -1,10 +1,9 @@
 #include "core/background_image_loader.h"
 #include "core/favorites_manager.h"
-#include "core/file_open_dialog.h"
-#include "core/platform_services.h"
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
 #include "test_main.h"
+#include "ui/grid/font_list_model.h"
 #include "ui/pages/font_preview_page_state.h"
 
 #include <QBuffer>
@@ -30,19 +29,6 @@ std::optional<TextStyle> fakeStyle(const QString& path, QString* error)
     style.filePath = path;
     return style;
 }
-
-class FakeDialog final : public FileOpenDialog {
-public:
-    Result result;
-    int opened = 0;
-    QString filter;
-    void openFile(QWidget*, const QString& nameFilter, std::function<void(const Result&)> done) override
-    {
-        ++opened;
-        filter = nameFilter;
-        done(result);
-    }
-};
 
 } // namespace
 
@@ -317,6 +303,102 @@ private slots:
         QTRY_VERIFY(state.fontStyles().contains("Same"));
     }
 
+    // Fonts changed on disk (fontconfig indexing a folder, a family copied in or removed): the list is read
+    // again behind the grid. The same list changes nothing, not even for a moment; a different one replaces
+    // it without the loading state or an empty grid, and the families kept keep their faces.
+    void refreshAfterAChangeOnDisk_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("the same list") << abcd << abcd;
+        QTest::newRow("one family added") << QStringList{"A", "B", "D"} << abcd;
+        QTest::newRow("one family removed") << abcd << QStringList{"A", "C", "D"};
+        QTest::newRow("one added, one removed") << QStringList{"B", "C", "D"} << QStringList{"A", "B", "C"};
+    }
+    void refreshAfterAChangeOnDisk()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        FontPreviewPageState& state = makeState();
+        m_fonts.finishLast(before);
+        QTRY_VERIFY(!state.isLoading());
+        waitForStyles();
+        QCOMPARE(state.fontStyles().size(), before.size());
+
+        // The grid's list, fed as the screen feeds it.
+        FontListModel model;
+        model.setList(state.displayedFonts(), {}, false);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelAboutToBeReset);
+        QSignalSpy filesChanged(&state, &FontPreviewPageState::fontFilesChanged);
+        int fontChanges = 0;
+        bool loadingSeen = false;
+        bool emptySeen = false;
+        connect(&state, &FontPreviewPageState::changed, this, [&](FontPreviewPageState::Aspects aspects) {
+            loadingSeen |= state.isLoading();
+            if (!(aspects & FontPreviewPageState::Fonts))
+                return;
+            ++fontChanges;
+            emptySeen |= state.displayedFonts().isEmpty();
+            model.setList(state.displayedFonts(), {}, false);
+        });
+
+        state.refreshFonts();
+        QVERIFY(state.isRefreshingFonts());
+        QCOMPARE(state.fonts(), before);
+        m_fonts.finishLast(after);
+        QTRY_VERIFY(!state.isRefreshingFonts());
+        waitForStyles();
+
+        QCOMPARE(state.fonts(), after);
+        QCOMPARE(model.families(), after);
+        QVERIFY(!loadingSeen);
+        QVERIFY(!emptySeen);
+        QCOMPARE(fontChanges > 0, before != after);
+        QCOMPARE(resets.count(), 0);
+        // No file changed on disk: nothing drawn goes stale, and every listed family has its face.
+        QCOMPARE(filesChanged.count(), 0);
+        QCOMPARE(state.fontStyles().size(), after.size());
+    }
+
+    // A family's file rewritten on disk (an editor saving by renaming into place) is read again; the others
+    // keep what was drawn from them.
+    void refreshReadsARewrittenFileAgain()
+    {
+        QFile source(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray font = source.readAll();
+        QTemporaryDir folder;
+        for (const char* name : {"One.ttf", "Two.ttf"}) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(font), font.size());
+        }
+        FontPreviewPageState& state = makeFileState(folder.path());
+        QTRY_VERIFY(!state.isLoading());
+        waitForStyles();
+        const QStringList families = state.fonts();
+        QVERIFY(!families.isEmpty());
+        QSignalSpy filesChanged(&state, &FontPreviewPageState::fontFilesChanged);
+
+        // Nothing changed: nothing to draw again.
+        state.refreshFonts();
+        QTRY_VERIFY(!state.isRefreshingFonts());
+        QCOMPARE(filesChanged.count(), 0);
+
+        QFile replacement(folder.filePath("Two.ttf.new"));
+        QVERIFY(replacement.open(QIODevice::WriteOnly));
+        QCOMPARE(replacement.write(font + QByteArray(4, '\0')), font.size() + 4);
+        replacement.close();
+        QFile::remove(folder.filePath("Two.ttf"));
+        QVERIFY(replacement.rename(folder.filePath("Two.ttf")));
+        state.refreshFonts();
+        QTRY_VERIFY(!state.isRefreshingFonts());
+        QCOMPARE(filesChanged.count(), 1);
+        QVERIFY(!state.isLoading());
+        QCOMPARE(state.fonts(), families);
+        QTRY_COMPARE(state.fontStyles().size(), families.size());
+    }
+
     // A reload while a batch of styles is being prepared does not queue that batch again: each family is
     // prepared, and a broken one logged, once.
     void reloadWhilePreparingPreparesEachFamilyOnce()
@@ -545,95 +627,6 @@ private slots:
         QCOMPARE(state.cellAspectRatio(), 1.5);
         QVERIFY(state.backgroundImage().isNone());
         QCOMPARE(state.previewTexts().size(), 1);
-    }
-
-    void pickAndDropImages()
-    {
-        auto dialog = std::make_unique<FakeDialog>();
-        FakeDialog* fake = dialog.get();
-        PlatformServices::instance().setFileOpenDialog(std::move(dialog));
-        FontPreviewPageState& state = makeState();
-        QSignalSpy messages(&state, &FontPreviewPageState::message);
-
-        state.pickImage(nullptr);
-        QCOMPARE(fake->opened, 1);
-        QVERIFY(fake->filter.startsWith("Images (*.jpeg,*.jpg,*.png)"));
-        QVERIFY(state.backgroundImage().isNone());
-        QCOMPARE(messages.size(), 0);
-
-        fake->result = {FileOpenDialog::Result::Outcome::picked, "/pictures/picked.png", {}};
-        state.pickImage(nullptr);
-        QCOMPARE(state.backgroundImage(), BackgroundImage::fromFile("/pictures/picked.png"));
-
-        state.setDragging(true);
-        state.imageDropped("/pictures/Dropped.JPG");
-        QCOMPARE(state.backgroundImage(), BackgroundImage::fromFile("/pictures/Dropped.JPG"));
-        QVERIFY(!state.isDragging());
-        QCOMPARE(state.previewTexts().size(), 2);
-        state.pickImage(nullptr);
-        QCOMPARE(state.backgroundImage(), BackgroundImage::fromFile("/pictures/picked.png"));
-
-        fake->result = {FileOpenDialog::Result::Outcome::failed, {}, "portal gone"};
-        QTest::ignoreMessage(QtWarningMsg, "Error picking an image: portal gone");
-        state.pickImage(nullptr);
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0][0].toString(), QStringLiteral("Failed to load image"));
-        QCOMPARE(state.backgroundImage(), BackgroundImage::fromFile("/pictures/picked.png"));
-        PlatformServices::instance().setFileOpenDialog(nullptr);
-    }
-
-    void imageThatCannotBeShownIsTold_data()
-    {
-        QTest::addColumn<bool>("dropped");
-        QTest::newRow("picked") << false;
-        QTest::newRow("dropped") << true;
-    }
-
-    // Each choice of an image that cannot be shown is told once in the message bar, again or not.
-    void imageThatCannotBeShownIsTold()
-    {
-        QFETCH(bool, dropped);
-        auto dialog = std::make_unique<FakeDialog>();
-        FakeDialog* fake = dialog.get();
-        PlatformServices::instance().setFileOpenDialog(std::move(dialog));
-        const auto restore = qScopeGuard([] { PlatformServices::instance().setFileOpenDialog(nullptr); });
-        QTemporaryDir folder;
-        const QString broken = folder.filePath("broken.png");
-        const QString good = folder.filePath("good.png");
-        QFile brokenFile(broken);
-        QVERIFY(brokenFile.open(QIODevice::WriteOnly) && brokenFile.write("not a picture") > 0);
-        brokenFile.close();
-        QImage picture(120, 80, QImage::Format_RGB32);
-        picture.fill(Qt::darkCyan);
-        QVERIFY(picture.save(good, "PNG"));
-
-        FontPreviewPageState& state = makeState();
-        QSignalSpy messages(&state, &FontPreviewPageState::message);
-        auto choose = [&](const QString& path) {
-            if (dropped) {
-                state.imageDropped(path);
-            } else {
-                fake->result = {FileOpenDialog::Result::Outcome::picked, path, {}};
-                state.pickImage(nullptr);
-            }
-        };
-
-        choose(broken);
-        QTRY_COMPARE(messages.size(), 1);
-        QCOMPARE(messages[0][0].toString(), QStringLiteral("Failed to load image"));
-        QCOMPARE(state.cellAspectRatio(), 1.5);
-        choose(good);
-        QTRY_COMPARE(state.backgroundImageSize(), std::optional<QSize>(QSize(120, 80)));
-        QCOMPARE(messages.size(), 1);
-
-        choose(broken);
-        QTRY_COMPARE(messages.size(), 2);
-        choose(broken);
-        QTRY_COMPARE(messages.size(), 3);
-        choose(good);
-        QTRY_COMPARE(state.backgroundImageSize(), std::optional<QSize>(QSize(120, 80)));
-        QCOMPARE(messages.size(), 3);
-        QCOMPARE(messages.last()[0].toString(), QStringLiteral("Failed to load image"));
     }
 
     // The loader the state is given reads the picture, and its size sets the cells' shape, with no window.

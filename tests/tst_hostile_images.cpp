@@ -1,7 +1,5 @@
 #include "core/background_image_loader.h"
 #include "core/favorites_manager.h"
-#include "core/file_open_dialog.h"
-#include "core/platform_services.h"
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
 #include "test_images.h"
@@ -9,6 +7,8 @@
 #include "test_page.h"
 #include "text/font_face_loader.h"
 #include "tick_gap_meter.h"
+#include "ui/dialogs/file_dialogs.h"
+#include "ui/dialogs/file_open_dialog.h"
 #include "ui/drop/drag_drop_target.h"
 #include "ui/grid/font_grid_view.h"
 #include "ui/pages/font_preview_page.h"
@@ -227,7 +227,7 @@ private slots:
         QLoggingCategory::setFilterRules(QStringLiteral("glyphora.images.debug=true"));
         auto dialog = std::make_unique<FakeImageDialog>();
         m_dialog = dialog.get();
-        PlatformServices::instance().setFileOpenDialog(std::move(dialog));
+        FileDialogs::instance().setFileOpenDialog(std::move(dialog));
     }
     void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
 

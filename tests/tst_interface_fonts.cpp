@@ -7,10 +7,16 @@
 #include "text/font_face_registry.h"
 
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QProcess>
+#include <QRawFont>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 #include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
 
 #ifdef GLYPHORA_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -28,6 +34,46 @@ int reportInterfaceFonts(int argc, char* argv[])
         FontConfiguration::useInterfaceFontsOnly(qEnvironmentVariable("GLYPHORA_INTERFACE_TEXT"),
                                                  qEnvironmentVariable("GLYPHORA_INTERFACE_MEMO"));
     QApplication app(argc, argv);
+    // As MyApp does with the faces read for the interface.
+    const QStringList interfaceFamilies = FontConfiguration::addInterfaceFonts();
+    if (!interfaceFamilies.isEmpty()) {
+        QFont font = QApplication::font();
+        font.setFamilies(interfaceFamilies);
+        QApplication::setFont(font);
+    }
+    // The family each text of the interface is drawn in, as Qt lays it out.
+    const auto drawnIn = [](const QString& text) {
+        QTextLayout layout(text, QApplication::font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QStringList families;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            families.append(run.rawFont().familyName());
+        return families.join('+');
+    };
+    std::printf("latin=%s\n", qPrintable(drawnIn(QStringLiteral("Family"))));
+    // Text in other scripts and the bold face too, then every font file the process has mapped: FreeType
+    // maps a file Qt opens by path, and a file changed in place under it ends the program.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    QTextLayout boldLayout(QStringLiteral("Bold ÅΩЖ กขค مرحبا あ"), bold);
+    boldLayout.beginLayout();
+    boldLayout.createLine();
+    boldLayout.endLayout();
+    boldLayout.glyphRuns();
+    QStringList mapped;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (maps.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            const QString name = QFileInfo(QFile::decodeName(line.mid(line.indexOf('/')))).fileName();
+            if (line.contains('/') && QRegularExpression("\\.(ttf|otf|ttc)$").match(name).hasMatch() &&
+                !mapped.contains(name))
+                mapped.append(name);
+        }
+    }
+    std::printf("mapped=%s\n", qPrintable(mapped.join(',')));
+    std::printf("kana=%s\n", qPrintable(drawnIn(QStringLiteral("フォント"))));
     // The folder scan comes before the installed fonts are indexed, as the window's first cards do.
     const QStringList scanned = FontManager::scanFolders(FontManager::platformFontFolders()).families;
     QStringList qtFamilies = QFontDatabase::families();
@@ -84,10 +130,9 @@ private slots:
         QTest::newRow("catalogue") << "catalogue" << true << QStringList{"DejaVu Sans", "IPAGothic"} << "1";
         QTest::newRow("catalogue, empty cache")
             << "catalogue" << false << QStringList{"DejaVu Sans", "IPAGothic"} << "1";
-        // Latin texts only: the Japanese face is still there for Japanese typed into a text field, once the
-        // installed fonts have been indexed; on a start with an empty cache only the faces read for the
-        // interface's own texts are, unless the index (of a folder this small) is done before they are read.
-        QTest::newRow("latin") << "Aa" << true << QStringList{"DejaVu Sans"} << "1";
+        // Latin texts only: only the faces the interface's own texts need are read into memory, so no
+        // Japanese face.
+        QTest::newRow("latin") << "Aa" << true << QStringList{"DejaVu Sans"} << "0";
         QTest::newRow("latin, empty cache") << "Aa" << false << QStringList{"DejaVu Sans"} << "";
     }
     void interfaceFontsOnly()
@@ -107,9 +152,81 @@ private slots:
             QVERIFY2(qtFamilies.contains(family), qPrintable(report.value("qt")));
         if (!japanese.isEmpty())
             QCOMPARE(report.value("japanese"), japanese);
+        QVERIFY2(report.contains("mapped"), "the child reported nothing");
+        QCOMPARE(report.value("mapped"), QString());
         QCOMPARE(report.value("scanned"),
                  QStringLiteral("DejaVuSans,DejaVuSans-Bold,DejaVuSansMono,DejaVuSerif,Gothic"));
         QCOMPARE(report.value("fallback"), QStringLiteral("Gothic.ttf"));
+    }
+
+    // The interface's text is set in faces chosen for text, the same on a start before fontconfig has
+    // indexed the fonts, after, and from the faces kept for the next start: never a dingbats face, nor a
+    // condensed, extra-light or monospaced one where a regular proportional face is installed; Japanese
+    // from a proportional Japanese face, Latin beside it from the Latin face. fontconfig's own order is made
+    // the worst it can be by preferring the faces to pass over.
+    void facesChosenForText_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("preferred");
+        QTest::addColumn<QString>("interfaceText");
+        QTest::addColumn<QString>("latin");
+        QTest::addColumn<QString>("kana");
+
+        const QString dingbats = TestFonts::installedFile(QStringLiteral("D050000L"));
+        QString condensed =
+            TestFonts::installedFile(QStringLiteral("Noto Sans"), QStringLiteral("Condensed ExtraLight"));
+        if (condensed.isEmpty())
+            condensed = TestFonts::installedFile(QStringLiteral("Noto Sans"),
+                                                 QStringLiteral("ExtraCondensed ExtraLight"));
+        const QString sans = TestFonts::installedFile(QStringLiteral("Noto Sans"), QStringLiteral("Regular"));
+        const QString gothic = TestFonts::installedFile(QStringLiteral("IPAGothic"));
+        const QString proportionalGothic = TestFonts::installedFile(QStringLiteral("IPAPGothic"));
+        const QString dejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        if (dingbats.isEmpty() || condensed.isEmpty() || sans.isEmpty() || gothic.isEmpty() ||
+            proportionalGothic.isEmpty() || !QFile::exists(dejaVu))
+            QSKIP(
+                "D050000L, Noto Sans (Regular and a condensed ExtraLight), IPAGothic, IPAPGothic and DejaVu "
+                "Sans are needed");
+
+        QTest::newRow("dingbats, condensed extra-light, sans")
+            << QStringList{dingbats, condensed, sans}
+            << "D050000L,Noto Sans ExtraCondensed ExtraLight,Noto Sans Condensed ExtraLight"
+            << "Family"
+            << "Noto Sans"
+            << "";
+        QTest::newRow("monospaced and proportional Japanese faces")
+            << QStringList{gothic, proportionalGothic} << "IPAGothic"
+            << "Family"
+            << "IPAPGothic"
+            << "";
+        QTest::newRow("Japanese interface")
+            << QStringList{gothic, proportionalGothic, dejaVu} << "DejaVu Sans,IPAGothic"
+            << QStringLiteral("Family フォントを再読み込み") << "DejaVu Sans"
+            << "IPAPGothic";
+    }
+    void facesChosenForText()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, preferred);
+        QFETCH(QString, interfaceText);
+        QFETCH(QString, latin);
+        QFETCH(QString, kana);
+        const QString name =
+            QString::fromUtf8(QTest::currentDataTag()).replace(QRegularExpression("\\W"), "-");
+        const QString fonts = m_dir.filePath(name + QStringLiteral("-fonts"));
+        QVERIFY(QDir().mkpath(fonts));
+        for (const QString& file : files)
+            QVERIFY(QFile::copy(file, fonts + '/' + QFileInfo(file).fileName()));
+        const QString conf = writeConfiguration(name, fonts, preferred);
+        const QString memo = m_dir.filePath(name + QStringLiteral("-memo/interface-fonts"));
+        // Before the index is built, after (when the faces are kept), and from the kept faces.
+        for (const char* start : {"cold", "warm", "kept"}) {
+            const QHash<QString, QString> report = runChild(conf, interfaceText, memo);
+            QVERIFY2(report.value("latin") == latin, qPrintable(start + (": " + report.value("latin"))));
+            if (!kana.isEmpty())
+                QVERIFY2(report.value("kana") == kana, qPrintable(start + (": " + report.value("kana"))));
+            QVERIFY2(QFile::exists(memo) == (strcmp(start, "cold") != 0), start);
+        }
     }
 
     // The faces chosen among every installed font are kept for the next start, and taken from there only
@@ -132,8 +249,9 @@ private slots:
         QVERIFY(interfaceFamilies(memo).contains("DejaVu Sans"));
         QVERIFY(QFile::exists(memo));
 
-        // Kept faces are used as they are: a memo holding the monospaced face alone gives Qt that face
-        // alone, even while fontconfig indexes the folder anew after its cache was removed.
+        // Kept faces are used as they are: a memo holding the monospaced face alone (in the regular face's
+        // place) gives Qt that face alone, even while fontconfig indexes the folder anew after its cache was
+        // removed.
         const auto keepOnly = [&](const QByteArray& file, const QByteArray& as) {
             QFile kept(memo);
             QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -145,7 +263,7 @@ private slots:
             QVERIFY(kept.open(QIODevice::WriteOnly | QIODevice::Truncate));
             kept.write(lines.join('\n').replace(file, as));
         };
-        keepOnly("DejaVuSansMono.ttf", "DejaVuSansMono.ttf");
+        keepOnly("DejaVuSans.ttf", "DejaVuSansMono.ttf");
         QCOMPARE(interfaceFamilies(memo), QStringList{"DejaVu Sans Mono"});
         QVERIFY(QDir(m_dir.filePath(QStringLiteral("memo-cache"))).removeRecursively());
         QCOMPARE(interfaceFamilies(memo), QStringList{"DejaVu Sans Mono"});
@@ -159,7 +277,7 @@ private slots:
 
         // Another installed font changes what the faces are chosen from: the kept ones still serve the start
         // after it (while fontconfig indexes the changed folder), and are chosen anew for the next one.
-        keepOnly("DejaVuSansMono.ttf", "DejaVuSansMono.ttf");
+        keepOnly("DejaVuSans.ttf", "DejaVuSansMono.ttf");
         QVERIFY(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"),
                             fonts + "/DejaVuSerif.ttf"));
         QCOMPARE(interfaceFamilies(memo), QStringList{"DejaVu Sans Mono"});
@@ -167,6 +285,18 @@ private slots:
         QFile chosenAnew(memo);
         QVERIFY(chosenAnew.open(QIODevice::ReadOnly));
         QVERIFY(chosenAnew.readAll().contains("DejaVuSans.ttf"));
+
+        // A kept face's file replaced by a FIFO (whose reading would never end) or cut short: chosen anew.
+        // Outside the font folder, where fontconfig itself would wait on the FIFO.
+        const QString kept = m_dir.filePath(QStringLiteral("memo-kept.ttf"));
+        keepOnly("memo-fonts/DejaVuSans.ttf", "memo-kept.ttf");
+        QVERIFY(mkfifo(QFile::encodeName(kept).constData(), 0600) == 0);
+        QVERIFY(interfaceFamilies(memo).contains("DejaVu Sans"));
+        QVERIFY(QFile::remove(kept));
+        keepOnly("memo-fonts/DejaVuSans.ttf", "memo-kept.ttf");
+        QVERIFY(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), kept));
+        QVERIFY(QFile::resize(kept, 100));
+        QVERIFY(interfaceFamilies(memo).contains("DejaVu Sans"));
 
         // Nowhere to keep them: the faces are chosen as before.
         QVERIFY(interfaceFamilies(QStringLiteral("/dev/null/interface-fonts")).contains("DejaVu Sans"));
@@ -234,21 +364,21 @@ private slots:
     }
 
 private:
-    // The fixture's fonts, with sans-serif meaning DejaVu Sans as on a Debian system, and a cache folder of
-    // its own, empty until a child indexes the fonts.
-    QString writeConfiguration(const QString& name, QString fonts = {})
+    // The fixture's fonts, with sans-serif meaning the families preferred (DejaVu Sans, as on a Debian
+    // system), and a cache folder of its own, empty until a child indexes the fonts.
+    QString writeConfiguration(const QString& name, QString fonts = {},
+                               const QString& preferred = QStringLiteral("DejaVu Sans"))
     {
         if (fonts.isEmpty())
             fonts = m_dir.filePath(QStringLiteral("fonts"));
         QFile conf(m_dir.filePath(name + QStringLiteral(".conf")));
         if (!conf.open(QIODevice::WriteOnly))
             return {};
-        conf.write(QStringLiteral(
-                       "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">"
-                       "<fontconfig><alias><family>sans-serif</family><prefer><family>DejaVu Sans</family>"
-                       "</prefer></alias>"
-                       "<dir>%1</dir><cachedir>%2</cachedir></fontconfig>")
-                       .arg(fonts, m_dir.filePath(name + QStringLiteral("-cache")))
+        conf.write(QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">"
+                                  "<fontconfig><alias><family>sans-serif</family><prefer>%3</prefer></alias>"
+                                  "<dir>%1</dir><cachedir>%2</cachedir></fontconfig>")
+                       .arg(fonts, m_dir.filePath(name + QStringLiteral("-cache")),
+                            "<family>" + preferred.split(',').join("</family><family>") + "</family>")
                        .toUtf8());
         return conf.fileName();
     }

@@ -1,8 +1,6 @@
 #include "core/favorites_manager.h"
-#include "core/file_open_dialog.h"
 #include "core/font_collection.h"
 #include "core/opened_fonts.h"
-#include "core/platform_services.h"
 #include "core/workspace_store.h"
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
@@ -23,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QUrl>
@@ -44,22 +43,6 @@ bool write(const QString& path, const QByteArray& bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
-
-// Answers every question at once with the paths it was given.
-class FakeDialog final : public FileOpenDialog {
-public:
-    QStringList files;
-    QString folder;
-    void openFile(QWidget*, const QString&, std::function<void(const Result&)> done) override { done({}); }
-    void openFiles(QWidget*, const QString&, std::function<void(const FilesResult&)> done) override
-    {
-        done({files.isEmpty() ? Result::Outcome::cancelled : Result::Outcome::picked, files, {}});
-    }
-    void openFolder(QWidget*, std::function<void(const Result&)> done) override
-    {
-        done({folder.isEmpty() ? Result::Outcome::cancelled : Result::Outcome::picked, folder, {}});
-    }
-};
 
 } // namespace
 
@@ -261,6 +244,70 @@ private slots:
         QVERIFY(state.openedFonts().isEmpty());
     }
 
+    // Font files that cannot be opened get no card, and the window says so once for all opened together.
+    void fontFilesThatFailAreToldInOneMessage_data()
+    {
+        QTest::addColumn<QStringList>("good");
+        QTest::addColumn<QStringList>("broken"); // "empty…" has no bytes, "cut…" is a font cut short
+        QTest::addColumn<QStringList>("other");  // not font files at all
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QLocale::Language>("language");
+        QTest::newRow("one among good ones")
+            << QStringList{"Alpha.ttf", "Beta.ttf"} << QStringList{"cut.ttf"} << QStringList()
+            << "cut.ttf could not be opened as a font" << QLocale::English;
+        QTest::newRow("several") << QStringList{"Alpha.ttf"}
+                                 << QStringList{"b.otf", "a/empty.ttf", "c.woff2", "d.ttc"} << QStringList()
+                                 << "4 font files could not be opened (first: empty.ttf)" << QLocale::English;
+        QTest::newRow("with files that are not fonts")
+            << QStringList{"Alpha.ttf"} << QStringList{"cut.otf"} << QStringList{"notes.txt"}
+            << "cut.otf could not be opened as a font" << QLocale::English;
+        QTest::newRow("in Japanese")
+            << QStringList{"Alpha.ttf"} << QStringList{"b.otf", "a.ttf"} << QStringList()
+            << QString::fromUtf8("2 件のフォントファイルを開けませんでした（最初のファイル: a.ttf）")
+            << QLocale::Japanese;
+        QTest::newRow("one in Japanese")
+            << QStringList{"Alpha.ttf"} << QStringList{"cut.ttf"} << QStringList()
+            << QString::fromUtf8("cut.ttf をフォントとして開けませんでした") << QLocale::Japanese;
+    }
+    void fontFilesThatFailAreToldInOneMessage()
+    {
+        QFETCH(QStringList, good);
+        QFETCH(QStringList, broken);
+        QFETCH(QStringList, other);
+        QFETCH(QString, message);
+        QFETCH(QLocale::Language, language);
+        AppLocalizations::install(language);
+        const auto english = qScopeGuard([] { AppLocalizations::install(QLocale::English); });
+        const QString folder = path(QStringLiteral("Mixed %1").arg(QTest::currentDataTag()));
+        QFile font(dejaVu);
+        QVERIFY(font.open(QIODevice::ReadOnly));
+        const QByteArray bytes = font.readAll();
+        for (const QString& name : good)
+            QVERIFY(put(dejaVu, folder + "/" + name));
+        for (const QString& name : broken) {
+            const QString file = QFileInfo(name).fileName();
+            QVERIFY(write(folder + "/" + name, file.startsWith("empty") ? QByteArray()
+                                               : file.startsWith("cut") ? bytes.left(bytes.size() / 3)
+                                                                        : QByteArray("not a font")));
+        }
+        for (const QString& name : other)
+            QVERIFY(write(folder + "/" + name, "notes"));
+
+        FontPreviewPageState& state = makeState();
+        QVERIFY(QTest::qWaitFor([&] { return settled(); }));
+        QSignalSpy messages(&state, &FontPreviewPageState::message);
+        state.openFonts({folder});
+        QVERIFY(messages.wait());
+        QVERIFY(QTest::qWaitFor([&] { return !state.openedFonts().isReading() && settled(); }));
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages[0][0].toString(), message);
+        QStringList opened;
+        for (const QString& name : good)
+            opened.append(QFileInfo(name).completeBaseName());
+        QCOMPARE(state.fonts(), opened + QStringList{"DejaVuSans"});
+        QCOMPARE(state.openedFonts().files().size(), good.size());
+    }
+
     void openedFilesAreKeptWithTheWorkspace()
     {
         QVERIFY(put(dejaVu, path("Kept/Kept One.ttf")));
@@ -308,27 +355,6 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !state.isLoading(); }));
         QCOMPARE(state.fonts(), QStringList{"DejaVuSans"});
         QFile::remove(path("installed/NotoSansCJK-Regular.ttc"));
-    }
-
-    void fontsArePickedThroughTheDialog()
-    {
-        QVERIFY(put(dejaVu, path("Picked/One.ttf")));
-        QVERIFY(put(dejaVu, path("Picked/Folder/Two.ttf")));
-        auto dialog = std::make_unique<FakeDialog>();
-        FakeDialog* fake = dialog.get();
-        PlatformServices::instance().setFileOpenDialog(std::move(dialog));
-        FontPreviewPageState& state = makeState();
-
-        state.pickFonts(nullptr); // cancelled
-        fake->files = {path("Picked/One.ttf")};
-        state.pickFonts(nullptr);
-        QVERIFY(QTest::qWaitFor([&] { return state.isOpened("One"); }));
-        fake->folder = path("Picked/Folder");
-        state.pickFontFolder(nullptr);
-        QVERIFY(QTest::qWaitFor([&] { return state.isOpened("Two"); }));
-        QCOMPARE(state.openedFonts().files(),
-                 (QStringList{path("Picked/One.ttf"), path("Picked/Folder/Two.ttf")}));
-        PlatformServices::instance().setFileOpenDialog(std::make_unique<QtFileOpenDialog>());
     }
 
     void droppedFontShowsItsCardAsNotInstalled()

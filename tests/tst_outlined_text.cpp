@@ -201,7 +201,7 @@ private slots:
             << QString(1'000'000, QLatin1Char('x')) << QString(3000, QLatin1Char('x'));
         QTest::newRow("100,000 zero-width spaces")
             << QStringLiteral("a") + QString(100'000, QChar(0x200B)) + "b"
-            << QStringLiteral("a") + QString(100, QChar(0x200B));
+            << QStringLiteral("a") + QString(100, QChar(0x200B)) + "b";
         // Marks stacked beyond a few dozen draw over one another; shaping them all would take seconds.
         QTest::newRow("60,000 stacked marks") << QStringLiteral("e") + QString(60'000, QChar(0x0301)) + "f"
                                               << QStringLiteral("e") + QString(40, QChar(0x0301)) + "f";
@@ -219,6 +219,57 @@ private slots:
         const auto part = texts.layer(request);
         QCOMPARE(whole->blockSize, part->blockSize);
         QCOMPARE(whole->image, part->image);
+    }
+
+    // Characters without ink do not use up what a paragraph may hold: the letter after them is drawn where
+    // it is drawn after a few of them (on the next line after spaces wider than the box, next to the first
+    // letter after ones that take no room).
+    void inkAfterManyInvisibleCharactersIsDrawn_data()
+    {
+        QTest::addColumn<QString>("invisible");
+        QTest::addColumn<int>("count");
+        QTest::newRow("20,000 spaces") << QStringLiteral(" ") << 20'000;
+        QTest::newRow("100,000 spaces") << QStringLiteral(" ") << 100'000;
+        QTest::newRow("20,000 word joiners") << QStringLiteral("\u2060") << 20'000;
+        QTest::newRow("20,000 byte order marks") << QStringLiteral("\uFEFF") << 20'000;
+        QTest::newRow("tabs, zero-width spaces, bidi marks")
+            << QStringLiteral("\t\u200B\u200E\u202A\u202C") << 5'000;
+        QTest::newRow("tags outside the BMP") << QStringLiteral("\U000E0020") << 20'000;
+    }
+    void inkAfterManyInvisibleCharactersIsDrawn()
+    {
+        QFETCH(QString, invisible);
+        QFETCH(int, count);
+        OutlinedText texts;
+        const auto draw = [&](const QString& text) {
+            auto request = params(m_sans, text, 24, 2);
+            request.maxSize = QSizeF(300, 120);
+            return texts.layer(request);
+        };
+        const auto after = draw(QStringLiteral("a") + invisible.repeated(count) + QStringLiteral("b"));
+        const auto afterFew = draw(QStringLiteral("a") + invisible.repeated(100) + QStringLiteral("b"));
+        QCOMPARE(after->blockSize, afterFew->blockSize);
+        QCOMPARE(after->image, afterFew->image);
+        QVERIFY(afterFew->image != draw(QStringLiteral("a") + invisible.repeated(100))->image);
+    }
+
+    // A paragraph of millions of characters without ink is laid out only so far; drawing it finishes.
+    void paragraphsWithoutInkStayBounded_data()
+    {
+        QTest::addColumn<QChar>("invisible");
+        QTest::newRow("spaces") << QChar(' ');
+        QTest::newRow("zero-width spaces") << QChar(0x200B);
+        QTest::newRow("word joiners") << QChar(0x2060);
+    }
+    void paragraphsWithoutInkStayBounded()
+    {
+        QFETCH(QChar, invisible);
+        OutlinedText texts;
+        auto request = params(m_sans, QStringLiteral("a") + QString(4'000'000, invisible) + "b", 24, 2);
+        request.maxSize = QSizeF(300, 120);
+        const auto layer = texts.layer(request);
+        QVERIFY(!layer->blockSize.isEmpty());
+        QVERIFY(!inkRect(onWhite(*layer)).isEmpty());
     }
 
     // A broken head table shrinks the em to 16 units, so DejaVu's glyphs come out 128 times too large: what

@@ -1,11 +1,12 @@
 #include "core/favorites_manager.h"
-#include "core/file_open_dialog.h"
-#include "core/platform_services.h"
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
 #include "l10n/app_localizations.h"
 #include "models/font_name_filter.h"
 #include "test_main.h"
+#include "ui/dialogs/file_dialogs.h"
+#include "ui/dialogs/file_open_dialog.h"
+#include "ui/dialogs/file_pickers.h"
 #include "ui/pages/font_preview_page_state.h"
 
 #include <QElapsedTimer>
@@ -153,6 +154,7 @@ public:
         QObject::connect(m_state.get(), &FontPreviewPageState::changed, m_state.get(),
                          [this] { noteLoaded(); });
         m_state->setUp();
+        m_pickers = std::make_unique<FilePickers>(*m_state, nullptr);
         m_model.texts = PreviewTextConfig::initialTexts(AppLocalizations::current().helloWorld(),
                                                         AppLocalizations::current().sampleText());
         m_model.favorites = favorites->favorites();
@@ -376,7 +378,7 @@ private:
         case 0:
             m_dialog->path = chance(25) ? QString() : path;
             note("pick image " + (m_dialog->path.isEmpty() ? QStringLiteral("(cancelled)") : path));
-            state.pickImage(nullptr);
+            m_pickers->pickImage();
             if (!m_dialog->path.isEmpty())
                 setImage(image);
             return;
@@ -598,6 +600,7 @@ private:
     const QStringList m_universe;
     FakeFontSource m_source;
     std::unique_ptr<FontPreviewPageState> m_state;
+    std::unique_ptr<FilePickers> m_pickers;
     Model m_model;
     std::size_t m_loadedRequest = 0;
     // Loads before this one are all answered.
@@ -640,7 +643,7 @@ private slots:
         FavoritesManager favorites(&folder);
         auto dialog = std::make_unique<ScriptedDialog>();
         ScriptedDialog* scripted = dialog.get();
-        PlatformServices::instance().setFileOpenDialog(std::move(dialog));
+        FileDialogs::instance().setFileOpenDialog(std::move(dialog));
 
         QElapsedTimer clock;
         clock.start();

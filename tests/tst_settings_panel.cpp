@@ -75,7 +75,7 @@ T* part(const QWidget* item, const char* name)
 }
 } // namespace
 
-class Tst_settings_panel final : public QObject {
+class TestSettingsPanel final : public QObject {
     Q_OBJECT
 private slots:
     void deleteButtonsAndAddBoxFollowTheCount_data();
@@ -96,7 +96,7 @@ private slots:
     void resetOfASingleTextReusesItsEditor();
 };
 
-void Tst_settings_panel::deleteButtonsAndAddBoxFollowTheCount_data()
+void TestSettingsPanel::deleteButtonsAndAddBoxFollowTheCount_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("canDelete");
@@ -106,7 +106,7 @@ void Tst_settings_panel::deleteButtonsAndAddBoxFollowTheCount_data()
     QTest::newRow("three texts") << 3 << true << false;
 }
 
-void Tst_settings_panel::deleteButtonsAndAddBoxFollowTheCount()
+void TestSettingsPanel::deleteButtonsAndAddBoxFollowTheCount()
 {
     QFETCH(int, count);
     QFETCH(bool, canDelete);
@@ -122,7 +122,7 @@ void Tst_settings_panel::deleteButtonsAndAddBoxFollowTheCount()
     QCOMPARE(workspace.find(QStringLiteral("addTextBox"))->isVisibleTo(&workspace.panel), addBox);
 }
 
-void Tst_settings_panel::dividersStandOnlyBetweenEditors()
+void TestSettingsPanel::dividersStandOnlyBetweenEditors()
 {
     Workspace workspace(3);
     workspace.panel.show();
@@ -146,14 +146,14 @@ void Tst_settings_panel::dividersStandOnlyBetweenEditors()
     QVERIFY(workspace.panel.findChildren<QWidget*>(QStringLiteral("divider")).isEmpty());
 }
 
-void Tst_settings_panel::backgroundImageControls_data()
+void TestSettingsPanel::backgroundImageControls_data()
 {
     QTest::addColumn<bool>("image");
     QTest::newRow("image set") << true;
     QTest::newRow("no image") << false;
 }
 
-void Tst_settings_panel::backgroundImageControls()
+void TestSettingsPanel::backgroundImageControls()
 {
     QFETCH(bool, image);
     Workspace workspace(2, image);
@@ -162,7 +162,7 @@ void Tst_settings_panel::backgroundImageControls()
         QCOMPARE(part<QWidget>(editor, "centerButton")->isVisibleTo(&workspace.panel), image);
 }
 
-void Tst_settings_panel::panelButtonsReport_data()
+void TestSettingsPanel::panelButtonsReport_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QByteArray>("signal");
@@ -173,7 +173,7 @@ void Tst_settings_panel::panelButtonsReport_data()
     QTest::newRow("add text") << "addTextButton" << QByteArray(SIGNAL(addTextRequested()));
 }
 
-void Tst_settings_panel::panelButtonsReport()
+void TestSettingsPanel::panelButtonsReport()
 {
     QFETCH(QString, button);
     QFETCH(QByteArray, signal);
@@ -183,7 +183,7 @@ void Tst_settings_panel::panelButtonsReport()
     QCOMPARE(spy.count(), 1);
 }
 
-void Tst_settings_panel::cardSizeSegments()
+void TestSettingsPanel::cardSizeSegments()
 {
     Workspace workspace(1);
     auto* tiny = workspace.find<QAbstractButton>(QStringLiteral("CardSize.tiny"));
@@ -205,7 +205,7 @@ void Tst_settings_panel::cardSizeSegments()
     QCOMPARE(spy.count(), 1);
 }
 
-void Tst_settings_panel::secondEditorReportsIndexOne()
+void TestSettingsPanel::secondEditorReportsIndexOne()
 {
     Workspace workspace(3, true);
     workspace.panel.show();
@@ -243,7 +243,7 @@ void Tst_settings_panel::secondEditorReportsIndexOne()
     qDeleteAll(spies);
 }
 
-void Tst_settings_panel::typingKeepsTheEditorAndItsCursor()
+void TestSettingsPanel::typingKeepsTheEditorAndItsCursor()
 {
     Workspace workspace(2);
     workspace.panel.show();
@@ -264,7 +264,7 @@ void Tst_settings_panel::typingKeepsTheEditorAndItsCursor()
     QVERIFY(field->document()->isUndoAvailable());
 }
 
-void Tst_settings_panel::draggedSliderSurvivesTheUpdateItCauses()
+void TestSettingsPanel::draggedSliderSurvivesTheUpdateItCauses()
 {
     Workspace workspace(1);
     auto* slider = part<ValueSlider>(workspace.editors().at(0), "fontSizeSlider");
@@ -277,7 +277,7 @@ void Tst_settings_panel::draggedSliderSurvivesTheUpdateItCauses()
     slider->setSliderDown(false);
 }
 
-void Tst_settings_panel::removingATextKeepsTheOtherEditors_data()
+void TestSettingsPanel::removingATextKeepsTheOtherEditors_data()
 {
     QTest::addColumn<int>("removed");
     QTest::newRow("first") << 0;
@@ -285,7 +285,7 @@ void Tst_settings_panel::removingATextKeepsTheOtherEditors_data()
     QTest::newRow("last") << 2;
 }
 
-void Tst_settings_panel::removingATextKeepsTheOtherEditors()
+void TestSettingsPanel::removingATextKeepsTheOtherEditors()
 {
     QFETCH(int, removed);
     Workspace workspace(3);
@@ -321,7 +321,7 @@ void Tst_settings_panel::removingATextKeepsTheOtherEditors()
     QCOMPARE(workspace.find(QStringLiteral("addTextBox"))->isVisibleTo(&workspace.panel), true);
 }
 
-void Tst_settings_panel::addingATextKeepsTheExistingEditors()
+void TestSettingsPanel::addingATextKeepsTheExistingEditors()
 {
     Workspace workspace(1);
     TextSettingsItem* first = workspace.editors().at(0);
@@ -336,14 +336,14 @@ void Tst_settings_panel::addingATextKeepsTheExistingEditors()
     QCOMPARE(part<QPlainTextEdit>(editors.at(1), "textField")->toPlainText(), QStringLiteral("New Text"));
 }
 
-void Tst_settings_panel::resetOfASingleTextReusesItsEditor_data()
+void TestSettingsPanel::resetOfASingleTextReusesItsEditor_data()
 {
     QTest::addColumn<QString>("wording");
     QTest::newRow("new wording") << QStringLiteral("Hello, World!");
     QTest::newRow("same wording") << QStringLiteral("Text number 1");
 }
 
-void Tst_settings_panel::resetOfASingleTextReusesItsEditor()
+void TestSettingsPanel::resetOfASingleTextReusesItsEditor()
 {
     QFETCH(QString, wording);
     // A reset of a single text: a new record in the same place.
@@ -361,5 +361,5 @@ void Tst_settings_panel::resetOfASingleTextReusesItsEditor()
     QCOMPARE(workspace.texts.at(0).text(), wording + QLatin1Char('!'));
 }
 
-GLYPHORA_TEST_MAIN(Tst_settings_panel)
+GLYPHORA_TEST_MAIN(TestSettingsPanel)
 #include "tst_settings_panel.moc"

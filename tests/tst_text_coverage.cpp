@@ -105,11 +105,89 @@ private slots:
         QCOMPARE(map.countIn(0, 0x10FFFF), size);
     }
 
+    void drawnCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<char32_t>>("drawn");
+        QTest::newRow("white space and controls")
+            << QStringLiteral("a\tb a\n\u3000b\u00A0c\U0001F600c") << QList<char32_t>{'a', 'b', 'c', 0x1F600};
+        QTest::newRow("emoji presentation") << QStringLiteral("\u2764\uFE0F") << QList<char32_t>{0x2764};
+        QTest::newRow("family joined") << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467")
+                                       << QList<char32_t>{0x1F468, 0x1F469, 0x1F467};
+        QTest::newRow("flag of tags") << QStringLiteral("\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E007F")
+                                      << QList<char32_t>{0x1F3F4};
+        QTest::newRow("word joiner, soft hyphen, bidi marks")
+            << QStringLiteral("a\u2060b\u00ADc\u200F\u202Ed\u2066\uFEFF")
+            << QList<char32_t>{'a', 'b', 'c', 'd'};
+        QTest::newRow("Hangul filler drawn") << QStringLiteral("\u3164") << QList<char32_t>{0x3164};
+    }
     void drawnCharacters()
     {
-        const QList<char32_t> drawn =
-            CharacterMap::drawnCharacters(QStringLiteral("a\tb a\n\u3000b\u00A0c\U0001F600c"));
-        QCOMPARE(drawn, (QList<char32_t>{'a', 'b', 'c', 0x1F600}));
+        QFETCH(QString, text);
+        QFETCH(QList<char32_t>, drawn);
+        QCOMPARE(CharacterMap::drawnCharacters(text), drawn);
+    }
+
+    // Ignorable characters draw nothing, and a font that lacks them still writes the text: the ends of each
+    // range of them, and the characters just outside (white space there is not drawn either).
+    void ignorableCharactersAreNotDrawn_data()
+    {
+        QTest::addColumn<char32_t>("character");
+        QTest::addColumn<bool>("drawn");
+        const QList<std::pair<char32_t, char32_t>> ignorable{
+            {0x00AD, 0x00AD}, {0x034F, 0x034F},   {0x061C, 0x061C},  {0x17B4, 0x17B5}, {0x180B, 0x180F},
+            {0x200B, 0x200F}, {0x202A, 0x202E},   {0x2060, 0x206F},  {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF},
+            {0xFFF0, 0xFFF8}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF}};
+        for (const auto& [first, last] : ignorable) {
+            QTest::addRow("U+%04X first", unsigned(first)) << first << false;
+            QTest::addRow("U+%04X last", unsigned(last)) << last << false;
+        }
+        const QList<std::pair<char32_t, bool>> outside{
+            {0x00AC, true},  {0x00AE, true}, {0x034E, true},  {0x0350, true},  {0x061B, true},
+            {0x061D, true},  {0x17B3, true}, {0x17B6, true},  {0x180A, true},  {0x1810, true},
+            {0x200A, false}, {0x2010, true}, {0x2029, false}, {0x202F, false}, {0x205F, false},
+            {0x2070, true},  {0xFDFF, true}, {0xFE10, true},  {0xFEFE, true},  {0xFF00, true},
+            {0xFFEF, true},  {0xFFF9, true}, {0x1D172, true}, {0x1D17B, true}, {0xDFFFF, true},
+            {0xE1000, true}, {'a', true},    {' ', false},    {0x0000, false}, {0x0085, false}};
+        for (const auto& [character, drawn] : outside)
+            QTest::addRow("U+%04X outside", unsigned(character)) << character << drawn;
+        // Default-ignorable in Unicode, but shaping draws them with the font's glyphs, as fonts expect.
+        for (const char32_t drawnAnyway : {0x115F, 0x1160, 0x3164, 0xFFA0, 0x1BCA0, 0x1BCA3})
+            QTest::addRow("U+%04X drawn", unsigned(drawnAnyway)) << drawnAnyway << true;
+    }
+    void ignorableCharactersAreNotDrawn()
+    {
+        QFETCH(char32_t, character);
+        QFETCH(bool, drawn);
+        QCOMPARE(CharacterMap::isDrawn(character), drawn);
+    }
+
+    // The same set as Unicode's own list, where the system has it (Debian's unicode-data).
+    void ignorableCharactersFollowUnicode()
+    {
+        QFile list(QStringLiteral("/usr/share/unicode/DerivedCoreProperties.txt"));
+        if (!list.open(QIODevice::ReadOnly | QIODevice::Text))
+            QSKIP("unicode-data is not installed");
+        QList<bool> ignorable(0x110000, false);
+        while (!list.atEnd()) {
+            const QByteArray line = list.readLine();
+            const QList<QByteArray> fields = line.left(line.indexOf('#')).split(';');
+            if (fields.size() != 2 || fields.at(1).trimmed() != "Default_Ignorable_Code_Point")
+                continue;
+            const QList<QByteArray> range = fields.at(0).trimmed().split('.');
+            const uint first = range.first().toUInt(nullptr, 16);
+            const uint last = range.last().toUInt(nullptr, 16);
+            for (uint c = first; c <= last && c < 0x110000; ++c)
+                ignorable[c] = true;
+        }
+        QVERIFY(ignorable[0x200D] && ignorable[0xE0FFF]);
+        const QSet<char32_t> drawnAnyway{0x115F, 0x1160, 0x3164, 0xFFA0, 0x1BCA0, 0x1BCA1, 0x1BCA2, 0x1BCA3};
+        for (char32_t c = 0; c < 0x110000; ++c) {
+            if (!ignorable[c] || drawnAnyway.contains(c))
+                continue;
+            if (CharacterMap::isDrawn(c))
+                QFAIL(qPrintable(QStringLiteral("U+%1 is ignorable").arg(uint(c), 4, 16, QLatin1Char('0'))));
+        }
     }
 
     void mapsOfRealFiles()
@@ -192,6 +270,10 @@ private slots:
 
         state.setCoversTextsOnly(false);
         QCOMPARE(state.displayedFonts(), (QStringList{"Inter", "IPAGothic"}));
+
+        // Joiners and variation selectors draw nothing: the mark leaves them out.
+        state.changeText(0, {.text = QStringLiteral("Title\u2060\u200D\uFE0F の")});
+        QTRY_COMPARE(list->foreignCharacters(list->rowOf("Inter")), QStringLiteral("の"));
     }
 
     // Each character is checked once and its answer kept: the switch must give the same families as a
@@ -213,6 +295,13 @@ private slots:
             {"Aé", {"DejaVu Copy", "IPAGothic", "Inter"}, {"DejaVu Copy", "IPAGothic", "Inter"}},
             {"日", {"IPAGothic"}},
             {"", {"DejaVu Copy", "IPAGothic", "Inter"}}};
+        // Inter has neither the joiners nor the emoji variation selector, IPAGothic no heavy heart.
+        QTest::newRow("joiners and emoji presentation")
+            << CoverageSteps{{"\u2764", {"DejaVu Sans", "Inter"}},
+                             {"\u2764\uFE0F", {"DejaVu Sans", "Inter"}},
+                             {"A\u2060B\u200DC\u00AD", all},
+                             {"\u2665\uFE0F A\u200Dא", {"DejaVu Sans"}},
+                             {"\u2665\uFE0F A\u200D", all}};
     }
     void switchFollowsCharactersAddedAndRemoved()
     {

@@ -1,5 +1,6 @@
 #include "test_main.h"
 
+#include "text/text_limit.h"
 #include "ui/color/color_picker.h"
 #include "ui/color/color_picker_button.h"
 #include "ui/color/color_picker_popup.h"
@@ -7,6 +8,8 @@
 #include "ui/settings/value_slider.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -23,6 +26,12 @@ PreviewTextConfig worded(const QString& wording)
     return config(0.05, 400, 0.0, wording);
 }
 
+// A field held to the length the cards draw, as the page gives it.
+TextSettingsItem::Values limited(const QString& wording)
+{
+    return {.index = 0, .config = worded(wording), .maxWordingLength = TextLimit::maxLength};
+}
+
 TextSettingsItem::Values values(const PreviewTextConfig& text, bool canDelete = true,
                                 bool hasBackgroundImage = true)
 {
@@ -36,7 +45,7 @@ T* part(const QWidget& item, const char* name)
 }
 } // namespace
 
-class Tst_text_settings_item final : public QObject {
+class TestTextSettingsItem final : public QObject {
     Q_OBJECT
 private slots:
     void headingIsOneBased();
@@ -60,9 +69,12 @@ private slots:
     void wordingFromTheOwner_data();
     void wordingFromTheOwner();
     void otherWordingWhileTheFieldIsReporting();
+    void pasteIsCutAtTheLimit_data();
+    void pasteIsCutAtTheLimit();
+    void typingAtTheLimitAddsNothing();
 };
 
-void Tst_text_settings_item::headingIsOneBased()
+void TestTextSettingsItem::headingIsOneBased()
 {
     TextSettingsItem::Values given = values(config());
     given.index = 2;
@@ -70,7 +82,7 @@ void Tst_text_settings_item::headingIsOneBased()
     QCOMPARE(part<QLabel>(item, "heading")->text(), QStringLiteral("Text 3"));
 }
 
-void Tst_text_settings_item::fontSizeLabel_data()
+void TestTextSettingsItem::fontSizeLabel_data()
 {
     QTest::addColumn<double>("ratio");
     QTest::addColumn<int>("step");
@@ -81,7 +93,7 @@ void Tst_text_settings_item::fontSizeLabel_data()
     QTest::newRow("first initial text") << 0.11 << 9 << "11%";
 }
 
-void Tst_text_settings_item::fontSizeLabel()
+void TestTextSettingsItem::fontSizeLabel()
 {
     QFETCH(double, ratio);
     QFETCH(int, step);
@@ -92,7 +104,7 @@ void Tst_text_settings_item::fontSizeLabel()
     QCOMPARE(slider->valueText(), label);
 }
 
-void Tst_text_settings_item::fontSizeDragReportsEveryStep()
+void TestTextSettingsItem::fontSizeDragReportsEveryStep()
 {
     TextSettingsItem item(values(config(0.05)));
     item.show();
@@ -115,7 +127,7 @@ void Tst_text_settings_item::fontSizeDragReportsEveryStep()
     QCOMPARE(spy.at(2).at(0).toDouble(), 0.11);
 }
 
-void Tst_text_settings_item::heaviestWeight()
+void TestTextSettingsItem::heaviestWeight()
 {
     TextSettingsItem item(values(config(0.05, 900)));
     auto* slider = part<ValueSlider>(item, "fontWeightSlider");
@@ -126,7 +138,7 @@ void Tst_text_settings_item::heaviestWeight()
     QCOMPARE(row->font().weight(), QFont::Black);
 }
 
-void Tst_text_settings_item::weightStepReportsWeight_data()
+void TestTextSettingsItem::weightStepReportsWeight_data()
 {
     QTest::addColumn<int>("weight");
     QTest::addColumn<int>("action");
@@ -136,7 +148,7 @@ void Tst_text_settings_item::weightStepReportsWeight_data()
     QTest::newRow("to the end") << 400 << int(QAbstractSlider::SliderToMaximum) << 900;
 }
 
-void Tst_text_settings_item::weightStepReportsWeight()
+void TestTextSettingsItem::weightStepReportsWeight()
 {
     QFETCH(int, weight);
     QFETCH(int, action);
@@ -148,7 +160,7 @@ void Tst_text_settings_item::weightStepReportsWeight()
     QCOMPARE(spy.at(0).at(0).toInt(), reported);
 }
 
-void Tst_text_settings_item::outlineWidth_data()
+void TestTextSettingsItem::outlineWidth_data()
 {
     QTest::addColumn<double>("width");
     QTest::addColumn<QString>("row");
@@ -159,7 +171,7 @@ void Tst_text_settings_item::outlineWidth_data()
     QTest::newRow("between steps") << 2.25 << "2.3" << 23;
 }
 
-void Tst_text_settings_item::outlineWidth()
+void TestTextSettingsItem::outlineWidth()
 {
     QFETCH(double, width);
     QFETCH(QString, row);
@@ -176,14 +188,14 @@ void Tst_text_settings_item::outlineWidth()
     QCOMPARE(spy.at(0).at(0).toDouble(), 2.5);
 }
 
-void Tst_text_settings_item::centreButtonOnlyWithBackgroundImage_data()
+void TestTextSettingsItem::centreButtonOnlyWithBackgroundImage_data()
 {
     QTest::addColumn<bool>("hasBackgroundImage");
     QTest::newRow("image") << true;
     QTest::newRow("no image") << false;
 }
 
-void Tst_text_settings_item::centreButtonOnlyWithBackgroundImage()
+void TestTextSettingsItem::centreButtonOnlyWithBackgroundImage()
 {
     QFETCH(bool, hasBackgroundImage);
     TextSettingsItem item(values(config(), true, hasBackgroundImage));
@@ -196,7 +208,7 @@ void Tst_text_settings_item::centreButtonOnlyWithBackgroundImage()
     }
 }
 
-void Tst_text_settings_item::deleteButtonOnlyWhenTextCanGo()
+void TestTextSettingsItem::deleteButtonOnlyWhenTextCanGo()
 {
     TextSettingsItem item(values(config(), false));
     auto* remove = part<QAbstractButton>(item, "deleteTextButton");
@@ -209,7 +221,7 @@ void Tst_text_settings_item::deleteButtonOnlyWhenTextCanGo()
     QCOMPARE(spy.count(), 1);
 }
 
-void Tst_text_settings_item::colorButtonsReportTheirColor_data()
+void TestTextSettingsItem::colorButtonsReportTheirColor_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("fill");
@@ -217,7 +229,7 @@ void Tst_text_settings_item::colorButtonsReportTheirColor_data()
     QTest::newRow("outline colour") << "outlineColorButton" << false;
 }
 
-void Tst_text_settings_item::colorButtonsReportTheirColor()
+void TestTextSettingsItem::colorButtonsReportTheirColor()
 {
     QFETCH(QString, button);
     QFETCH(bool, fill);
@@ -236,7 +248,7 @@ void Tst_text_settings_item::colorButtonsReportTheirColor()
              colorButton->picker()->picker()->color());
 }
 
-void Tst_text_settings_item::valuesFromTheOwnerAreNotReportedBack()
+void TestTextSettingsItem::valuesFromTheOwnerAreNotReportedBack()
 {
     TextSettingsItem item(values(config(0.05, 400, 0.0)));
     QSignalSpy size(&item, &TextSettingsItem::fontSizeRatioChanged);
@@ -253,7 +265,7 @@ void Tst_text_settings_item::valuesFromTheOwnerAreNotReportedBack()
     QCOMPARE(size.count() + weight.count() + outline.count() + fill.count() + wording.count(), 0);
 }
 
-void Tst_text_settings_item::valueComingBackDoesNotMoveADraggedSlider()
+void TestTextSettingsItem::valueComingBackDoesNotMoveADraggedSlider()
 {
     TextSettingsItem item(values(config(0.05)));
     auto* slider = part<ValueSlider>(item, "fontSizeSlider");
@@ -269,7 +281,7 @@ void Tst_text_settings_item::valueComingBackDoesNotMoveADraggedSlider()
     QCOMPARE(slider->value(), 6);
 }
 
-void Tst_text_settings_item::typingReportsTheWholeWording()
+void TestTextSettingsItem::typingReportsTheWholeWording()
 {
     TextSettingsItem item(values(config()));
     item.show();
@@ -288,7 +300,7 @@ void Tst_text_settings_item::typingReportsTheWholeWording()
     QCOMPARE(field->toPlainText(), QStringLiteral("Hello, you\nthere"));
 }
 
-void Tst_text_settings_item::emptiedFieldReportsEmptyWording()
+void TestTextSettingsItem::emptiedFieldReportsEmptyWording()
 {
     TextSettingsItem item(values(worded(QStringLiteral("Hi"))));
     item.show();
@@ -305,7 +317,7 @@ void Tst_text_settings_item::emptiedFieldReportsEmptyWording()
     QCOMPARE(field->placeholderText(), QStringLiteral("Enter text you want to preview"));
 }
 
-void Tst_text_settings_item::wordingFromTheOwner_data()
+void TestTextSettingsItem::wordingFromTheOwner_data()
 {
     QTest::addColumn<QString>("given");
     QTest::addColumn<bool>("keepsCursor");
@@ -314,7 +326,7 @@ void Tst_text_settings_item::wordingFromTheOwner_data()
     QTest::newRow("other wording") << QStringLiteral("Hello, World!") << false;
 }
 
-void Tst_text_settings_item::wordingFromTheOwner()
+void TestTextSettingsItem::wordingFromTheOwner()
 {
     QFETCH(QString, given);
     QFETCH(bool, keepsCursor);
@@ -342,7 +354,7 @@ void Tst_text_settings_item::wordingFromTheOwner()
     QCOMPARE(spy.last().at(0).toString(), given + QLatin1Char('!'));
 }
 
-void Tst_text_settings_item::otherWordingWhileTheFieldIsReporting()
+void TestTextSettingsItem::otherWordingWhileTheFieldIsReporting()
 {
     TextSettingsItem item(values(worded(QStringLiteral("One"))));
     item.show();
@@ -366,5 +378,86 @@ void Tst_text_settings_item::otherWordingWhileTheFieldIsReporting()
     QCOMPARE(spy.last().at(0).toString(), QStringLiteral("yONEX"));
 }
 
-GLYPHORA_TEST_MAIN(Tst_text_settings_item)
+void TestTextSettingsItem::pasteIsCutAtTheLimit_data()
+{
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<int>("selected"); // from the start; none puts the cursor at the end
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("cut");
+    const qsizetype limit = TextLimit::maxLength;
+    const QString full(limit, QLatin1Char('a'));
+    QTest::newRow("fits") << "Hello" << 0 << " world"
+                          << "Hello world" << false;
+    QTest::newRow("fills the field") << full.left(limit - 3) << 0 << "bcd" << full.left(limit - 3) + "bcd"
+                                     << false;
+    QTest::newRow("15 MB into an empty field")
+        << QString() << 0 << QString(15 << 20, QLatin1Char('x')) << QString(limit, QLatin1Char('x')) << true;
+    QTest::newRow("over a selection of a full field") << full << 3 << "bcdef"
+                                                      << "bcd" + full.mid(3) << true;
+    QTest::newRow("a pair is not halved")
+        << full.left(limit - 1) << 0 << QStringLiteral("\U0001F600") << full.left(limit - 1) << true;
+}
+
+// The field lays out all it holds on the UI thread: a paste past the limit is cut before it gets there, and
+// the field says so.
+void TestTextSettingsItem::pasteIsCutAtTheLimit()
+{
+    QFETCH(QString, held);
+    QFETCH(int, selected);
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    QFETCH(bool, cut);
+    TextSettingsItem item(limited(held));
+    item.show();
+    auto* field = part<QPlainTextEdit>(item, "textField");
+    auto* notice = part<QLabel>(item, "cutNotice");
+    QVERIFY(!notice->isVisible());
+    QSignalSpy spy(&item, &TextSettingsItem::textChanged);
+    QTextCursor cursor = field->textCursor();
+    if (selected > 0) {
+        cursor.setPosition(0);
+        cursor.setPosition(selected, QTextCursor::KeepAnchor);
+    } else {
+        cursor.movePosition(QTextCursor::End);
+    }
+    field->setTextCursor(cursor);
+
+    QGuiApplication::clipboard()->setText(pasted);
+    field->paste();
+    QCOMPARE(field->toPlainText(), kept);
+    QCOMPARE(spy.isEmpty(), kept == held);
+    if (!spy.isEmpty())
+        QCOMPARE(spy.last().at(0).toString(), kept);
+    QCOMPARE(notice->isVisible(), cut);
+    if (cut)
+        QCOMPARE(notice->text(),
+                 QStringLiteral("Only the first 65,536 characters are kept; the rest was left out"));
+}
+
+void TestTextSettingsItem::typingAtTheLimitAddsNothing()
+{
+    const QString full(TextLimit::maxLength, QLatin1Char('a'));
+    TextSettingsItem item(limited(full));
+    item.show();
+    auto* field = part<QPlainTextEdit>(item, "textField");
+    auto* notice = part<QLabel>(item, "cutNotice");
+    QSignalSpy spy(&item, &TextSettingsItem::textChanged);
+    field->setFocus();
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClick(field, Qt::Key_B);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(field->toPlainText(), full);
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(notice->isVisible());
+
+    // Deleting still works, and makes room again.
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QVERIFY(!notice->isVisible());
+    QTest::keyClick(field, Qt::Key_B);
+    QCOMPARE(field->toPlainText(), full.left(full.size() - 1) + QLatin1Char('b'));
+    QCOMPARE(spy.count(), 2);
+}
+
+GLYPHORA_TEST_MAIN(TestTextSettingsItem)
 #include "tst_text_settings_item.moc"

@@ -164,6 +164,65 @@ private slots:
         QCOMPARE(shaped.size().width(), 90.0);
         QVERIFY(shaped.glyphs().size() < 4);
     }
+
+    // A word joiner or zero-width space the font lacks leaves the letters around it in one run: they kern
+    // as they do without it, and no other font is asked for it.
+    void hiddenCharactersKeepTheRun_data()
+    {
+        QTest::addColumn<QChar>("hidden");
+        QTest::newRow("word joiner") << QChar(0x2060);
+        QTest::newRow("left-to-right mark") << QChar(0x200E);
+        QTest::newRow("left-to-right isolate") << QChar(0x2066);
+    }
+    void hiddenCharactersKeepTheRun()
+    {
+        QFETCH(QChar, hidden);
+        const QString inter = installedFile("Inter", "Regular");
+        if (inter.isEmpty())
+            QSKIP("fonts-inter is not installed");
+        const ShapedText plain = shape(inter, QStringLiteral("AV"));
+        const ShapedText joined = shape(inter, QStringLiteral("A") + hidden + QStringLiteral("V"));
+        QCOMPARE(plain.glyphs().size(), 2);
+        QVERIFY(!joined.glyphs().isEmpty());
+        for (const ShapedText::Glyph& glyph : joined.glyphs())
+            QCOMPARE(glyph.face, plain.glyphs().first().face);
+        QCOMPARE(joined.glyphs().last().origin, plain.glyphs().last().origin);
+        QCOMPARE(joined.size(), plain.size());
+    }
+
+    // Where a text stops holding a number of characters with ink: white space, joiners and tags do not
+    // count, a character outside the BMP counts once, and the limit in all characters never cuts a pair.
+    void inkedLengthCountsCharactersWithInk_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qsizetype>("inked");
+        QTest::addColumn<qsizetype>("limit");
+        QTest::addColumn<qsizetype>("length");
+        QTest::newRow("letters") << QStringLiteral("abc") << qsizetype(2) << qsizetype(100) << qsizetype(2);
+        QTest::newRow("spaces between")
+            << QStringLiteral("a b c") << qsizetype(2) << qsizetype(100) << qsizetype(4);
+        QTest::newRow("fewer than asked")
+            << QStringLiteral("a b") << qsizetype(5) << qsizetype(100) << qsizetype(3);
+        QTest::newRow("joiners") << QStringLiteral("\u2060\u2060a\u200D\uFE0Fb") << qsizetype(1)
+                                 << qsizetype(100) << qsizetype(5);
+        QTest::newRow("emoji") << QStringLiteral("\U0001F600\U0001F600\U0001F600") << qsizetype(2)
+                               << qsizetype(100) << qsizetype(4);
+        QTest::newRow("tags outside the BMP") << QStringLiteral("\U000E0020\U000E0020\U000E0020a")
+                                              << qsizetype(0) << qsizetype(100) << qsizetype(6);
+        QTest::newRow("limit in all characters")
+            << QStringLiteral("     a") << qsizetype(1) << qsizetype(3) << qsizetype(3);
+        QTest::newRow("limit inside a pair")
+            << QStringLiteral("a\U0001F600") << qsizetype(5) << qsizetype(2) << qsizetype(1);
+        QTest::newRow("empty") << QString() << qsizetype(5) << qsizetype(100) << qsizetype(0);
+    }
+    void inkedLengthCountsCharactersWithInk()
+    {
+        QFETCH(QString, text);
+        QFETCH(qsizetype, inked);
+        QFETCH(qsizetype, limit);
+        QFETCH(qsizetype, length);
+        QCOMPARE(ShapedText::inkedLength(text, inked, limit), length);
+    }
 };
 
 GLYPHORA_TEST_MAIN(TestTypesetting)

@@ -5,12 +5,17 @@
 #include "l10n/app_localizations.h"
 #include "test_main.h"
 #include "test_page.h"
+#include "text/text_limit.h"
 #include "ui/pages/font_preview_page_state.h"
 #include "ui/settings/settings_panel.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 
 namespace {
@@ -228,6 +233,102 @@ private slots:
         state->setCardSize(CardSize::medium);
         state->saveNow();
         QCOMPARE(WorkspaceStore(filePath()).load().workspace, state->savedWorkspace());
+    }
+
+    // The last image, unreadable at this start (gone for now, a copy cut short or still being written), is
+    // told and replaced on screen by the default one, but the workspace keeps naming it: the next start
+    // shows it once it is whole again. Choosing another image forgets it.
+    void anImageUnreadableForAMomentKeepsItsPlace_data()
+    {
+        QTest::addColumn<QByteArray>("contents"); // empty: no file
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QImage image(64, 64, QImage::Format_ARGB32);
+            image.fill(Qt::red);
+            image.save(&buffer, "PNG");
+        }
+        QTest::newRow("gone") << QByteArray();
+        QTest::newRow("cut short") << png.left(png.size() / 2);
+        QTest::newRow("still empty") << QByteArray("");
+        QTest::newRow("not a picture yet") << QByteArray("partial");
+    }
+    void anImageUnreadableForAMomentKeepsItsPlace()
+    {
+        QFETCH(QByteArray, contents);
+        const QString image = m_dir.filePath(QStringLiteral("being-copied.png"));
+        QFile::remove(image);
+        if (!contents.isNull()) {
+            QFile file(image);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(contents);
+        }
+        writeFile(QByteArray(R"({"version": 1, "backgroundImage": "%1", "cardSize": "tiny"})")
+                      .replace("%1", image.toUtf8()));
+        {
+            QStringList messages;
+            auto state = start(&messages);
+            QTRY_COMPARE(messages, QStringList{AppLocalizations::current().lastImageNotFound()});
+            QTRY_COMPARE(state->backgroundImage().kind(), BackgroundImage::Kind::bytes);
+            QCOMPARE(state->savedWorkspace().image, SavedWorkspace::Image::file);
+            QCOMPARE(state->savedWorkspace().imagePath, image);
+            // Another change is saved with the image's path, not the default's.
+            state->setCardSize(CardSize::medium);
+            state->saveNow();
+            const SavedWorkspace saved = WorkspaceStore(filePath()).load().workspace;
+            QCOMPARE(saved.cardSize, CardSize::medium);
+            QCOMPARE(saved.image, SavedWorkspace::Image::file);
+            QCOMPARE(saved.imagePath, image);
+        }
+        QFile::remove(image);
+        QCOMPARE(picture(QStringLiteral("being-copied.png")), image);
+        {
+            QStringList messages;
+            auto state = start(&messages);
+            QTRY_COMPARE(state->backgroundImageSize(), std::optional<QSize>(QSize(8, 4)));
+            QCOMPARE(state->backgroundImage(), BackgroundImage::fromFile(image));
+            QVERIFY(messages.isEmpty());
+        }
+        QFile::remove(image);
+        {
+            auto state = start();
+            QTRY_COMPARE(state->backgroundImage().kind(), BackgroundImage::Kind::bytes);
+            state->setBackgroundImage(BackgroundImage());
+            state->saveNow();
+            QCOMPARE(WorkspaceStore(filePath()).load().workspace.image, SavedWorkspace::Image::none);
+        }
+    }
+
+    // A text of 15 MB in one line, saved by an earlier build, comes back as long as the cards draw it, in the
+    // state and in the settings field; a wording given later is held to the same length.
+    void aLongSavedTextComesBackCutAtTheLimit()
+    {
+        const QByteArray line(15 << 20, 'x');
+        writeFile(R"({"version": 1, "texts": [{"text": ")" + line + R"("}, {"text": "short"}]})");
+        const QString kept(TextLimit::maxLength, QLatin1Char('x'));
+
+        auto page = std::make_unique<FontPreviewPage>(dependencies());
+        page->resize(1280, 720);
+        page->show();
+        FontPreviewPageState& state = page->state();
+        QCOMPARE(state.previewTexts().size(), 2);
+        QCOMPARE(state.previewTexts()[0].text(), kept);
+        QCOMPARE(state.previewTexts()[1].text(), QStringLiteral("short"));
+        QStringList fields;
+        for (const QPlainTextEdit* field : page->settingsPanel()->findChildren<QPlainTextEdit*>("textField"))
+            fields.append(field->toPlainText());
+        QCOMPARE(fields, (QStringList{kept, QStringLiteral("short")}));
+
+        // The page holds its fields to the same length.
+        auto* second = page->settingsPanel()->findChildren<QPlainTextEdit*>("textField").at(1);
+        second->selectAll();
+        QGuiApplication::clipboard()->setText(QString(TextLimit::maxLength + 10, QLatin1Char('z')));
+        second->paste();
+        QCOMPARE(state.previewTexts()[1].text(), QString(TextLimit::maxLength, QLatin1Char('z')));
+
+        state.changeText(1, {.text = QString(TextLimit::maxLength + 10, QLatin1Char('y'))});
+        QCOMPARE(state.previewTexts()[1].text(), QString(TextLimit::maxLength, QLatin1Char('y')));
     }
 
     void aDragIsWrittenOnceItSettles()

@@ -1,5 +1,6 @@
 #include "core/workspace_store.h"
 #include "test_main.h"
+#include "text/text_limit.h"
 #include "ui/settings/text_settings_item.h"
 
 #include <QDir>
@@ -187,6 +188,37 @@ private slots:
         SavedWorkspace defaults;
         defaults.texts = workspace->texts;
         QCOMPARE(*workspace, defaults);
+    }
+
+    // The settings field lays out the whole wording at start: a saved novel comes back as long as the cards
+    // draw it, a surrogate pair never halved.
+    void longWordingsAreCutToWhatTheCardsDraw_data()
+    {
+        QTest::addColumn<QString>("wording");
+        QTest::addColumn<QString>("kept");
+        const QString full(TextLimit::maxLength, QLatin1Char('a'));
+        const QString face = QStringLiteral("\U0001F600");
+        QTest::newRow("at the limit") << full << full;
+        QTest::newRow("one past") << full + QLatin1Char('b') << full;
+        QTest::newRow("a pair across the cut")
+            << full.left(TextLimit::maxLength - 1) + face + QLatin1Char('b')
+            << full.left(TextLimit::maxLength - 1);
+        QTest::newRow("a pair ending at the cut")
+            << full.left(TextLimit::maxLength - 2) + face + QLatin1Char('b')
+            << full.left(TextLimit::maxLength - 2) + face;
+        QTest::newRow("15 MB in one line")
+            << QString(15 << 20, QLatin1Char('x')) << QString(TextLimit::maxLength, QLatin1Char('x'));
+    }
+    void longWordingsAreCutToWhatTheCardsDraw()
+    {
+        QFETCH(QString, wording);
+        QFETCH(QString, kept);
+        const QJsonObject text{{QStringLiteral("text"), wording}};
+        write(withText(QJsonDocument(text).toJson(QJsonDocument::Compact)));
+        const WorkspaceStore::Loaded loaded = WorkspaceStore(path()).load();
+        QCOMPARE(loaded.status, WorkspaceStore::Loaded::Status::read);
+        QCOMPARE(loaded.workspace.texts.size(), 1);
+        QCOMPARE(loaded.workspace.texts[0].text(), kept);
     }
 
     // The ranges the file is held to are the ones the settings' sliders offer.

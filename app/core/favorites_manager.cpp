@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -107,12 +108,75 @@ QByteArray escapeInvalidUtf8(const QByteArray& bytes, bool* escaped)
     return *escaped ? out : bytes;
 }
 
+// The entries of a favourites file worth writing again, in order: each name once, and every entry that is
+// not a string. Strings that are not valid Unicode are left out and set *dropped. Nothing, with *error set,
+// when the bytes are not a JSON array.
+std::optional<QJsonArray> parseEntries(const QByteArray& bytes, QString* error, bool* dropped)
+{
+    bool escaped = false;
+    const QByteArray readable = escapeInvalidUtf8(bytes, &escaped);
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(readable, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
+        if (error && parseError.error != QJsonParseError::NoError) {
+            // The reason given is the file's own, not the escaped copy's.
+            if (escaped)
+                QJsonDocument::fromJson(bytes, &parseError);
+            *error = parseError.errorString();
+        } else if (error) {
+            *error = QStringLiteral("not a JSON array");
+        }
+        return std::nullopt;
+    }
+    QJsonArray entries;
+    QSet<QString> seen;
+    bool anyDropped = false;
+    for (const QJsonValue& value : document.array()) {
+        if (!value.isString()) {
+            entries.append(value);
+            continue;
+        }
+        // A lone surrogate ("\ud800") names no file, and UTF-8 cannot write it back unchanged.
+        const QString name = value.toString();
+        if (!name.isValidUtf16())
+            anyDropped = true;
+        else if (!seen.contains(name)) {
+            seen.insert(name);
+            entries.append(name);
+        }
+    }
+    if (dropped)
+        *dropped = anyDropped;
+    return entries;
+}
+
+QStringList namesIn(const QJsonArray& entries)
+{
+    QStringList names;
+    for (const QJsonValue& value : entries) {
+        if (value.isString())
+            names.append(value.toString());
+    }
+    return names;
+}
+
+QByteArray encodeEntries(const QJsonArray& entries)
+{
+    QByteArray bytes = QJsonDocument(entries).toJson(QJsonDocument::Compact);
+    // Qt's reader drops U+FEFF written as UTF-8 at the start of a string, so a name beginning with it would
+    // come back without it; escaped, it survives. Outside strings compact JSON has no such bytes.
+    return bytes.replace("\xEF\xBB\xBF", "\\ufeff");
+}
+
 // favorites.json as it is on disk now.
 struct FileContents {
     enum class Status { missing, notAFile, unusable, read };
     Status status = Status::missing;
     QStringList names;
-    bool dropped = false; // entries that are not names were left out
+    // The file's entries as they will be written again: the names, each once, and entries of other kinds
+    // (a later format's, a hand edit's) where they stood.
+    QJsonArray entries;
+    bool dropped = false; // strings that are not names were left out
     QString error;        // why the file is unusable
 };
 
@@ -138,12 +202,12 @@ FileContents readFavoritesFile(const QString& path)
         contents.error = file.errorString();
         return contents;
     }
-    const std::optional<QStringList> names =
-        FavoritesManager::parseFavorites(file.readAll(), &contents.error, &contents.dropped);
-    if (!names)
+    std::optional<QJsonArray> entries = parseEntries(file.readAll(), &contents.error, &contents.dropped);
+    if (!entries)
         return contents;
     contents.status = FileContents::Status::read;
-    contents.names = *names;
+    contents.names = namesIn(*entries);
+    contents.entries = std::move(*entries);
     if (contents.dropped)
         contents.error = QStringLiteral("entries that are not valid text were left out of %1").arg(path);
     return contents;
@@ -153,48 +217,14 @@ FileContents readFavoritesFile(const QString& path)
 
 QByteArray FavoritesManager::encodeFavorites(const QStringList& favorites)
 {
-    QByteArray bytes = QJsonDocument(QJsonArray::fromStringList(favorites)).toJson(QJsonDocument::Compact);
-    // Qt's reader drops U+FEFF written as UTF-8 at the start of a string, so a name beginning with it would
-    // come back without it; escaped, it survives. Outside strings compact JSON has no such bytes.
-    return bytes.replace("\xEF\xBB\xBF", "\\ufeff");
+    return encodeEntries(QJsonArray::fromStringList(favorites));
 }
 
 std::optional<QStringList> FavoritesManager::parseFavorites(const QByteArray& bytes, QString* error,
                                                             bool* dropped)
 {
-    bool escaped = false;
-    const QByteArray readable = escapeInvalidUtf8(bytes, &escaped);
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(readable, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
-        if (error && parseError.error != QJsonParseError::NoError) {
-            // The reason given is the file's own, not the escaped copy's.
-            if (escaped)
-                QJsonDocument::fromJson(bytes, &parseError);
-            *error = parseError.errorString();
-        } else if (error) {
-            *error = QStringLiteral("not a JSON array");
-        }
-        return std::nullopt;
-    }
-    QStringList names;
-    QSet<QString> seen;
-    bool anyDropped = false;
-    for (const QJsonValue& value : document.array()) {
-        if (!value.isString())
-            continue;
-        // A lone surrogate ("\ud800") names no file, and UTF-8 cannot write it back unchanged.
-        const QString name = value.toString();
-        if (!name.isValidUtf16())
-            anyDropped = true;
-        else if (!seen.contains(name)) {
-            seen.insert(name);
-            names.append(name);
-        }
-    }
-    if (dropped)
-        *dropped = anyDropped;
-    return names;
+    const std::optional<QJsonArray> entries = parseEntries(bytes, error, dropped);
+    return entries ? std::optional<QStringList>(namesIn(*entries)) : std::nullopt;
 }
 
 FavoritesManager& FavoritesManager::instance()
@@ -316,6 +346,18 @@ void FavoritesManager::restore()
     queueSave();
 }
 
+QJsonArray FavoritesManager::applied(const QList<Change>& changes, QJsonArray entries)
+{
+    for (const Change& change : changes) {
+        const auto at = std::find(entries.begin(), entries.end(), QJsonValue(change.family));
+        if (!change.add && at != entries.end())
+            entries.erase(at);
+        else if (change.add && at == entries.end())
+            entries.append(change.family);
+    }
+    return entries;
+}
+
 QStringList FavoritesManager::applied(const QList<Change>& changes, QStringList names)
 {
     for (const Change& change : changes) {
@@ -370,7 +412,8 @@ bool FavoritesManager::save()
                         : QStringLiteral("Cannot create %1.lock").arg(path));
     }
     const FileContents current = readFavoritesFile(path);
-    QStringList names;
+    // Entries that are not names stay where they are: a later format's file survives a toggle here.
+    QJsonArray entries;
     switch (current.status) {
     case FileContents::Status::missing:
         break;
@@ -378,10 +421,9 @@ bool FavoritesManager::save()
         return fail(current.error);
     case FileContents::Status::unusable:
     case FileContents::Status::read:
-        if (current.status == FileContents::Status::read && !current.dropped) {
-            names = current.names;
+        entries = current.entries;
+        if (current.status == FileContents::Status::read && !current.dropped)
             break;
-        }
         // Changed behind this window into something that cannot be read whole: keep it, and write what
         // could be read (or, of nothing, this window's set) with this save's changes.
         qCWarning(lcFavorites).noquote() << "Error reading favorites:" << current.error;
@@ -390,13 +432,13 @@ bool FavoritesManager::save()
             recovered.append({name, true});
         break;
     }
-    names = applied(recovered + changes, names);
+    entries = applied(recovered + changes, entries);
 
-    if (const QString error = DurableFile::write(path, encodeFavorites(names)); !error.isEmpty())
+    if (const QString error = DurableFile::write(path, encodeEntries(entries)); !error.isEmpty())
         return fail(error);
 
     const QMutexLocker lock(&m_mutex);
     m_pending.remove(0, taken);
-    m_favorites = applied(m_pending, names);
+    m_favorites = applied(m_pending, namesIn(entries));
     return true;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 class DocumentsFolder;
+class QJsonArray;
 
 // The favourite families, in the order they were marked, kept in favorites.json in the documents folder
 // and restored from it at start. One per process, but other processes (windows) may share the file: each
@@ -45,9 +46,10 @@ public:
 
     // The file's bytes for a set: a compact JSON array, non-ASCII text written directly as UTF-8.
     static QByteArray encodeFavorites(const QStringList& favorites);
-    // The names a favourites file holds, in order, each once; entries that are not strings are skipped,
-    // and so are strings that are not valid Unicode (bytes that are not UTF-8, lone surrogates), which
-    // also set *dropped. Nothing, with *error set, when the bytes are not a JSON array.
+    // The names a favourites file holds, in order, each once; entries that are not strings are skipped (a
+    // save writes them back where they stood), and so are strings that are not valid Unicode (bytes that
+    // are not UTF-8, lone surrogates), which also set *dropped. Nothing, with *error set, when the bytes are
+    // not a JSON array.
     static std::optional<QStringList> parseFavorites(const QByteArray& bytes, QString* error,
                                                      bool* dropped = nullptr);
 
@@ -58,6 +60,7 @@ private:
     };
 
     static QStringList applied(const QList<Change>& changes, QStringList names);
+    static QJsonArray applied(const QList<Change>& changes, QJsonArray entries);
 
     QString documentsPath(QString* error) const;
     void restore();

@@ -2,6 +2,7 @@
 
 #include "base/logging.h"
 #include "base/when_ready.h"
+#include "text/font_face_loader.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -62,14 +63,47 @@ OpenedFonts::Gathered OpenedFonts::gather(const QStringList& paths)
     return gathered;
 }
 
+void OpenedFonts::dropUnreadable(Gathered& gathered)
+{
+    // A collection was opened face by face to make its cards; a plain file is known only by its name yet.
+    QSet<QString> withCards;
+    for (const FontFileCard& card : std::as_const(gathered.cards))
+        withCards.insert(card.path);
+    // Spread over the pool: one by one, this doubled the time to the first screen of a pack of 2,000.
+    const QList<bool> opens =
+        QtConcurrent::blockingMapped<QList<bool>>(gathered.files, [&withCards](const QString& file) {
+            return FontCollection::isCollection(QFileInfo(file).fileName())
+                       ? withCards.contains(file)
+                       : FontFaceLoader::load(file).style.has_value();
+        });
+    QStringList readable;
+    QSet<QString> unreadable;
+    for (qsizetype i = 0; i < gathered.files.size(); ++i) {
+        if (opens[i]) {
+            readable.append(gathered.files[i]);
+        } else {
+            unreadable.insert(gathered.files[i]);
+            gathered.unreadable.append(gathered.files[i]);
+        }
+    }
+    if (unreadable.isEmpty())
+        return;
+    gathered.files = readable;
+    gathered.cards.removeIf([&](const FontFileCard& card) { return unreadable.contains(card.path); });
+}
+
 void OpenedFonts::open(const QStringList& paths)
 {
     if (paths.isEmpty())
         return;
-    read(paths, [this](const Gathered& gathered) {
+    read(paths, Check::dropUnreadable, [this](const Gathered& gathered) {
+        if (!gathered.unreadable.isEmpty())
+            qCWarning(lcFonts).noquote()
+                << "Font files that cannot be opened:" << gathered.unreadable.join(QStringLiteral(", "));
         const qsizetype before = m_cards.size();
         add(gathered);
-        emit opened(gathered.notFonts + int(gathered.missing.size()), int(m_cards.size() - before));
+        emit opened(gathered.notFonts + int(gathered.missing.size()), gathered.unreadable,
+                    int(m_cards.size() - before));
     });
 }
 
@@ -77,7 +111,9 @@ void OpenedFonts::restore(const QStringList& files)
 {
     if (files.isEmpty())
         return;
-    read(files, [this](const Gathered& gathered) {
+    // A file that was a font last time and is not now (being written, say) stays in the workspace; its card
+    // goes once its face fails, as any card's does.
+    read(files, Check::namesOnly, [this](const Gathered& gathered) {
         if (!gathered.missing.isEmpty())
             qCInfo(lcFonts).noquote() << "Opened font files gone since the last run:"
                                       << gathered.missing.join(QStringLiteral(", "));
@@ -85,11 +121,16 @@ void OpenedFonts::restore(const QStringList& files)
     });
 }
 
-void OpenedFonts::read(const QStringList& paths, std::function<void(const Gathered&)> done)
+void OpenedFonts::read(const QStringList& paths, Check check, std::function<void(const Gathered&)> done)
 {
     ++m_reading;
     const quint64 generation = m_generation;
-    whenReady(this, QtConcurrent::run(&OpenedFonts::gather, paths),
+    whenReady(this, QtConcurrent::run([paths, check] {
+                  Gathered gathered = gather(paths);
+                  if (check == Check::dropUnreadable)
+                      dropUnreadable(gathered);
+                  return gathered;
+              }),
               [this, generation, done = std::move(done)](QFuture<Gathered> future) {
                   --m_reading;
                   if (generation == m_generation)

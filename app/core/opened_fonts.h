@@ -28,6 +28,8 @@ public:
         int notFonts = 0;
         // Paths that do not exist (any more).
         QStringList missing;
+        // Font files that cannot be opened as a font (broken, cut short, unreadable): no card.
+        QStringList unreadable;
     };
 
     explicit OpenedFonts(QObject* parent = nullptr);
@@ -35,6 +37,9 @@ public:
 
     // Reads files and folders (with their subfolders); blocks: call it off the UI thread.
     static Gathered gather(const QStringList& paths);
+    // Opens each gathered file as the cards will and moves those that cannot be into unreadable, so a
+    // broken file is told of at once and not listed. Blocks: call it off the UI thread.
+    static void dropUnreadable(Gathered& gathered);
 
     // Adds the fonts among these paths, read on a worker; opened() follows once they are listed.
     void open(const QStringList& paths);
@@ -60,15 +65,18 @@ public:
 signals:
     // The list of opened fonts changed.
     void changed();
-    // A call to open() has been read: how many of its files were not fonts, and how many fonts it added.
-    void opened(int notFonts, int added);
+    // A call to open() has been read: how many of its files were not fonts, the font files that could not
+    // be opened, and how many fonts it added.
+    void opened(int notFonts, const QStringList& unreadable, int added);
     // The last read under way has ended, whatever it added.
     void readingFinished();
 
 private:
+    enum class Check { namesOnly, dropUnreadable };
+
     void add(const Gathered& gathered);
     // Reads the paths on a worker and hands what they hold to done, unless close() came in between.
-    void read(const QStringList& paths, std::function<void(const Gathered&)> done);
+    void read(const QStringList& paths, Check check, std::function<void(const Gathered&)> done);
 
     QList<FontFileCard> m_cards;
     QStringList m_files;

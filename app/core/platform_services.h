@@ -3,21 +3,16 @@
 #include <memory>
 
 class DocumentsFolder;
-class FileOpenDialog;
-class FileSaveDialog;
 
 // The platform components the application relies on, installed once at start. Tests put their own in.
+// The file dialogs are the interface's (ui/dialogs/file_dialogs.h).
 class PlatformServices final {
 public:
     static PlatformServices& instance();
 
     DocumentsFolder& documentsFolder();
-    FileOpenDialog& fileOpenDialog();
-    FileSaveDialog& fileSaveDialog();
 
     void setDocumentsFolder(std::unique_ptr<DocumentsFolder> folder);
-    void setFileOpenDialog(std::unique_ptr<FileOpenDialog> dialog);
-    void setFileSaveDialog(std::unique_ptr<FileSaveDialog> dialog);
 
     // Installs the standard components, each on its own, logging one line for one that fails.
     static void registerPlatformServices();
@@ -28,6 +23,4 @@ private:
     PlatformServices();
 
     std::unique_ptr<DocumentsFolder> m_documentsFolder;
-    std::unique_ptr<FileOpenDialog> m_fileOpenDialog;
-    std::unique_ptr<FileSaveDialog> m_fileSaveDialog;
 };

@@ -2,6 +2,7 @@
 
 #include "base/logging.h"
 #include "durable_file.h"
+#include "text/text_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,8 +147,9 @@ std::optional<PreviewTextConfig> decodeText(const QJsonValue& value)
     const double weight = number(object.value(QStringLiteral("fontWeight")), plain.fontWeight(), 100, 900);
     const double outline = number(object.value(QStringLiteral("outlineWidth")), plain.outlineWidth(), 0.0,
                                   WorkspaceStore::maxOutlineWidth);
+    // Kept no longer than the cards draw it: the settings field lays out the whole wording at start.
     return PreviewTextConfig(
-        wording.toString(), position, ratio, int(std::lround(weight / 100.0)) * 100,
+        TextLimit::capped(wording.toString()), position, ratio, int(std::lround(weight / 100.0)) * 100,
         color(object.value(QStringLiteral("fontColor"))).value_or(plain.fontColor()),
         color(object.value(QStringLiteral("outlineColor"))).value_or(plain.outlineColor()), outline,
         decodeTypography(object));

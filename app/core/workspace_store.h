@@ -79,8 +79,8 @@ public:
 
     static QByteArray encode(const SavedWorkspace& workspace);
     // Nothing, with *error set, when the bytes are not a workspace of a version this build reads. Values
-    // out of range are brought inside it; entries that are not texts, unknown names and texts past the
-    // third are left out.
+    // out of range are brought inside it, wordings cut to the length the cards draw; entries that are not
+    // texts, unknown names and texts past the third are left out.
     static std::optional<SavedWorkspace> decode(const QByteArray& bytes, QString* error);
 
 private:

@@ -1,6 +1,5 @@
 #include "character_map.h"
 
-#include "emoji_sequence.h"
 #include "font_file_stream.h"
 #include "free_type_library.h"
 
@@ -14,7 +13,27 @@
 #include <algorithm>
 #include <memory>
 
-namespace {} // namespace
+namespace {
+
+// Unicode's Default_Ignorable_Code_Point (DerivedCoreProperties.txt, Unicode 15): joiners, variation
+// selectors, bidirectional controls, tags. Shaping hides them whatever the font has. Left out as HarfBuzz
+// leaves them out: the Hangul fillers (U+115F, U+1160, U+3164, U+FFA0), which fonts draw as spacing
+// glyphs, and the shorthand format controls (U+1BCA0-1BCA3), which Duployan fonts draw.
+constexpr CharacterMap::Range defaultIgnorables[] = {
+    {0x00AD, 0x00AD}, {0x034F, 0x034F},   {0x061C, 0x061C},   {0x17B4, 0x17B5}, {0x180B, 0x180F},
+    {0x200B, 0x200F}, {0x202A, 0x202E},   {0x2060, 0x206F},   {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF},
+    {0xFFF0, 0xFFF8}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+};
+
+bool isDefaultIgnorable(char32_t c)
+{
+    const auto after =
+        std::upper_bound(std::begin(defaultIgnorables), std::end(defaultIgnorables), c,
+                         [](char32_t code, const CharacterMap::Range& range) { return code < range.first; });
+    return after != std::begin(defaultIgnorables) && c <= (after - 1)->last;
+}
+
+} // namespace
 
 CharacterMap::CharacterMap(QList<Range> ranges)
 {
@@ -71,9 +90,7 @@ QList<char32_t> CharacterMap::drawnCharacters(const QString& text)
     QList<char32_t> characters;
     QSet<char32_t> seen;
     for (const char32_t c : text.toUcs4()) {
-        const QChar::Category category = QChar::category(c);
-        if (QChar::isSpace(c) || category == QChar::Other_Control || category == QChar::Other_Surrogate ||
-            EmojiSequence::isInvisibleJoiner(c))
+        if (!isDrawn(c))
             continue;
         if (!seen.contains(c)) {
             seen.insert(c);
@@ -81,6 +98,16 @@ QList<char32_t> CharacterMap::drawnCharacters(const QString& text)
         }
     }
     return characters;
+}
+
+bool CharacterMap::isDrawn(char32_t character)
+{
+    // Most texts are mostly ASCII, and long ones are counted character by character.
+    if (character < 0x80)
+        return character > 0x20 && character != 0x7F;
+    const QChar::Category category = QChar::category(character);
+    return !(QChar::isSpace(character) || category == QChar::Other_Control ||
+             category == QChar::Other_Surrogate || isDefaultIgnorable(character));
 }
 
 bool CharacterMap::contains(char32_t character) const

@@ -24,9 +24,11 @@ public:
     // Opens the file far enough to read its character map; empty when it cannot be read. Any thread.
     static CharacterMap read(const QString& filePath, int faceIndex = 0);
 
-    // The characters of a text a font has to supply: distinct, in order of first use, without white
-    // space and control characters (they are laid out as space, never drawn) and without joiners and
-    // variation selectors (they choose how their neighbours are drawn).
+    // Whether a font has to supply a glyph for the character: not for white space and control characters
+    // (they are laid out as space), nor for those of Unicode's default-ignorable ones that shaping hides
+    // (joiners, variation selectors, bidirectional marks, tags), whatever the font has.
+    static bool isDrawn(char32_t character);
+    // The characters of a text a font has to supply: distinct, in order of first use, each one isDrawn().
     static QList<char32_t> drawnCharacters(const QString& text);
 
     bool contains(char32_t character) const;

@@ -59,12 +59,6 @@ bool EmojiSequence::isEmojiByDefault(char32_t c)
     return after != std::begin(emojiByDefault) && c <= (after - 1)->last;
 }
 
-bool EmojiSequence::isInvisibleJoiner(char32_t c)
-{
-    return c == joiner || c == 0x200C || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) ||
-           isTag(c);
-}
-
 EmojiSequence::Presentation EmojiSequence::of(QStringView cluster)
 {
     bool first = true;

@@ -14,7 +14,4 @@ public:
     static Presentation of(QStringView cluster);
     // Characters that are shown by default as emoji (Emoji_Presentation).
     static bool isEmojiByDefault(char32_t c);
-    // Joiners, variation selectors and tags: they shape a sequence and have no glyph of their own, so a font
-    // never lacks them.
-    static bool isInvisibleJoiner(char32_t c);
 };

@@ -2,19 +2,26 @@
 
 #ifdef GLYPHORA_HAVE_FONTCONFIG
 
+#include "free_type_library.h"
+#include "interface_face_rules.h"
 #include "interface_font_memo.h"
 #include "startup_font_index.h"
 #include "thread_priority.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QSet>
 
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <future>
 #include <memory>
@@ -28,6 +35,8 @@
 #include <unistd.h>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcInterfaceFonts, "glyphora.fonts")
 
 // The configuration of every installed font, loaded once for the process, by the first caller that needs it
 // or on a thread of its own while the window starts.
@@ -285,37 +294,69 @@ QList<FcPattern*> findIn(const FcFontSet* sorted, const QList<FontConfiguration:
     return found;
 }
 
+QString familyOf(FcPattern* pattern)
+{
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(pattern, FC_FAMILY, 0, &family) != FcResultMatch)
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char*>(family));
+}
+
+// The nearest face (see InterfaceFaceRules::distance) of those that pass whose glyphs are letters, the
+// earliest in fontconfig's order among equals; the nearest that passes when none of them draws letters.
+// Only the faces that would be chosen are opened, from the nearest on.
+template <typename Passes>
+FcPattern* nearest(const FcFontSet* sorted, double weight, Passes passes)
+{
+    std::vector<std::pair<InterfaceFaceRules::Distance, int>> candidates;
+    for (int i = 0; sorted && i < sorted->nfont; ++i) {
+        if (passes(sorted->fonts[i]))
+            candidates.emplace_back(InterfaceFaceRules::distance(sorted->fonts[i], weight), i);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    for (const auto& [distance, i] : candidates) {
+        const FontConfiguration::Face face = faceOf(sorted->fonts[i]);
+        if (InterfaceFaceRules::drawsLetters(face.file, face.index))
+            return sorted->fonts[i];
+    }
+    return candidates.empty() ? nullptr : sorted->fonts[candidates.front().second];
+}
+
 // The configuration's own patterns of the interface's faces (see FontConfiguration::interfaceFaces), in
-// that order.
-QList<FcPattern*> interfacePatterns(FcConfig* config, const QString& interfaceText)
+// that order; the faces that write what they lack (for text typed in any script) only when withCovering.
+QList<FcPattern*> interfacePatterns(FcConfig* config, const QString& interfaceText, bool withCovering = true)
 {
     if (!config)
         return {};
-    // The sort of every installed font takes about as long as the matches for the interface's own
-    // characters: it runs beside them.
-    struct Sorted {
-        FontSet all;
-        QList<FcPattern*> covering;
-    };
-    std::future<Sorted> sorting = std::async(std::launch::async, [config] {
-        Sorted sorted{sortedForSansSerif(config), {}};
-        sorted.covering = coveringFonts(sorted.all.get());
-        return sorted;
-    });
+    const FontSet sorted = sortedForSansSerif(config);
+    if (!sorted)
+        return {};
 
-    QList<FontConfiguration::Face> faces;
+    QList<FcPattern*> patterns;
     std::vector<CharSet> characters;
     const auto add = [&](FcPattern* pattern) {
-        CharSet has;
-        const FontConfiguration::Face face = bestMatch(config, pattern, &has);
-        if (face.file.isEmpty() || faces.contains(face))
+        if (!pattern || patterns.contains(pattern))
             return;
-        faces.append(face);
-        if (has)
-            characters.push_back(std::move(has));
+        patterns.append(pattern);
+        FcCharSet* has = nullptr;
+        if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &has) == FcResultMatch)
+            characters.emplace_back(FcCharSetCopy(has));
     };
-    add(sansSerif(FC_WEIGHT_REGULAR));
-    add(sansSerif(FC_WEIGHT_BOLD));
+    // The same faces on every start with the same fonts: chosen by these rules from fontconfig's order,
+    // never taken from its first match as it is, which can be a dingbats face on a font set without the
+    // family its rules prefer.
+    FcPattern* regular = nearest(sorted.get(), FC_WEIGHT_REGULAR, InterfaceFaceRules::writesLatin);
+    if (!regular)
+        regular = sorted->nfont > 0 ? sorted->fonts[0] : nullptr;
+    add(regular);
+    const QString family = regular ? familyOf(regular) : QString();
+    FcPattern* bold = nearest(sorted.get(), FC_WEIGHT_BOLD, [&](FcPattern* pattern) {
+        return familyOf(pattern) == family && InterfaceFaceRules::writesLatin(pattern);
+    });
+    // Without a bold face of its own, Qt emboldens the regular one.
+    if (bold && InterfaceFaceRules::distance(bold, FC_WEIGHT_BOLD)[4] <
+                    InterfaceFaceRules::distance(bold, FC_WEIGHT_REGULAR)[4])
+        add(bold);
 
     QList<char32_t> missing;
     QSet<char32_t> seen;
@@ -324,29 +365,45 @@ QList<FcPattern*> interfacePatterns(FcConfig* config, const QString& interfaceTe
             missing.append(character);
         seen.insert(character);
     }
-    // One face for all the Japanese texts, so kana and kanji look alike.
+    // One face for all the Japanese texts, so kana and kanji look alike, and a proportional one where there
+    // is.
     QList<char32_t> japanese;
     for (char32_t character : std::as_const(missing)) {
         if (isJapanese(character))
             japanese.append(character);
     }
-    if (!japanese.isEmpty())
-        add(covering(japanese, "ja"));
-    for (char32_t character : std::as_const(missing)) {
-        if (!covers(characters, character))
-            add(covering({character}, nullptr));
+    if (!japanese.isEmpty()) {
+        FcPattern* pattern = covering(japanese, "ja");
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        const FontSet forJapanese(FcFontSort(config, pattern, FcFalse, nullptr, &result));
+        FcPatternDestroy(pattern);
+        add(nearest(forJapanese.get(), FC_WEIGHT_REGULAR,
+                    [&](FcPattern* face) { return InterfaceFaceRules::writesAll(face, japanese); }));
     }
+    QList<FontConfiguration::Face> others;
+    for (char32_t character : std::as_const(missing)) {
+        if (covers(characters, character))
+            continue;
+        CharSet has;
+        const FontConfiguration::Face face = bestMatch(config, covering({character}, nullptr), &has);
+        if (face.file.isEmpty() || others.contains(face))
+            continue;
+        others.append(face);
+        if (has)
+            characters.push_back(std::move(has));
+    }
+    for (FcPattern* pattern : findIn(sorted.get(), others))
+        add(pattern);
 
-    const Sorted sorted = sorting.get();
-    QList<FcPattern*> patterns = findIn(sorted.all.get(), faces);
-    for (FcPattern* pattern : sorted.covering) {
-        const FontConfiguration::Face face = faceOf(pattern);
-        if (!face.file.isEmpty() && !faces.contains(face)) {
-            faces.append(face);
-            patterns.append(pattern);
+    if (withCovering) {
+        for (FcPattern* pattern : coveringFonts(sorted.get())) {
+            const FontConfiguration::Face face = faceOf(pattern);
+            if (!face.file.isEmpty() && !patterns.contains(pattern))
+                patterns.append(pattern);
         }
     }
-    patterns.removeAll(nullptr);
     return patterns;
 }
 
@@ -410,7 +467,8 @@ QList<InterfaceFontMemo::Folder> foldersNow(const QList<QByteArray>& folders)
     return stamped;
 }
 
-// The kept faces' patterns while every face's file is still there, none otherwise; the caller destroys
+// The kept faces' patterns while every face's file is still there (a file, not a FIFO or a device in its
+// place), none otherwise; the caller destroys
 // them. `changed` tells whether a font folder changed since they were kept (a font added or removed), so
 // that they may no longer be the ones to choose.
 QList<FcPattern*> keptPatterns(const InterfaceFontMemo::Contents& kept, bool& changed)
@@ -425,8 +483,10 @@ QList<FcPattern*> keptPatterns(const InterfaceFontMemo::Contents& kept, bool& ch
     for (const QByteArray& face : kept.faces) {
         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face.constData()));
         FcChar8* file = nullptr;
+        struct stat status {};
         if (!pattern || FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch ||
-            access(reinterpret_cast<const char*>(file), R_OK) != 0) {
+            access(reinterpret_cast<const char*>(file), R_OK) != 0 ||
+            stat(reinterpret_cast<const char*>(file), &status) != 0 || !S_ISREG(status.st_mode)) {
             if (pattern)
                 FcPatternDestroy(pattern);
             for (FcPattern* parsed : std::as_const(patterns))
@@ -434,6 +494,14 @@ QList<FcPattern*> keptPatterns(const InterfaceFontMemo::Contents& kept, bool& ch
             return {};
         }
         patterns.append(pattern);
+    }
+    // Kept by an older program, or under other rules: the interface's first face must write Latin text.
+    const FontConfiguration::Face first = faceOf(patterns.first());
+    if (!InterfaceFaceRules::writesLatin(patterns.first()) ||
+        !InterfaceFaceRules::drawsLetters(first.file, first.index)) {
+        for (FcPattern* parsed : std::as_const(patterns))
+            FcPatternDestroy(parsed);
+        return {};
     }
     return patterns;
 }
@@ -476,24 +544,75 @@ void keepFaces(const InterfaceFontMemo& memo, const QByteArray& fingerprint,
         memo.write(fingerprint, contents);
 }
 
-// Makes the current configuration one without folders, whose font set holds the patterns given (taking a
-// reference to each): nothing is read again and Qt sees the faces as system fonts.
+// The interface's faces as Qt gets them: each file's bytes, read once before the application is made.
+// Qt's own engine opens a face it knows by path with FreeType, which maps the file: a font editor saving
+// in place, `cp` onto the file or a truncation then ends the program with SIGBUS at the next glyph it
+// draws. From data, FreeType reads its own copy in memory.
+struct InterfaceFontData {
+    QList<QByteArray> files;
+    QStringList families;
+};
+
+InterfaceFontData& interfaceFontData()
+{
+    static InterfaceFontData data;
+    return data;
+}
+
+// Larger than any face the interface needs (a CJK collection is about 20 MB): a file this long is not one.
+constexpr qint64 maxInterfaceFileBytes = 64 << 20;
+
+// Whether FreeType opens the face from the bytes read (a file being written can be cut short): Qt would
+// take none from them, and the interface would be left without that face.
+bool opensFromMemory(const QByteArray& bytes, int index)
+{
+    FT_Library library = threadFreeTypeLibrary();
+    FT_Face face = nullptr;
+    if (bytes.isEmpty() || !library ||
+        FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.constData()),
+                           FT_Long(bytes.size()), FT_Long(index & 0xFFFF), &face) != 0)
+        return false;
+    FT_Done_Face(face);
+    return true;
+}
+
+// Reads the faces' files and makes the current configuration one without any font, so that Qt's database
+// and its fallback reach no face by path: the interface's faces reach it as data (addInterfaceFonts).
 bool useOnly(const QList<FcPattern*>& patterns)
 {
-    std::unique_ptr<FcConfig, ConfigDeleter> small(FcConfigCreate());
-    if (!small || !FcConfigBuildFonts(small.get()))
-        return false;
-    FcFontSet* set = FcConfigGetFonts(small.get(), FcSetSystem);
-    if (!set)
-        return false;
+    InterfaceFontData data;
+    QStringList read;
     for (FcPattern* pattern : patterns) {
-        if (!pattern)
+        const FontConfiguration::Face face = pattern ? faceOf(pattern) : FontConfiguration::Face();
+        if (face.file.isEmpty())
             continue;
-        FcPatternReference(pattern);
-        if (!FcFontSetAdd(set, pattern))
-            FcPatternDestroy(pattern);
+        if (!read.contains(face.file)) {
+            // A FIFO or a device in a kept face's place would block the start or never end.
+            QFile file(face.file);
+            QByteArray bytes;
+            if (QFileInfo(face.file).isFile() && file.open(QIODevice::ReadOnly) &&
+                file.size() <= maxInterfaceFileBytes)
+                bytes = file.readAll();
+            if (!opensFromMemory(bytes, face.index)) {
+                qCDebug(lcInterfaceFonts).noquote() << "An interface font cannot be read:" << face.file;
+                continue;
+            }
+            data.files.append(bytes);
+            read.append(face.file);
+        }
+        const QString family = familyOf(pattern);
+        if (!family.isEmpty() && !data.families.contains(family))
+            data.families.append(family);
     }
-    return set->nfont > 0 && FcConfigSetCurrent(small.get());
+    if (data.files.isEmpty())
+        return false;
+    std::unique_ptr<FcConfig, ConfigDeleter> empty(FcConfigCreate());
+    if (!empty || !FcConfigBuildFonts(empty.get()) || !FcConfigSetCurrent(empty.get()))
+        return false;
+    qCDebug(lcInterfaceFonts).noquote()
+        << "The interface's fonts, read into memory:" << read.join(QStringLiteral(", "));
+    interfaceFontData() = std::move(data);
+    return true;
 }
 
 } // namespace
@@ -521,12 +640,27 @@ QList<FontConfiguration::Face> FontConfiguration::interfaceFaces(const QString& 
     return faces;
 }
 
+QStringList FontConfiguration::addInterfaceFonts()
+{
+    InterfaceFontData& data = interfaceFontData();
+    QStringList families;
+    for (const QByteArray& file : std::as_const(data.files)) {
+        if (QFontDatabase::addApplicationFontFromData(file) < 0)
+            qCDebug(lcInterfaceFonts) << "Qt does not take an interface font of" << file.size() << "bytes";
+    }
+    if (!data.files.isEmpty())
+        families = data.families;
+    // Qt's database holds its own reference to each file's bytes.
+    data = {};
+    return families;
+}
+
 bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText, const QString& memoPath)
 {
     InstalledFonts& installedFonts = InstalledFonts::instance();
     if (!installedFonts.claim()) {
         FcConfig* full = installed();
-        return full && useOnly(interfacePatterns(full, interfaceText));
+        return full && useOnly(interfacePatterns(full, interfaceText, false));
     }
     FcConfig* unindexed = FcInitLoadConfig();
     if (!unindexed) {
@@ -561,7 +695,7 @@ bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText, cons
             if (!folderChanged)
                 return;
             if (full)
-                keepFaces(memo, fingerprint, before, full, interfacePatterns(full, interfaceText));
+                keepFaces(memo, fingerprint, before, full, interfacePatterns(full, interfaceText, false));
             installedFonts.doneKeeping();
         }).detach();
         const bool used = useOnly(kept);
@@ -594,7 +728,7 @@ bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText, cons
     }
     if (!full)
         return false;
-    const QList<FcPattern*> patterns = interfacePatterns(full, interfaceText);
+    const QList<FcPattern*> patterns = interfacePatterns(full, interfaceText, false);
     // Kept between starts only for every installed font: the faces chosen before the index is built are a
     // stopgap. Written behind the window, since only the next start reads them.
     if (cached && !fingerprint.isEmpty()) {
@@ -625,6 +759,11 @@ QStringList FontConfiguration::fontFolders()
 }
 
 QList<FontConfiguration::Face> FontConfiguration::interfaceFaces(const QString&)
+{
+    return {};
+}
+
+QStringList FontConfiguration::addInterfaceFonts()
 {
     return {};
 }

@@ -8,8 +8,8 @@ struct _FcConfig;
 // fontconfig's two views of the installed fonts (Linux and the BSDs). Qt's own font database registers
 // every font of the current configuration on the UI thread before the first text is drawn, although the
 // interface needs only a handful and the cards open their files themselves: so the current configuration
-// is made to hold the interface's fonts only, and whatever means "all installed fonts" (the font folders,
-// fallback matching) names installed() instead of the current one.
+// is made to hold none, the interface's fonts reach Qt as data, and whatever means "all installed fonts" (the
+// font folders, fallback matching) names installed() instead of the current one.
 class FontConfiguration final {
 public:
     // Every installed font, loaded once on first use from any thread and kept for the process; waits while
@@ -22,10 +22,13 @@ public:
     // The font folders of the configuration, without their subfolders, read without indexing any font.
     static QStringList fontFolders();
 
-    // The faces (file, face index) the interface's fonts resolve to among the installed fonts: the system's
-    // sans-serif face, regular and bold, then faces for the characters of interfaceText it lacks, Japanese
-    // ones first taken from a face for Japanese, then the few faces that together write every character the
-    // installed fonts have (for text typed in any script).
+    // The faces (file, face index) the interface's fonts resolve to among the installed fonts: a regular and
+    // a bold face for its text, then faces for the characters of interfaceText they lack, Japanese ones
+    // first taken from a face for Japanese, then the few faces that together write every character the
+    // installed fonts have. The text faces are the nearest in fontconfig's order for sans-serif that write
+    // Latin letters (not symbol-encoded, every basic Latin letter, English among their languages), the
+    // nearest being proportional, upright, of normal width and of the weight asked; so is the Japanese face
+    // among those that write the Japanese texts.
     struct Face {
         QString file;
         int index = 0;
@@ -33,8 +36,11 @@ public:
     };
     static QList<Face> interfaceFaces(const QString& interfaceText);
 
-    // Makes the current configuration hold only interfaceFaces(interfaceText). Call before the first
-    // QGuiApplication is made; false, with the current configuration left as it was, when no face is found.
+    // Reads the files of interfaceFaces(interfaceText) but the last few (those for text typed in other
+    // scripts) and makes the current configuration hold no font at all, so that Qt's font database and its
+    // fallback reach no face by path (FreeType maps a file it opens by path, and a file changed in place
+    // under it ends the program). Call before the first QGuiApplication is made, and addInterfaceFonts()
+    // after; false, with the current configuration left as it was, when no face is found or read.
     // When fontconfig's cache of a font folder is missing or out of date, the installed fonts are indexed on
     // a thread of their own instead, and the faces are resolved among the fonts StartupFontIndex reads.
     // memoPath, when given, keeps the faces chosen among every installed font for the next start
@@ -43,4 +49,8 @@ public:
     // on a thread of their own meanwhile, since only fallback matching needs them. When a font folder has
     // changed since (a font added or removed), that thread then chooses them anew for the next start.
     static bool useInterfaceFontsOnly(const QString& interfaceText, const QString& memoPath = {});
+    // Gives Qt's font database, once the QGuiApplication is made, the faces useInterfaceFontsOnly read, as
+    // data in memory, and returns the families the interface's font is to name, in order (the Latin text's
+    // first); empty when nothing was read.
+    static QStringList addInterfaceFonts();
 };

@@ -20,6 +20,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -129,8 +130,10 @@ void readVariations(FT_Face face, const QHash<FT_UShort, QString>& names, FontDe
         const FT_Var_Named_Style& style = variations->namedstyle[i];
         FontDetails::Instance instance;
         instance.name = names.value(FT_UShort(style.strid));
+        // Signed 16.16 values, but FreeType 2.12 reads them from the file unsigned: a slant of -10 arrives
+        // as 65,526. The low 32 bits hold the value either way.
         for (FT_UInt a = 0; a < variations->num_axis; ++a)
-            instance.coordinates.append(style.coords[a] / 65536.0);
+            instance.coordinates.append(std::int32_t(std::uint32_t(style.coords[a])) / 65536.0);
         details.instances.append(instance);
     }
     details.isVariable = variations->num_axis > 0;

@@ -12,7 +12,7 @@ namespace {
 Q_LOGGING_CATEGORY(lcInterfaceFonts, "glyphora.fonts")
 
 // The first line; a later format gets another, so an older program never reads it.
-constexpr char header[] = "glyphora interface fonts 2";
+constexpr char header[] = "glyphora interface fonts 3";
 // Far more than the interface ever takes (a few hundred faces, a few hundred KB): a file this long is not
 // ours.
 constexpr qint64 maxBytes = 16 << 20;

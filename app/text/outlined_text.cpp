@@ -39,7 +39,8 @@ DevicePen devicePen(QPointF origin, qreal devicePixelRatio)
     return pen;
 }
 
-constexpr qsizetype maxTextLength = 65536;
+// Characters with ink a text may hold; those after them never show.
+constexpr qsizetype maxTextInk = 4 * ShapedText::maxInkedCharacters;
 
 double finiteOr(double value, double fallback)
 {
@@ -56,9 +57,8 @@ OutlinedText::Params OutlinedText::normalized(Params params)
         params.outlineColor = 0;
     }
     // No card shows more than a screenful of text; a pasted novel is not hashed and copied whole per card.
-    if (params.text.size() > maxTextLength)
-        params.text.truncate(params.text.at(maxTextLength).isLowSurrogate() ? maxTextLength - 1
-                                                                            : maxTextLength);
+    if (params.text.size() > maxTextInk)
+        params.text.truncate(ShapedText::inkedLength(params.text, maxTextInk, ShapedText::maxCharacters));
     params.pixelSize = finiteOr(params.pixelSize, 0);
     params.palette = qMax(0, params.palette);
     params.maxSize = QSizeF(qMax(0.0, finiteOr(params.maxSize.width(), 0)),

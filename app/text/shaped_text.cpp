@@ -1,5 +1,6 @@
 #include "shaped_text.h"
 
+#include "character_map.h"
 #include "emoji_sequence.h"
 #include "font_face.h"
 #include "font_face_registry.h"
@@ -41,9 +42,8 @@ struct Line {
     double width;
 };
 
-// How much of one paragraph is shaped at first, and at most: a card shows a screenful of text at best.
+// How much of one paragraph is shaped at first.
 constexpr qsizetype firstPart = 1024;
-constexpr qsizetype maxCharacters = 16384;
 constexpr int maxStackedMarks = 32;
 
 bool followsPrevious(char32_t c)
@@ -113,10 +113,14 @@ public:
             const char32_t c = pair ? QChar::surrogateToUcs4(paragraph.at(i), paragraph.at(i + 1))
                                     : char32_t(paragraph.at(i).unicode());
             Choice choice = current;
-            // A space keeps the run's face, except after emoji: a colour font's spaces are as wide as its
+            // Shaping hides joiners and the like whatever the font has: they stay in the run they are in,
+            // so the letters on either side still kern, and no other font is looked up for them. A space
+            // keeps the run's face too, except after emoji: a colour font's spaces are as wide as its
             // pictures.
-            const bool keepsFace = followsPrevious(c) || (QChar::isSpace(c) && !current.face->hasColor() &&
-                                                          current.face->hasCharacter(c));
+            const bool hidden = !QChar::isSpace(c) && !CharacterMap::isDrawn(c);
+            const bool keepsFace =
+                followsPrevious(c) || hidden ||
+                (QChar::isSpace(c) && !current.face->hasColor() && current.face->hasCharacter(c));
             if (i == 0 || !keepsFace) {
                 choice = choose(c, QStringView(paragraph).mid(i, end - i));
                 choice.upright = m_vertical && standsUpright(c);
@@ -204,19 +208,26 @@ private:
 };
 
 // Widths of any part of a paragraph, and where its trailing spaces start, each in constant time: breaking a
-// line of 100,000 narrow or zero-width characters must not cost the square of their number.
+// line of 100,000 narrow or zero-width characters must not cost the square of their number. Joiners and
+// other characters without ink count as spaces there, so spaces between them hang past the line's end too.
 class ParagraphMetrics {
 public:
     ParagraphMetrics(const QString& paragraph, const QList<double>& advances)
         : m_before(paragraph.size() + 1, 0.0), m_visibleEnd(paragraph.size() + 1, 0)
     {
+        bool inked = false;
         for (qsizetype i = 0; i < paragraph.size(); ++i) {
             m_before[i + 1] = m_before[i] + advances[i];
-            m_visibleEnd[i + 1] = paragraph.at(i).isSpace() ? m_visibleEnd[i] : int(i + 1);
+            const QChar c = paragraph.at(i);
+            if (c.isHighSurrogate() && i + 1 < paragraph.size() && paragraph.at(i + 1).isLowSurrogate())
+                inked = CharacterMap::isDrawn(QChar::surrogateToUcs4(c, paragraph.at(i + 1)));
+            else if (!(c.isLowSurrogate() && i > 0 && paragraph.at(i - 1).isHighSurrogate()))
+                inked = CharacterMap::isDrawn(c.unicode());
+            m_visibleEnd[i + 1] = inked ? int(i + 1) : m_visibleEnd[i];
         }
     }
     double width(int start, int end) const { return m_before[end] - m_before[start]; }
-    // The end of [start, end) without its trailing spaces.
+    // The end of [start, end) without its trailing spaces and characters without ink.
     int trimmedEnd(int start, int end) const { return qMax(start, m_visibleEnd[end]); }
     double trimmedWidth(int start, int end) const { return width(start, trimmedEnd(start, end)); }
 
@@ -307,6 +318,28 @@ qsizetype cutNear(const QString& paragraph, qsizetype length)
 
 } // namespace
 
+qsizetype ShapedText::inkedLength(const QString& text, qsizetype inked, qsizetype limit)
+{
+    qsizetype end = qMin(text.size(), limit);
+    if (end < text.size() && end > 0 && text.at(end).isLowSurrogate())
+        --end;
+    // Every keystroke in a pasted novel counts this far again: ASCII is told apart without a lookup.
+    const ushort* units = text.utf16();
+    qsizetype found = 0;
+    for (qsizetype i = 0; i < end;) {
+        const ushort unit = units[i];
+        const bool pair = QChar::isHighSurrogate(unit) && i + 1 < end && QChar::isLowSurrogate(units[i + 1]);
+        const bool drawn =
+            unit < 0x80
+                ? unit > 0x20 && unit < 0x7F
+                : CharacterMap::isDrawn(pair ? QChar::surrogateToUcs4(unit, units[i + 1]) : char32_t(unit));
+        if (drawn && ++found > inked)
+            return i;
+        i += pair ? 2 : 1;
+    }
+    return end;
+}
+
 ShapedText ShapedText::shape(FontFaceRegistry& registry, const TextStyle& style, const Request& request)
 {
     ShapedText shaped;
@@ -385,9 +418,10 @@ ShapedText ShapedText::shape(FontFaceRegistry& registry, const TextStyle& style,
             break;
         // A long paragraph is laid out from a first part that grows until its lines overflow the box (the
         // last line of a part may lack its end, so the lines before it must overflow), and never beyond a
-        // fixed number of characters, however few of them leave ink.
+        // fixed number of characters that leave ink.
         QList<LaidLine> lines;
-        qsizetype length = qMin(paragraph.size(), firstPart);
+        const qsizetype limit = inkedLength(paragraph, maxInkedCharacters, maxCharacters);
+        qsizetype length = qMin(limit, firstPart);
         for (;;) {
             lines.clear();
             const bool whole = length >= paragraph.size();
@@ -396,9 +430,9 @@ ShapedText ShapedText::shape(FontFaceRegistry& registry, const TextStyle& style,
             naturalLength = qMax(naturalLength, partLength);
             if (whole)
                 break;
-            if (depth + depthOf(lines, lines.size() - 1) > maxDepth || length >= maxCharacters)
+            if (depth + depthOf(lines, lines.size() - 1) > maxDepth || length >= limit)
                 break;
-            length = qMin(paragraph.size(), length * 4);
+            length = qMin(limit, length * 4);
         }
         depth += depthOf(lines, lines.size());
         laid.append(lines);

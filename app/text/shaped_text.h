@@ -41,7 +41,16 @@ public:
         QList<double> coordinates;
     };
 
+    // How much of one paragraph is laid out at most: a card shows a screenful of text at best. Counted in
+    // characters that leave ink, as white space and joiners take little or no room, and bounded in all
+    // characters too, so a paragraph of nothing but spaces is not shaped to its end.
+    static constexpr qsizetype maxInkedCharacters = 16384;
+    static constexpr qsizetype maxCharacters = 8 * maxInkedCharacters;
+
     static ShapedText shape(FontFaceRegistry& registry, const TextStyle& style, const Request& request);
+    // The length of the text's start that holds this many characters that leave ink, and no more than
+    // limit characters in all; the whole text when it holds fewer. It never ends inside a surrogate pair.
+    static qsizetype inkedLength(const QString& text, qsizetype inked, qsizetype limit);
 
     // False when the style's file cannot be opened: nothing to draw and no size.
     bool isValid() const { return !m_faces.isEmpty(); }

@@ -1,5 +1,7 @@
 #include "startup_font_index.h"
 
+#include "interface_face_rules.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -197,9 +199,12 @@ _FcConfig* StartupFontIndex::load(const QString& interfaceText, int budgetMs)
         }
     }
     int counted = 0;
-    const auto allCovered = [config, &left, &counted] {
+    // The characters alone are not enough: a dingbats face can claim the letters of a Latin text.
+    bool plainText = false;
+    const auto allCovered = [config, &left, &counted, &plainText] {
         const FcFontSet* set = FcConfigGetFonts(config, FcSetApplication);
         for (; set && counted < set->nfont; ++counted) {
+            plainText = plainText || InterfaceFaceRules::isPlainText(set->fonts[counted]);
             FcCharSet* characters = nullptr;
             if (FcPatternGetCharSet(set->fonts[counted], FC_CHARSET, 0, &characters) == FcResultMatch) {
                 FcCharSet* less = FcCharSetSubtract(left, characters);
@@ -207,7 +212,7 @@ _FcConfig* StartupFontIndex::load(const QString& interfaceText, int budgetMs)
                 left = less;
             }
         }
-        return FcCharSetCount(left) == 0;
+        return plainText && FcCharSetCount(left) == 0;
     };
     int read = 0;
     for (const QString& file : readingOrder(files, preferredFamilies(config), japanese)) {

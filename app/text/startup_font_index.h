@@ -10,7 +10,8 @@ struct _FcConfig;
 // With its cache missing or out of date, fontconfig reads every installed file before it answers a query:
 // seconds at thousands of fonts. Meanwhile the interface's faces are resolved among the fonts of the folders
 // whose cache is up to date and a few files read now, chosen by their names, until the interface's
-// characters are covered or the time allowed is spent.
+// characters are covered and a face for plain text (InterfaceFaceRules::isPlainText) is among them, or the
+// time allowed is spent.
 class StartupFontIndex final {
 public:
     // The font folders a configuration names, without the subfolders indexing adds to them.

@@ -24,7 +24,7 @@ import subprocess
 import sys
 import time
 
-from xsession import App, Shot, XSession, close_to, missing_tools, region_difference, wait_until
+from xsession import FIXTURE_FONTS, WINDOW_SIZE, App, Shot, XSession, close_to, missing_tools, region_difference, wait_until
 
 PRIMARY = (0x00, 0x61, 0xA4)
 FAVORITE_RED = (0xF4, 0x43, 0x36)
@@ -523,6 +523,49 @@ class Suite:
                            f"pictures differ by {difference:.1f}; white title pixels Black {white[0]}, "
                            f"Thin {white[1]}")
 
+    def step_interface_fonts_changed(self):
+        """The interface's own font files changed in place while the window shows them, then a resize each."""
+        started = self.start_app("en")
+        if not started:
+            return self.record("interface-fonts-changed", False, "no cards drawn within 15 s")
+        fonts = os.path.join(self.session.root, "fonts")
+        regular = os.path.join(fonts, "DejaVuSans.ttf")
+        bold = os.path.join(fonts, "DejaVuSans-Bold.ttf")
+        other = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"
+
+        def editor_save():
+            # A font editor writing its new version over the same file, shorter than before.
+            with open(other, "rb") as source, open(regular, "r+b") as target:
+                target.write(source.read()[: os.path.getsize(regular) // 2])
+                target.truncate()
+
+        def copy_onto():
+            shutil.copyfile(other, bold)
+
+        def truncate():
+            os.truncate(regular, 4096)
+            os.truncate(bold, 0)
+
+        sizes = [(1000, 640), (1280, 720), (900, 600)]
+        for (name, change), (width, height) in zip(
+                [("a font editor's save", editor_save), ("cp onto the file", copy_onto), ("truncation", truncate)],
+                sizes):
+            change()
+            self.session.run("xdotool", "windowsize", str(self.app.window), str(width), str(height))
+            # Drawn at the new size: the title bar's text is still there.
+            drawn = wait_until(lambda: self.app.process.poll() is None and
+                               self.session.window_geometry(self.app.window)[2:] == (width, height) and
+                               self.title_ink_right(self.shot(name)) > 0, 10)
+            if self.app.process.poll() is not None:
+                return self.record("interface-fonts-changed", False,
+                                   f"the program ended with {self.app.process.returncode} after {name}")
+            if not drawn:
+                return self.record("interface-fonts-changed", False,
+                                   f"no title drawn at {width}x{height} after {name}")
+        return self.record("interface-fonts-changed", True,
+                           "alive and drawn after a font editor's save, cp onto the file and a truncation of "
+                           "the interface's font files, each followed by a resize")
+
     @staticmethod
     def title_prefix(english_title_end):
         x, y, _, h = TITLE_BAR
@@ -548,6 +591,11 @@ class Suite:
                     self.step_details()
                     self.step_drag_text()
                     self.step_category_compare_search()
+                    # Three compared cards beside the open panel ask for a few pixels more than the window's
+                    # width in the interface's proportional face, and the window grew to them: back to the
+                    # size the later steps and the restart measure at.
+                    self.session.run("xdotool", "windowsize", str(self.app.window), *map(str, WINDOW_SIZE))
+                    wait_until(lambda: self.session.window_geometry(self.app.window)[2:] == WINDOW_SIZE, 5)
                     self.step_copy_notation()
                     self.step_drop_image()
                     self.step_export_image()
@@ -566,6 +614,15 @@ class Suite:
 
                 self.step_japanese(self.start_app("ja"), english_title_end)
                 self.step_close("japanese")
+            finally:
+                if self.app:
+                    self.app.kill()
+        # The interface's faces alone, as the only fonts: every text of the interface is drawn in them.
+        with XSession(fonts=FIXTURE_FONTS[:2]) as session:
+            self.session = session
+            try:
+                if self.step_interface_fonts_changed():
+                    self.step_close("interface-fonts-changed")
             finally:
                 if self.app:
                     self.app.kill()

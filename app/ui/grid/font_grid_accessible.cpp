@@ -230,6 +230,8 @@ void FontGridAccessible::install()
 void FontGridAccessible::notifyCardChanged(FontGridView* view, const QString& family, bool selection,
                                            bool favorite)
 {
+    if (!QAccessible::isActive())
+        return;
     auto* grid = dynamic_cast<FontGridAccessible*>(QAccessible::queryAccessibleInterface(view));
     if (!grid)
         return;
@@ -245,6 +247,23 @@ void FontGridAccessible::notifyCardChanged(FontGridView* view, const QString& fa
     }
     if (favorite)
         tell(Part::favoriteButton);
+}
+
+void FontGridAccessible::notifyCardsReordered(FontGridView* view)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent reorder(view, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&reorder);
+}
+
+void FontGridAccessible::notifyFocus(FontGridView* view)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent focus(view, QAccessible::Focus);
+    focus.setChild(int(view->visibleCards().indexOf(view->currentIndex())));
+    QAccessible::updateAccessibility(&focus);
 }
 
 FontGridView* FontGridAccessible::view() const

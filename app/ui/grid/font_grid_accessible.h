@@ -22,6 +22,10 @@ public:
     static void install();
     // Tells assistive technology that a card's tick or heart changed.
     static void notifyCardChanged(FontGridView* view, const QString& family, bool selection, bool favorite);
+    // Tells assistive technology that other cards are on screen: the list's children changed.
+    static void notifyCardsReordered(FontGridView* view);
+    // Tells assistive technology that the view's current card has the focus.
+    static void notifyFocus(FontGridView* view);
 
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;

@@ -4,10 +4,9 @@
 #include "font_grid_accessible.h"
 #include "font_list_model.h"
 #include "l10n/app_localizations.h"
-#include "text/text_layer_renderer.h"
+#include "preview_text_params.h"
 #include "ui/app_theme.h"
 
-#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -17,25 +16,14 @@
 #include <QToolTip>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
-
-namespace {
-
-// Layers that arrive sooner than this after a paint wait for the next one; a paint of a whole screen at 2x
-// takes as long, so at most half the UI thread's time goes to showing layers while a screenful is drawn.
-constexpr qint64 arrivalGapMs = 16;
-
-} // namespace
 
 FontGridView::FontGridView(QWidget* parent)
     : QAbstractScrollArea(parent), m_ownModel(new FontListModel(this)),
-      m_layers(std::make_unique<TextLayerRenderer>()), m_arrivalTimer(new QTimer(this)),
+      m_layers(std::make_unique<TextLayerRenderer>()),
+      m_scheduler(std::make_unique<CardLayerScheduler>(*m_layers, [this] { return layerRequests(); })),
       m_cache(std::make_unique<CardRenderCache>(m_layers.get()))
 {
-    connect(m_layers.get(), &TextLayerRenderer::layersArrived, this, &FontGridView::layersArrived);
-    m_arrivalTimer->setSingleShot(true);
-    connect(m_arrivalTimer, &QTimer::timeout, this, &FontGridView::showArrivedLayers);
+    connect(m_scheduler.get(), &CardLayerScheduler::layersToShow, this, &FontGridView::showArrivedLayers);
     FontGridAccessible::install();
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -55,34 +43,8 @@ void FontGridView::clearFontCaches()
 {
     m_cache->clear();
     m_layers->clear();
-    scheduleLayerRequests();
+    m_scheduler->schedule();
     viewport()->update();
-}
-
-FontGridView::Layout FontGridView::layoutFor(int viewportWidth, int count, double cardWidth,
-                                             double aspectRatio, int rightInset, QSize imageSize)
-{
-    Layout layout;
-    const double usable = std::max(1.0, double(viewportWidth - inset - rightInset));
-    // As many columns as fit when no cell is wider than the card width.
-    layout.columns = std::max(1, int(std::ceil(usable / (cardWidth + spacing))));
-    layout.cellWidth = (usable - spacing * (layout.columns - 1)) / layout.columns;
-    if (imageSize.isValid() && !imageSize.isEmpty()) {
-        // The header keeps its height when cells are narrower than the card width (the panel open), so
-        // a ratio taken at the card width would cut off the bottom of every picture.
-        constexpr double maxPictureHeight = 1 << 24;
-        layout.cellHeight =
-            FontPreviewCard::headerHeight + FontPreviewCard::pictureGap +
-            std::min(maxPictureHeight, layout.cellWidth * imageSize.height() / imageSize.width());
-    } else {
-        layout.cellHeight = layout.cellWidth / (aspectRatio > 0 ? aspectRatio : 1.5);
-    }
-    const int rows = (count + layout.columns - 1) / layout.columns;
-    // Bounded so that a sliver of an image in a long list cannot overflow the scroll range.
-    const double content =
-        rows == 0 ? 0 : std::ceil(2 * inset + rows * layout.cellHeight + (rows - 1) * spacing);
-    layout.contentHeight = int(std::min(content, double(std::numeric_limits<int>::max() / 2)));
-    return layout;
 }
 
 void FontGridView::setModel(FontListModel* model)
@@ -96,7 +58,7 @@ void FontGridView::setModel(FontListModel* model)
     m_model = model;
     const auto relist = [this] {
         relayout();
-        scheduleLayerRequests();
+        m_scheduler->schedule();
         followCurrent();
         viewport()->update();
     };
@@ -115,10 +77,7 @@ void FontGridView::setModel(FontListModel* model)
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
                 rowsChanged(topLeft.row(), bottomRight.row(), roles);
             });
-    relayout();
-    followCurrent();
-    scheduleLayerRequests();
-    viewport()->update();
+    relist();
 }
 
 void FontGridView::setValues(Values values)
@@ -126,16 +85,7 @@ void FontGridView::setValues(Values values)
     Values otherwiseAsBefore = values;
     otherwiseAsBefore.previewTexts = m_values.previewTexts;
     if (otherwiseAsBefore == m_values && values.previewTexts.size() == m_values.previewTexts.size()) {
-        QList<int> moved;
-        QList<int> restyled;
-        for (int i = 0; i < values.previewTexts.size(); ++i) {
-            const PreviewTextConfig& before = m_values.previewTexts.at(i);
-            const PreviewTextConfig& after = values.previewTexts.at(i);
-            if (after.position() != before.position())
-                moved.append(i);
-            if (after.copyWith({.position = before.position()}) != before)
-                restyled.append(i);
-        }
+        const auto [moved, restyled] = PreviewTextParams::changes(m_values.previewTexts, values.previewTexts);
         // A dragged text changes only its place: what it covered and what it covers now are painted again,
         // not every card.
         if (restyled.isEmpty() && !moved.isEmpty()) {
@@ -149,7 +99,7 @@ void FontGridView::setValues(Values values)
         // arrive.
         if (moved.isEmpty() && !restyled.isEmpty()) {
             m_values = std::move(values);
-            scheduleLayerRequests();
+            m_scheduler->schedule();
             const qreal ratio = viewport()->devicePixelRatioF();
             forEachVisiblePicture([&](int index, const QRect& cell, const FontPreviewCard& shown) {
                 const QSize picture = shown.pictureRect(cell).size();
@@ -169,7 +119,7 @@ void FontGridView::setValues(Values values)
     }
     m_values = std::move(values);
     relayout();
-    scheduleLayerRequests();
+    m_scheduler->schedule();
     viewport()->update();
 }
 
@@ -189,20 +139,14 @@ void FontGridView::forEachVisiblePicture(
 {
     for (int index : visibleIndexes()) {
         if (hasCard(index))
-            visit(index, cellRect(index), FontPreviewCard(pictureProps(index)));
+            visit(index, cellRect(index), FontPreviewCard(cards().pictureProps(index)));
     }
 }
 
 void FontGridView::followCurrent()
 {
-    const int count = m_model->rowCount();
-    int current = m_currentFamily.isEmpty() ? -1 : m_model->rowOf(m_currentFamily);
-    if (current < 0 && m_current >= 0 && count > 0) {
-        const int place = std::min(m_current, count - 1);
-        current = cardFrom(place, 1) >= 0 ? cardFrom(place, 1) : cardFrom(place, -1);
-    }
-    if (current >= 0 && !hasCard(current))
-        current = cardFrom(current, -1) >= 0 ? cardFrom(current, -1) : cardFrom(current, 1);
+    const int current =
+        navigation().followed(m_currentFamily.isEmpty() ? -1 : m_model->rowOf(m_currentFamily), m_current);
     const QString family = current >= 0 ? m_model->family(current) : QString();
     const bool moved = current != m_current || family != m_currentFamily;
     m_current = current;
@@ -223,7 +167,7 @@ void FontGridView::rowsChanged(int first, int last, const QList<int>& roles)
         followCurrent();
     }
     if (changes(FontListModel::StyleRole) || changes(FontListModel::HasCardRole))
-        scheduleLayerRequests();
+        m_scheduler->schedule();
     const bool selection = changes(FontListModel::SelectedRole);
     const bool favorite = changes(FontListModel::FavoriteRole);
     const QList<int> visible = visibleIndexes();
@@ -234,7 +178,7 @@ void FontGridView::rowsChanged(int first, int last, const QList<int>& roles)
     for (int index = std::max(first, visible.first()); index <= std::min(last, visible.last()); ++index) {
         const QRect cell = cellRect(index);
         viewport()->update(headerOnly ? FontPreviewCard::headerRect(cell) : cell.adjusted(-4, -4, 4, 4));
-        if ((selection || favorite) && hasCard(index) && QAccessible::isActive())
+        if ((selection || favorite) && hasCard(index))
             FontGridAccessible::notifyCardChanged(this, m_model->family(index), selection, favorite);
     }
 }
@@ -255,32 +199,13 @@ void FontGridView::relayout()
 
 QRect FontGridView::cellRect(int index, const Layout& layout) const
 {
-    const int row = index / layout.columns;
-    const int column = index % layout.columns;
-    const double x = inset + column * (layout.cellWidth + spacing);
-    const double y = inset + row * (layout.cellHeight + spacing) - verticalScrollBar()->value();
-    return QRectF(x, y, layout.cellWidth, layout.cellHeight).toAlignedRect();
+    return GridGeometry::cellRect(index, layout, verticalScrollBar()->value());
 }
 
 QList<int> FontGridView::visibleIndexes(const Layout& layout) const
 {
-    QList<int> indexes;
-    const int count = m_model->rowCount();
-    if (count == 0 || layout.cellHeight <= 0)
-        return indexes;
-    const double rowPitch = layout.cellHeight + spacing;
-    const int top = verticalScrollBar()->value();
-    const int firstRow = std::max(0, int((top - inset) / rowPitch));
-    const int lastRow = int((top + viewport()->height() - inset) / rowPitch);
-    for (int row = firstRow; row <= lastRow; ++row) {
-        for (int column = 0; column < layout.columns; ++column) {
-            const int index = row * layout.columns + column;
-            if (index >= count)
-                return indexes;
-            indexes.append(index);
-        }
-    }
-    return indexes;
+    return GridGeometry::visibleIndexes(layout, m_model->rowCount(), verticalScrollBar()->value(),
+                                        viewport()->height());
 }
 
 bool FontGridView::hasCard(int index) const
@@ -295,31 +220,10 @@ QList<int> FontGridView::visibleCards() const
     return cards;
 }
 
-FontPreviewCard FontGridView::card(int index) const
+GridCards FontGridView::cards() const
 {
-    FontPreviewCard::Props props = pictureProps(index);
-    props.isFavorite = m_model->isFavorite(index);
-    props.isSelected = m_model->isSelected(index);
-    props.foreignCharacters = m_model->foreignCharacters(index);
-    props.isNotInstalled = m_model->isNotInstalled(index);
-    return FontPreviewCard(std::move(props));
-}
-
-FontPreviewCard::Props FontGridView::pictureProps(int index) const
-{
-    const QString family = m_model->family(index);
-    // A family whose face is still being prepared shows its header and picture without texts.
-    FontPreviewCard::Props props;
-    props.fontFamily = family;
-    props.textStyle = m_model->style(index).value_or(TextStyle());
-    props.previewTexts = m_values.previewTexts;
-    props.background = m_values.background;
-    props.cardWidth = m_values.cardWidth;
-    if (family == m_coordinatesFamily)
-        props.coordinates = m_coordinates;
-    props.palette = m_values.palettes.value(family);
-    props.backgroundSize = m_values.imageSize;
-    return props;
+    return GridCards(*m_model, {m_values.previewTexts, m_values.background, m_values.cardWidth,
+                                m_values.imageSize, m_coordinatesFamily, m_coordinates, m_values.palettes});
 }
 
 void FontGridView::setCardCoordinates(const QString& family, const QList<double>& coordinates)
@@ -334,7 +238,7 @@ void FontGridView::setCardCoordinates(const QString& family, const QList<double>
     }
     m_coordinatesFamily = shown;
     m_coordinates = shown.isEmpty() ? QList<double>() : coordinates;
-    scheduleLayerRequests();
+    m_scheduler->schedule();
 }
 
 void FontGridView::reportVisibleFamilies()
@@ -346,10 +250,7 @@ void FontGridView::reportVisibleFamilies()
         m_lastVisible = visible;
         emit visibleFamiliesChanged(visible);
         // The cards on screen are the children a screen reader sees.
-        if (QAccessible::isActive()) {
-            QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
-            QAccessible::updateAccessibility(&reorder);
-        }
+        FontGridAccessible::notifyCardsReordered(this);
     }
 }
 
@@ -359,10 +260,10 @@ void FontGridView::paintEvent(QPaintEvent* event)
     m_cache->setSizesInPassing(m_widthToCome != 0);
     // Moved to a screen of another scale: every text is drawn anew at it.
     if (viewport()->devicePixelRatioF() != m_requestedRatio)
-        scheduleLayerRequests();
+        m_scheduler->schedule();
     // Texts asked for in this turn of the event loop go to the workers before the cards are painted, so
     // they are drawn meanwhile.
-    requestLayers();
+    m_scheduler->sendScheduled();
     const QColor ground = palette().color(QPalette::Window);
     m_cache->setGround(ground);
     std::vector<std::pair<QRect, FontPreviewCard>> shown;
@@ -400,8 +301,7 @@ void FontGridView::paintEvent(QPaintEvent* event)
     }
     if (hasFocus())
         paintFocusRing(painter, event->region());
-    m_sincePaint.start();
-    m_arrivedPaintPending = false;
+    m_scheduler->painted();
 }
 
 QRectF FontGridView::focusRing(int index) const
@@ -409,24 +309,13 @@ QRectF FontGridView::focusRing(int index) const
     if (!hasCard(index))
         return {};
     const QRect cell = cellRect(index);
-    const int height = FontPreviewCard(pictureProps(index)).heightForWidth(cell.width());
-    // Drawn in the spacing around the card, so the ring covers nothing of it.
-    return QRectF(cell.left(), cell.top(), cell.width(),
-                  height > 0 ? std::min(height, cell.height()) : cell.height())
-        .adjusted(-3, -3, 3, 3);
+    return GridGeometry::focusRing(cell,
+                                   FontPreviewCard(cards().pictureProps(index)).heightForWidth(cell.width()));
 }
 
 QRegion FontGridView::focusRingArea(int index) const
 {
-    const QRect band = focusRing(index).toAlignedRect();
-    if (band.isEmpty())
-        return {};
-    // The ring's stroke, 3 pixels wide, with its antialiased edges; its rounded corners reach into the
-    // corners of the cell, beside the card's own.
-    const int corner = int(FontPreviewCard::cornerRadius) + 4;
-    const QRect inner = band.adjusted(3, 3, -3, -3);
-    return QRegion(band.adjusted(-2, -2, 2, 2)) - inner.adjusted(corner, 0, -corner, 0) -
-           inner.adjusted(0, corner, 0, -corner);
+    return GridGeometry::focusRingArea(focusRing(index), int(FontPreviewCard::cornerRadius));
 }
 
 void FontGridView::paintFocusRing(QPainter& painter, const QRegion& painted) const
@@ -434,14 +323,8 @@ void FontGridView::paintFocusRing(QPainter& painter, const QRegion& painted) con
     const QRectF ring = focusRing(m_current);
     // Stroking the ring costs as much as drawing a few cards' texts, and most frames (a dragged text's, new
     // texts arriving) paint nothing it crosses.
-    if (ring.isEmpty() || !painted.intersects(focusRingArea(m_current)))
-        return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppTheme::primary(), 3));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(ring, FontPreviewCard::cornerRadius + 3, FontPreviewCard::cornerRadius + 3);
-    painter.restore();
+    if (!ring.isEmpty() && painted.intersects(focusRingArea(m_current)))
+        FontPreviewCard::paintFocusRing(painter, ring);
 }
 
 bool FontGridView::viewportEvent(QEvent* event)
@@ -449,9 +332,9 @@ bool FontGridView::viewportEvent(QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const int index = indexAt(help->pos());
-        const FontPreviewCard shown = index >= 0 ? card(index) : FontPreviewCard({});
-        if (index >= 0 && shown.foreignMarkRect(cellRect(index)).contains(help->pos()))
-            QToolTip::showText(help->globalPos(), shown.foreignCharactersText(), viewport());
+        if (const QString tip = index >= 0 ? card(index).toolTipAt(help->pos(), cellRect(index)) : QString();
+            !tip.isEmpty())
+            QToolTip::showText(help->globalPos(), tip, viewport());
         else
             QToolTip::hideText();
         return true;
@@ -463,24 +346,15 @@ void FontGridView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     relayout();
-    scheduleLayerRequests();
+    m_scheduler->schedule();
 }
 
 void FontGridView::scrollContentsBy(int dx, int dy)
 {
     reportVisibleFamilies();
-    scheduleLayerRequests();
+    m_scheduler->schedule();
     // The cards already drawn move; only the rows that come into view are painted.
     viewport()->scroll(dx, dy);
-}
-
-void FontGridView::scheduleLayerRequests()
-{
-    if (m_layerRequestPending)
-        return;
-    m_layerRequestPending = true;
-    // Once per turn of the event loop, however many changes came in it.
-    QMetaObject::invokeMethod(this, &FontGridView::requestLayers, Qt::QueuedConnection);
 }
 
 void FontGridView::setWidthToCome(int viewportWidth)
@@ -491,60 +365,28 @@ void FontGridView::setWidthToCome(int viewportWidth)
     // The pictures drawn quickly while passing give way to exact ones.
     if (viewportWidth == 0)
         viewport()->update();
-    scheduleLayerRequests();
+    m_scheduler->schedule();
 }
 
-void FontGridView::requestLayers()
+CardLayerScheduler::Requests FontGridView::layerRequests()
 {
-    // Already sent by a paint that came first.
-    if (!m_layerRequestPending)
-        return;
-    m_layerRequestPending = false;
     m_requestedRatio = viewport()->devicePixelRatioF();
     const Layout layout = settledLayout();
-    QList<TextLayerRenderer::Request> requests;
-    const auto add = [&](int index) { appendTexts(requests, index, layout, m_requestedRatio); };
-    const QList<int> visible = visibleIndexes(layout);
-    requests.reserve(visible.size() * 3 * m_values.previewTexts.size());
-    for (int index : visible)
-        add(index);
-    // Then a screen below and a screen above, ready for the next scroll.
-    if (!visible.isEmpty()) {
-        const qsizetype onScreen = requests.size();
-        const int screen = int(visible.size());
-        const int count = m_model->rowCount();
-        for (int index = visible.last() + 1; index <= visible.last() + screen && index < count; ++index)
-            add(index);
-        for (int index = visible.first() - 1; index >= 0 && index >= visible.first() - screen; --index)
-            add(index);
-        for (qsizetype i = onScreen; i < requests.size(); ++i)
-            requests[i].onScreen = false;
-    }
-    m_layers->request(requests);
+    return CardLayerScheduler::requestsAround(
+        visibleIndexes(layout), m_model->rowCount(), m_values.previewTexts.size(),
+        [&](CardLayerScheduler::Requests& requests, int index) {
+            cards().appendTexts(requests, index, cellRect(index, layout), m_requestedRatio);
+        });
 }
 
-void FontGridView::layersArrived(const QStringList& families)
-{
-    for (const QString& family : families)
-        m_arrivedFamilies.insert(family);
-    if (m_arrivalTimer->isActive())
-        return;
-    // The first layer after a quiet spell shows at once; the rest of its burst with the next paint.
-    if (!m_sincePaint.isValid() || m_sincePaint.elapsed() >= arrivalGapMs)
-        showArrivedLayers();
-    else
-        m_arrivalTimer->start(int(arrivalGapMs - m_sincePaint.elapsed()));
-}
-
-void FontGridView::showArrivedLayers()
+void FontGridView::showArrivedLayers(const QSet<QString>& families)
 {
     for (int index : visibleIndexes()) {
-        if (m_arrivedFamilies.contains(m_model->family(index))) {
+        if (families.contains(m_model->family(index))) {
             viewport()->update(cellRect(index));
-            m_arrivedPaintPending = viewport()->isVisible();
+            m_scheduler->setPaintPending(viewport()->isVisible());
         }
     }
-    m_arrivedFamilies.clear();
 }
 
 FontGridView::Layout FontGridView::settledLayout() const
@@ -552,41 +394,20 @@ FontGridView::Layout FontGridView::settledLayout() const
     return m_widthToCome != 0 ? layoutAt(m_widthToCome) : m_layout;
 }
 
-void FontGridView::appendTexts(QList<TextLayerRenderer::Request>& requests, int index, const Layout& layout,
-                               qreal ratio) const
-{
-    // A family whose face is still being prepared has no texts to draw yet.
-    if (!hasCard(index) || !m_model->hasStyle(m_model->family(index)))
-        return;
-    const FontPreviewCard shown(pictureProps(index));
-    const QSize picture = shown.pictureRect(cellRect(index, layout)).size();
-    for (int i = 0; i < m_values.previewTexts.size(); ++i)
-        requests.append({shown.textParams(i, picture, ratio), shown.props().fontFamily, i});
-}
-
 bool FontGridView::layersReady() const
 {
     const Layout layout = settledLayout();
     QList<TextLayerRenderer::Request> requests;
     for (int index : visibleIndexes(layout))
-        appendTexts(requests, index, layout, viewport()->devicePixelRatioF());
-    return std::all_of(requests.cbegin(), requests.cend(),
-                       [this](const TextLayerRenderer::Request& r) { return m_layers->isReady(r.params); });
-}
-
-bool FontGridView::layersShown() const
-{
-    return !m_layerRequestPending && m_arrivedFamilies.isEmpty() && !m_arrivedPaintPending &&
-           m_layers->isIdle() && layersReady();
+        cards().appendTexts(requests, index, cellRect(index, layout), viewport()->devicePixelRatioF());
+    return m_scheduler->allReady(requests);
 }
 
 int FontGridView::indexAt(QPoint point) const
 {
-    for (int index : visibleIndexes()) {
-        if (cellRect(index).contains(point))
-            return hasCard(index) ? index : -1;
-    }
-    return -1;
+    const int index = GridGeometry::indexAt(point, m_layout, m_model->rowCount(),
+                                            verticalScrollBar()->value(), viewport()->height());
+    return hasCard(index) ? index : -1;
 }
 
 void FontGridView::mousePressEvent(QMouseEvent* event)
@@ -630,17 +451,10 @@ void FontGridView::mouseReleaseEvent(QMouseEvent* event)
 void FontGridView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const int index = indexAt(event->position().toPoint());
-    if (index >= 0 && event->button() == Qt::LeftButton) {
-        const QRect cell = cellRect(index);
-        const FontPreviewCard clicked = card(index);
-        const QRect header(cell.left(), cell.top(), cell.width(), FontPreviewCard::headerHeight);
-        // The check box and the heart take a double click as two clicks, as they always did.
-        if (header.contains(event->position().toPoint()) &&
-            clicked.hitTest(event->position(), cell, *m_cache, devicePixelRatioF()).part ==
-                FontPreviewCard::Part::none) {
-            emit cardDetailsRequested(m_model->family(index));
-            return event->accept();
-        }
+    if (index >= 0 && event->button() == Qt::LeftButton &&
+        CardGeometry::opensDetails(event->position(), cellRect(index))) {
+        emit cardDetailsRequested(m_model->family(index));
+        return event->accept();
     }
     QAbstractScrollArea::mouseDoubleClickEvent(event);
 }
@@ -700,72 +514,26 @@ void FontGridView::scrollToIndex(int index)
 {
     if (index < 0 || index >= m_model->rowCount())
         return;
-    const QRect cell = cellRect(index);
-    QScrollBar* bar = verticalScrollBar();
-    // Room for the focus ring in the spacing above and below.
-    if (cell.top() - inset < 0)
-        bar->setValue(bar->value() + cell.top() - inset);
-    else if (cell.bottom() + inset >= viewport()->height())
-        bar->setValue(bar->value() +
-                      std::min(cell.top() - inset, cell.bottom() + 1 + inset - viewport()->height()));
+    if (const int by = GridGeometry::scrollToShow(cellRect(index), viewport()->height()))
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + by);
 }
 
-int FontGridView::cardFrom(int index, int step) const
+GridNavigation FontGridView::navigation() const
 {
-    for (const int count = m_model->rowCount(); index >= 0 && index < count; index += step) {
-        if (hasCard(index))
-            return index;
-    }
-    return -1;
+    return GridNavigation(m_model->rowCount(), m_layout.columns,
+                          [this](int index) { return hasCard(index); });
 }
 
 int FontGridView::rowsPerPage() const
 {
-    const double rowPitch = m_layout.cellHeight + spacing;
-    return rowPitch > 0 ? std::max(1, int(viewport()->height() / rowPitch)) : 1;
+    return GridGeometry::rowsPerPage(m_layout, viewport()->height());
 }
 
 void FontGridView::keyPressEvent(QKeyEvent* event)
 {
-    const int count = m_model->rowCount();
-    const int columns = std::max(1, m_layout.columns);
     const int from = m_current;
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    int target = -2; // -2: not a moving key
     switch (event->key()) {
-    case Qt::Key_Left:
-        target = from < 0 ? cardFrom(0, 1) : cardFrom(from - 1, -1);
-        break;
-    case Qt::Key_Right:
-        target = from < 0 ? cardFrom(0, 1) : cardFrom(from + 1, 1);
-        break;
-    case Qt::Key_Up:
-        target = from < 0 ? cardFrom(0, 1) : cardFrom(from - columns, -1);
-        break;
-    case Qt::Key_Down: {
-        if (from < 0 || from / columns == (count - 1) / columns) {
-            target = from < 0 ? cardFrom(0, 1) : from;
-            break;
-        }
-        // Below a card of the last full row may stand only a shorter row: step onto its last card.
-        const int below = std::min(from + columns, count - 1);
-        target = cardFrom(below, 1) >= 0 ? cardFrom(below, 1) : cardFrom(below, -1);
-        if (target < from)
-            target = from;
-        break;
-    }
-    case Qt::Key_PageUp:
-        target = cardFrom(std::max(0, from - rowsPerPage() * columns), 1);
-        break;
-    case Qt::Key_PageDown:
-        target = cardFrom(std::min(count - 1, std::max(0, from) + rowsPerPage() * columns), -1);
-        break;
-    case Qt::Key_Home:
-        target = cardFrom(0, 1);
-        break;
-    case Qt::Key_End:
-        target = cardFrom(count - 1, -1);
-        break;
     case Qt::Key_Space:
         if (plain && hasCard(from)) {
             toggleSelection(from);
@@ -795,11 +563,12 @@ void FontGridView::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
-    if (target == -2 || !plain)
+    const std::optional<int> target = navigation().target(event->key(), from, rowsPerPage());
+    if (!target || !plain)
         return QAbstractScrollArea::keyPressEvent(event);
-    if (target >= 0) {
-        setCurrentIndex(target);
-        scrollToIndex(target);
+    if (*target >= 0) {
+        setCurrentIndex(*target);
+        scrollToIndex(*target);
     }
     event->accept();
 }
@@ -824,10 +593,6 @@ void FontGridView::focusOutEvent(QFocusEvent* event)
 
 void FontGridView::notifyFocus()
 {
-    if (!QAccessible::isActive() || !hasFocus())
-        return;
-    const int child = int(visibleCards().indexOf(m_current));
-    QAccessibleEvent focus(this, QAccessible::Focus);
-    focus.setChild(child);
-    QAccessible::updateAccessibility(&focus);
+    if (hasFocus())
+        FontGridAccessible::notifyFocus(this);
 }

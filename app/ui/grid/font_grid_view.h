@@ -1,19 +1,21 @@
 #pragma once
 
 #include "card_drag_tracker.h"
+#include "card_layer_scheduler.h"
 #include "font_preview_card.h"
+#include "grid_cards.h"
+#include "grid_geometry.h"
+#include "grid_navigation.h"
 #include "models/preview_text_config.h"
 #include "text/text_layer_renderer.h"
 #include "text/text_style.h"
 
 #include <QAbstractScrollArea>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QRegion>
 #include <QSet>
 #include <QStringList>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -53,16 +55,14 @@ public:
         bool operator==(const Values&) const = default;
     };
 
-    struct Layout {
-        int columns = 1;
-        double cellWidth = 0;
-        double cellHeight = 0;
-        int contentHeight = 0;
-    };
-    static constexpr int spacing = 8;
-    static constexpr int inset = 8;
+    using Layout = GridGeometry::Layout;
+    static constexpr int spacing = GridGeometry::spacing;
+    static constexpr int inset = GridGeometry::inset;
     static Layout layoutFor(int viewportWidth, int count, double cardWidth, double aspectRatio,
-                            int rightInset, QSize imageSize = {});
+                            int rightInset, QSize imageSize = {})
+    {
+        return GridGeometry::layoutFor(viewportWidth, count, cardWidth, aspectRatio, rightInset, imageSize);
+    }
 
     explicit FontGridView(QWidget* parent = nullptr);
     ~FontGridView() override;
@@ -99,13 +99,13 @@ public:
     // Visible entries that have a card, in order: what a screen reader lists.
     QList<int> visibleCards() const;
     // The card of entry i as it is painted.
-    FontPreviewCard card(int index) const;
+    FontPreviewCard card(int index) const { return cards().card(index); }
     // Whether every visible card's sample texts are drawn, so the next paint shows them finished; while a
     // resize is under way (setWidthToCome), drawn for the width to come.
     bool layersReady() const;
     // Whether, besides, nothing for the visible cards' texts is still on its way: no text on a worker, no
     // layer waiting to be shown and no paint of one to come. What a look at the screen waits for.
-    bool layersShown() const;
+    bool layersShown() const { return m_scheduler->isSettled() && layersReady(); }
 
     // The card that keys act on, -1 while there is none. It follows its family across new lists.
     int currentIndex() const { return m_current; }
@@ -151,26 +151,20 @@ private:
     void followCurrent();
     // The pixels these texts cover on the visible cards.
     QRegion textAreas(const QList<int>& texts) const;
-    // Every visible cell that holds a card, top to bottom, with its card built from pictureProps(): for
-    // what depends on the pictures and texts alone.
+    // Every visible cell that holds a card, top to bottom, with its card built without the header's marks
+    // (GridCards::pictureProps): for what depends on the pictures and texts alone.
     void forEachVisiblePicture(
         const std::function<void(int index, const QRect& cell, const FontPreviewCard& card)>& visit) const;
     void rowsChanged(int first, int last, const QList<int>& roles);
-    // What entry i's picture and texts are drawn from; the header's marks are left out (looking up the
-    // characters from another font costs the most in building a card, and no text depends on it).
-    FontPreviewCard::Props pictureProps(int index) const;
+    GridCards cards() const;
     QRect cellRect(int index, const Layout& layout) const;
     QList<int> visibleIndexes(const Layout& layout) const;
     Layout layoutAt(int viewportWidth) const;
     // The layout the texts are drawn for: the present one, or the one a resize under way ends at.
     Layout settledLayout() const;
-    // The texts of entry i's card laid out so, if it has a card and its face is prepared.
-    void appendTexts(QList<TextLayerRenderer::Request>& requests, int index, const Layout& layout,
-                     qreal ratio) const;
     void reportVisibleFamilies();
     int indexAt(QPoint viewportPoint) const;
-    // The nearest entry with a card from index on, stepping by step; -1 when there is none.
-    int cardFrom(int index, int step) const;
+    GridNavigation navigation() const;
     int rowsPerPage() const;
     // Where the focus ring around entry i's card is stroked; empty when it has no card.
     QRectF focusRing(int index) const;
@@ -178,11 +172,9 @@ private:
     QRegion focusRingArea(int index) const;
     void paintFocusRing(QPainter& painter, const QRegion& painted) const;
     void notifyFocus();
-    // Asks for the layers of the visible cards, then of those around them, once the event loop is back.
-    void scheduleLayerRequests();
-    void requestLayers();
-    void layersArrived(const QStringList& families);
-    void showArrivedLayers();
+    // The layers of the visible cards, then of those around them.
+    CardLayerScheduler::Requests layerRequests();
+    void showArrivedLayers(const QSet<QString>& families);
 
     FontListModel* m_ownModel;
     FontListModel* m_model = nullptr;
@@ -194,14 +186,8 @@ private:
     QString m_currentFamily;
     // Draws the cards' text layers off the UI thread.
     std::unique_ptr<TextLayerRenderer> m_layers;
-    bool m_layerRequestPending = false;
-    // Layers finished since the cards last showed them: a burst of them is shown once a frame, not once
-    // each, so the paints leave the processor to the text workers.
-    QSet<QString> m_arrivedFamilies;
-    QTimer* m_arrivalTimer;
-    QElapsedTimer m_sincePaint;
-    // Arrived layers were shown by an update that is not painted yet.
-    bool m_arrivedPaintPending = false;
+    // When the cards' layers are asked for and when those that arrive are shown.
+    std::unique_ptr<CardLayerScheduler> m_scheduler;
     qreal m_requestedRatio = 0;
     int m_widthToCome = 0;
     // Text layers and card pictures shared by every card, so a frame that changes nothing only copies

@@ -52,6 +52,8 @@ QHash<int, QByteArray> FontListModel::roleNames() const
 void FontListModel::setList(const QStringList& families, const QSet<QString>& selected, bool isCompareMode)
 {
     if (families != m_families) {
+        if (selected == m_selected && isCompareMode == m_isCompareMode && changeInPlace(families))
+            return;
         beginResetModel();
         m_families = families;
         m_rows.clear();
@@ -73,6 +75,82 @@ void FontListModel::setList(const QStringList& families, const QSet<QString>& se
         reportDifference(before, m_selected,
                          m_isCompareMode ? QList<int>{SelectedRole, HasCardRole} : QList<int>{SelectedRole});
     }
+}
+
+bool FontListModel::changeInPlace(const QStringList& families)
+{
+    // Cards added and removed a few at a time (fonts installed or removed while the window shows them) go in
+    // and out as rows: the view keeps its place and every other card its picture. A first list, a new order
+    // or a list that changes all over (a search) is a new list.
+    constexpr int maxRuns = 16;
+    if (m_families.isEmpty() || families.isEmpty())
+        return false;
+    const QSet<QString> wanted(families.cbegin(), families.cend());
+    if (wanted.size() != families.size())
+        return false;
+    // Both lists woven into one, a removed family ahead of one added in the same place, so a current card
+    // that goes leaves the focus where it was, as after a new list. The families both hold must keep their
+    // order.
+    struct Run {
+        int first;
+        int count;
+    };
+    QList<Run> added;
+    QList<Run> removed;
+    const auto extend = [](QList<Run>& runs, int row) {
+        if (!runs.isEmpty() && runs.last().first + runs.last().count == row)
+            ++runs.last().count;
+        else
+            runs.append({row, 1});
+    };
+    int woven = 0;
+    for (qsizetype i = 0, j = 0; i < m_families.size() || j < families.size(); ++woven) {
+        if (i < m_families.size() && !wanted.contains(m_families[i])) {
+            extend(removed, woven);
+            ++i;
+        } else if (j < families.size() && !m_rows.contains(families[j])) {
+            extend(added, woven);
+            ++j;
+        } else if (i < m_families.size() && j < families.size() && m_families[i] == families[j]) {
+            ++i, ++j;
+        } else {
+            return false;
+        }
+        if (added.size() + removed.size() > maxRuns)
+            return false;
+    }
+    const auto renumberFrom = [this](int first) {
+        for (int row = first; row < m_families.size(); ++row)
+            m_rows.insert(m_families[row], row);
+    };
+    // The woven list is made first, by insertions from the top, then the removed families leave it from the
+    // bottom, so each run's rows are where they were counted.
+    QStringList weave;
+    weave.reserve(woven);
+    for (qsizetype i = 0, j = 0; i < m_families.size() || j < families.size();) {
+        if (i < m_families.size() && !wanted.contains(m_families[i]))
+            weave.append(m_families[i++]);
+        else if (j < families.size() && !m_rows.contains(families[j]))
+            weave.append(families[j++]);
+        else
+            weave.append(m_families[i++]), ++j;
+    }
+    for (const Run& run : std::as_const(added)) {
+        beginInsertRows({}, run.first, run.first + run.count - 1);
+        for (int row = run.first; row < run.first + run.count; ++row)
+            m_families.insert(row, weave[row]);
+        renumberFrom(run.first);
+        endInsertRows();
+    }
+    for (auto run = removed.crbegin(); run != removed.crend(); ++run) {
+        beginRemoveRows({}, run->first, run->first + run->count - 1);
+        for (int row = run->first; row < run->first + run->count; ++row)
+            m_rows.remove(m_families[row]);
+        m_families.remove(run->first, run->count);
+        renumberFrom(run->first);
+        endRemoveRows();
+    }
+    return true;
 }
 
 std::optional<TextStyle> FontListModel::style(int row) const

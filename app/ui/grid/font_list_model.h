@@ -37,7 +37,9 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     // A new list resets the model with the selection and mode already applied, so a view following its
-    // current card sees one change; with the same list only the rows whose tick or card changed report.
+    // current card sees one change; with the same list only the rows whose tick or card changed report. A
+    // list that only gains or loses a few families, the others in the same order, inserts and removes those
+    // rows instead.
     void setList(const QStringList& families, const QSet<QString>& selected, bool isCompareMode);
     // Rows whose style appeared, changed or went away report StyleRole.
     void setStyles(const QHash<QString, TextStyle>& styles);
@@ -74,6 +76,9 @@ public:
     }
 
 private:
+    // Turns the list into families by removing and inserting a few runs of rows; false, with nothing
+    // changed, when it takes more than that.
+    bool changeInPlace(const QStringList& families);
     // Reports the role for the listed rows of the families that are in one set and not the other.
     void reportDifference(const QSet<QString>& before, const QSet<QString>& after, QList<int> roles);
     // Reports StyleRole for the rows, given in order, a run of neighbours at a time.

@@ -3,6 +3,7 @@
 #include "card_render_cache.h"
 #include "device_pixel_image.h"
 #include "l10n/app_localizations.h"
+#include "preview_text_params.h"
 #include "ui/app_theme.h"
 
 #include <QApplication>
@@ -26,12 +27,12 @@ int FontPreviewCard::heightForWidth(int width) const
 
 QRect FontPreviewCard::checkBoxRect(const QRect& cell) const
 {
-    return QRect(cell.left(), cell.top(), headerHeight, headerHeight);
+    return CardGeometry::checkBoxRect(cell);
 }
 
 QRect FontPreviewCard::favoriteRect(const QRect& cell) const
 {
-    return QRect(cell.left() + cell.width() - headerHeight, cell.top(), headerHeight, headerHeight);
+    return CardGeometry::favoriteRect(cell);
 }
 
 namespace {
@@ -43,32 +44,6 @@ QFont notInstalledFont()
     return font;
 }
 
-} // namespace
-
-QRect FontPreviewCard::notInstalledRect(const QRect& cell) const
-{
-    if (!m_props.isNotInstalled)
-        return {};
-    const int width =
-        QFontMetrics(notInstalledFont()).horizontalAdvance(AppLocalizations::current().notInstalled()) + 12;
-    // Left of the mark for characters from another font, or of the heart when there is none.
-    const QRect mark = foreignMarkRect(cell);
-    const int anchor = mark.isEmpty() ? favoriteRect(cell).left() : mark.left();
-    const int left = qMax(checkBoxRect(cell).right() + 1, anchor - nameGap - width);
-    return QRect(left, cell.top() + 4, qMax(0, anchor - nameGap - left), headerHeight - 8);
-}
-
-QRect FontPreviewCard::nameRect(const QRect& cell) const
-{
-    const int left = checkBoxRect(cell).right() + 1 + nameGap;
-    const QRect mark = foreignMarkRect(cell);
-    const int right = m_props.isNotInstalled ? notInstalledRect(cell).left() - nameGap
-                      : mark.isEmpty()       ? favoriteRect(cell).left()
-                                             : mark.left() - nameGap;
-    return QRect(left, cell.top(), qMax(0, right - left), headerHeight);
-}
-
-namespace {
 QFont foreignMarkFont()
 {
     QFont font = QApplication::font();
@@ -78,7 +53,39 @@ QFont foreignMarkFont()
 }
 constexpr int foreignMarkIcon = 10;
 constexpr int foreignMarkPadding = 6;
+
 } // namespace
+
+int FontPreviewCard::foreignMarkWidth() const
+{
+    if (m_props.foreignCharacters.isEmpty())
+        return 0;
+    // Every rectangle of the header is placed from it, several times a paint.
+    if (m_foreignMarkWidth < 0)
+        m_foreignMarkWidth = foreignMarkPadding * 2 + foreignMarkIcon + 3 +
+                             QFontMetrics(foreignMarkFont()).horizontalAdvance(foreignCount());
+    return m_foreignMarkWidth;
+}
+
+CardGeometry::Marks FontPreviewCard::marks() const
+{
+    const int notInstalled =
+        m_props.isNotInstalled
+            ? QFontMetrics(notInstalledFont()).horizontalAdvance(AppLocalizations::current().notInstalled()) +
+                  12
+            : 0;
+    return {foreignMarkWidth(), notInstalled};
+}
+
+QRect FontPreviewCard::notInstalledRect(const QRect& cell) const
+{
+    return CardGeometry::notInstalledRect(cell, marks());
+}
+
+QRect FontPreviewCard::nameRect(const QRect& cell) const
+{
+    return CardGeometry::nameRect(cell, marks());
+}
 
 QString FontPreviewCard::foreignCount() const
 {
@@ -87,18 +94,7 @@ QString FontPreviewCard::foreignCount() const
 
 QRect FontPreviewCard::foreignMarkRect(const QRect& cell) const
 {
-    if (m_props.foreignCharacters.isEmpty())
-        return {};
-    // Every rectangle of the header is placed from it, several times a paint.
-    if (m_foreignMarkWidth < 0)
-        m_foreignMarkWidth = foreignMarkPadding * 2 + foreignMarkIcon + 3 +
-                             QFontMetrics(foreignMarkFont()).horizontalAdvance(foreignCount());
-    const int width = m_foreignMarkWidth;
-    const int height = 18;
-    // The name keeps at least as much room as the mark takes.
-    if (width * 2 > favoriteRect(cell).left() - checkBoxRect(cell).right())
-        return {};
-    return QRect(favoriteRect(cell).left() - width, cell.top() + (headerHeight - height) / 2, width, height);
+    return CardGeometry::foreignMarkRect(cell, {foreignMarkWidth(), 0});
 }
 
 QString FontPreviewCard::foreignCharactersText() const
@@ -110,46 +106,33 @@ QString FontPreviewCard::foreignCharactersText() const
            m_props.foreignCharacters;
 }
 
+QString FontPreviewCard::toolTipAt(QPointF point, const QRect& cell) const
+{
+    return foreignMarkRect(cell).contains(point.toPoint()) ? foreignCharactersText() : QString();
+}
+
+QSize FontPreviewCard::imageSize() const
+{
+    return m_props.backgroundSize.isEmpty() ? m_props.background.size() : m_props.backgroundSize;
+}
+
 QRect FontPreviewCard::pictureRect(const QRect& cell) const
 {
-    const int width = qMax(0, cell.width());
-    const QSize image = m_props.backgroundSize.isEmpty() ? m_props.background.size() : m_props.backgroundSize;
-    // A missing or undecodable image leaves a white area twice as wide as high.
-    // A sliver of an image, one pixel wide and thousands high, must not overflow the height.
-    constexpr double maxHeight = 1 << 24;
-    const int height =
-        image.isEmpty() ? qRound(width / 2.0)
-                        : int(std::lround(qMin(maxHeight, double(width) * image.height() / image.width())));
-    return QRect(cell.left(), cell.top() + headerHeight + pictureGap, width, height);
+    return CardGeometry::pictureRect(cell, imageSize());
 }
 
 OutlinedText::Params FontPreviewCard::textParams(int index, QSizeF pictureSize, qreal devicePixelRatio) const
 {
-    const PreviewTextConfig& text = m_props.previewTexts.at(index);
-    const TextTypography& typography = text.typography();
-    OutlinedText::Params params{m_props.textStyle.value_or(TextStyle()),
-                                text.text(),
-                                m_props.cardWidth * text.fontSizeRatio(),
-                                text.fontWeight(),
-                                text.fontColor(),
-                                text.outlineWidth(),
-                                text.outlineColor(),
-                                pictureSize,
-                                Qt::AlignHCenter,
-                                devicePixelRatio,
-                                {typography.letterSpacing / 1000.0, typography.lineHeight,
-                                 typography.featureSettings(), typography.vertical}};
-    params.coordinates = m_props.coordinates;
+    OutlinedText::Params params =
+        PreviewTextParams::forText(m_props.previewTexts.at(index), m_props.textStyle.value_or(TextStyle()),
+                                   m_props.cardWidth, pictureSize, devicePixelRatio, m_props.coordinates);
     params.palette = m_props.palette;
     return params;
 }
 
 QRectF FontPreviewCard::placeBlock(int index, const QRect& picture, QSizeF block) const
 {
-    const QPointF position = m_props.previewTexts.at(index).position();
-    return QRectF(QPointF(picture.left() + position.x() * (picture.width() - block.width()),
-                          picture.top() + position.y() * (picture.height() - block.height())),
-                  block);
+    return CardGeometry::placeBlock(m_props.previewTexts.at(index).position(), picture, block);
 }
 
 QRectF FontPreviewCard::textRect(int index, const QRect& cell, CardRenderCache& cache,
@@ -209,7 +192,7 @@ void FontPreviewCard::paint(QPainter& painter, const QRect& cell, CardRenderCach
 
 QRect FontPreviewCard::headerRect(const QRect& cell)
 {
-    return QRect(cell.left(), cell.top(), cell.width(), headerHeight);
+    return CardGeometry::headerRect(cell);
 }
 
 FontPreviewCard::Hit FontPreviewCard::hitTest(QPointF point, const QRect& cell, CardRenderCache& cache,
@@ -217,17 +200,18 @@ FontPreviewCard::Hit FontPreviewCard::hitTest(QPointF point, const QRect& cell, 
 {
     if (isEmpty())
         return {};
-    if (QRectF(checkBoxRect(cell)).contains(point))
-        return {Part::checkBox, -1};
-    if (QRectF(favoriteRect(cell)).contains(point))
-        return {Part::favoriteButton, -1};
-    if (!QRectF(pictureRect(cell)).contains(point))
-        return {};
-    for (int i = int(m_props.previewTexts.size()) - 1; i >= 0; --i) {
-        if (textRect(i, cell, cache, devicePixelRatio).contains(point))
-            return {Part::text, i};
-    }
-    return {};
+    return CardGeometry::hitTest(point, cell, imageSize(), int(m_props.previewTexts.size()),
+                                 [&](int index) { return textRect(index, cell, cache, devicePixelRatio); });
+}
+
+void FontPreviewCard::paintFocusRing(QPainter& painter, const QRectF& ring)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(AppTheme::primary(), 3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(ring, cornerRadius + 3, cornerRadius + 3);
+    painter.restore();
 }
 
 QPainterPath FontPreviewCard::heartPath(qreal size)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "card_geometry.h"
 #include "models/preview_text_config.h"
 #include "text/outlined_text.h"
 #include "text/text_style.h"
@@ -49,18 +50,14 @@ public:
         QSize backgroundSize;
     };
 
-    enum class Part { none, checkBox, favoriteButton, text };
-    struct Hit {
-        Part part = Part::none;
-        // The text's index in previewTexts when part is text, else -1.
-        int textIndex = -1;
-        bool operator==(const Hit&) const = default;
-    };
+    using Part = CardGeometry::Part;
+    // The text's index is one in previewTexts.
+    using Hit = CardGeometry::Hit;
 
-    static constexpr int headerHeight = 26;
-    static constexpr int pictureGap = 4;
+    static constexpr int headerHeight = CardGeometry::headerHeight;
+    static constexpr int pictureGap = CardGeometry::pictureGap;
     static constexpr int checkBoxSize = 18;
-    static constexpr int nameGap = 4;
+    static constexpr int nameGap = CardGeometry::nameGap;
     static constexpr int favoriteIconSize = 20;
     static constexpr qreal cornerRadius = 12;
     static constexpr QRgb favoriteColor = 0xFFF44336;
@@ -82,6 +79,8 @@ public:
     // "3 characters from another font: あいう", for the mark's tooltip and the card's description; empty
     // when the file has every character.
     QString foreignCharactersText() const;
+    // What a tooltip at the point says: the characters from another font over their mark, else nothing.
+    QString toolTipAt(QPointF point, const QRect& cell) const;
     // The "not installed" label between the name and the heart; empty for an installed family.
     QRect notInstalledRect(const QRect& cell) const;
     QRect pictureRect(const QRect& cell) const;
@@ -107,10 +106,18 @@ public:
     // The part under the point; where texts overlap the later one is on top and wins.
     Hit hitTest(QPointF point, const QRect& cell, CardRenderCache& cache, qreal devicePixelRatio = 1) const;
 
+    // The ring around a card that has the keyboard's focus, stroked along the ring's rectangle.
+    static void paintFocusRing(QPainter& painter, const QRectF& ring);
+
     // The hearts, filled and outlined, in a square of the icon size at the origin.
     static QPainterPath heartPath(qreal size);
 
 private:
+    // The background's size as the picture takes its shape from it.
+    QSize imageSize() const;
+    // The header's marks as the interface's font sets them.
+    CardGeometry::Marks marks() const;
+    int foreignMarkWidth() const;
     QRectF placeBlock(int index, const QRect& picture, QSizeF block) const;
     // The layer the text shows in a picture area: its own, else its slot's previous one, else null.
     std::shared_ptr<const OutlinedText::Layer>

@@ -1,14 +1,16 @@
 #include "font_preview_page.h"
 
-#include "card_exporter.h"
-#include "card_menu.h"
 #include "core/background_image_loader.h"
 #include "core/opened_fonts.h"
-#include "font_details_opener.h"
-#include "font_install_action.h"
 #include "l10n/app_localizations.h"
+#include "text/text_limit.h"
+#include "ui/actions/card_menu.h"
+#include "ui/actions/font_details_opener.h"
+#include "ui/actions/font_install_action.h"
 #include "ui/app_theme.h"
+#include "ui/dialogs/file_pickers.h"
 #include "ui/drop/drag_drop_target.h"
+#include "ui/export/card_exporter.h"
 #include "ui/filter/font_filter_bar.h"
 #include "ui/grid/font_grid_view.h"
 #include "ui/grid/font_list_model.h"
@@ -42,7 +44,8 @@ constexpr int titleBarHeight = 56;
 
 FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies, QWidget* parent)
     : QWidget(parent), m_state(new FontPreviewPageState(std::move(dependencies), this)),
-      m_panelAnimation(new QPropertyAnimation(this, "settingsPanelProgress", this))
+      m_panelAnimation(new QPropertyAnimation(this, "settingsPanelProgress", this)),
+      m_filePickers(new FilePickers(*m_state, this))
 {
     // The standard ease-in-out cubic, applied to the progress so a reversal midway carries on smoothly.
     m_panelCurve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
@@ -74,7 +77,9 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
 
     m_messageBar = new MessageBar(this);
     connect(m_state, &FontPreviewPageState::message, m_messageBar, &MessageBar::showMessage);
+    connect(m_filePickers, &FilePickers::message, m_messageBar, &MessageBar::showMessage);
     connect(m_state, &FontPreviewPageState::changed, this, &FontPreviewPage::render);
+    connect(m_state, &FontPreviewPageState::fontFilesChanged, m_grid, &FontGridView::clearFontCaches);
     // The state hears of the size first; the grid then takes the decoded pixels.
     connect(m_state->imageLoader(), &BackgroundImageLoader::imageReady, this, &FontPreviewPage::updateGrid);
     auto* find = new QShortcut(QKeySequence::Find, this);
@@ -123,10 +128,9 @@ void FontPreviewPage::reloadOnFontChanges(const QStringList& folders, int settle
     auto* watcher = new FontChangeWatcher(folders, this, settleMs);
     m_fontWatcher = watcher;
     watcher->watchFiles(m_state->failedFontFiles());
-    connect(watcher, &FontChangeWatcher::fontsChanged, this, [this] {
-        m_grid->clearFontCaches();
-        m_state->initializeFonts();
-    });
+    // The list on screen stays while the new one is read, and a list that comes back the same changes
+    // nothing; only pictures drawn from files that changed are made again.
+    connect(watcher, &FontChangeWatcher::fontsChanged, m_state, &FontPreviewPageState::refreshFonts);
 }
 
 QWidget* FontPreviewPage::buildTitleBar()
@@ -166,10 +170,10 @@ QWidget* FontPreviewPage::buildTitleBar()
     // A click asks for files; the arrow beside offers a folder, read with its subfolders.
     m_openFonts->setPopupMode(QToolButton::MenuButtonPopup);
     auto* openMenu = new QMenu(m_openFonts);
-    openMenu->addAction(l10n.openFonts(), this, [this] { m_state->pickFonts(this); });
-    openMenu->addAction(l10n.openFontFolder(), this, [this] { m_state->pickFontFolder(this); });
+    openMenu->addAction(l10n.openFonts(), this, [this] { m_filePickers->pickFonts(); });
+    openMenu->addAction(l10n.openFontFolder(), this, [this] { m_filePickers->pickFontFolder(); });
     m_openFonts->setMenu(openMenu);
-    connect(m_openFonts, &QToolButton::clicked, this, [this] { m_state->pickFonts(this); });
+    connect(m_openFonts, &QToolButton::clicked, this, [this] { m_filePickers->pickFonts(); });
     layout->addWidget(m_openFonts);
 
     auto* reload = new QToolButton(bar);
@@ -242,8 +246,7 @@ QWidget* FontPreviewPage::buildBody()
     row->addWidget(m_sidePlace);
     using State = FontPreviewPageState;
     connect(m_settingsPanel, &SettingsPanel::closeRequested, m_state, &State::toggleSettingsPanel);
-    connect(m_settingsPanel, &SettingsPanel::selectImageRequested, m_state,
-            [this] { m_state->pickImage(this); });
+    connect(m_settingsPanel, &SettingsPanel::selectImageRequested, m_filePickers, &FilePickers::pickImage);
     connect(m_settingsPanel, &SettingsPanel::deleteImageRequested, m_state, &State::clearImageAndResetTexts);
     connect(m_settingsPanel, &SettingsPanel::cardSizeChanged, m_state, &State::setCardSize);
     connect(m_settingsPanel, &SettingsPanel::resetTextsRequested, m_state, &State::resetPreviewTexts);
@@ -371,7 +374,8 @@ void FontPreviewPage::updatePanel()
 void FontPreviewPage::updateSettingsPanel()
 {
     m_settingsPanel->setValues({m_state->previewTexts(), !m_state->backgroundImage().isNone(),
-                                m_state->cardSize(), m_state->includesFontCollections()});
+                                m_state->cardSize(), m_state->includesFontCollections(),
+                                TextLimit::maxLength});
 }
 
 void FontPreviewPage::updateFilterBar()

@@ -12,6 +12,7 @@ class CardExporter;
 class CardMenu;
 class CardSizeBar;
 class DragDropTarget;
+class FilePickers;
 class FontDetailsOpener;
 class FontInstallAction;
 class FontFilterBar;
@@ -49,6 +50,7 @@ public:
     FontDetailsOpener* detailsOpener() const { return m_detailsOpener; }
     CardExporter* cardExporter() const { return m_cardExporter; }
     FontInstallAction* installAction() const { return m_installAction; }
+    FilePickers* filePickers() const { return m_filePickers; }
     QToolButton* openFontsButton() const { return m_openFonts; }
     QToolButton* closeOpenedFontsButton() const { return m_closeOpened; }
     BackgroundImageLoader* imageLoader() const { return m_state->imageLoader(); }
@@ -85,6 +87,7 @@ private:
 
     FontPreviewPageState* m_state;
     QPropertyAnimation* m_panelAnimation;
+    FilePickers* m_filePickers;
     QEasingCurve m_panelCurve{QEasingCurve::BezierSpline};
     double m_panelProgress = 0.0;
     FontFilterBar* m_filterBar = nullptr;

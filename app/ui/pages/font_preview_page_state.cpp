@@ -4,19 +4,18 @@
 #include "base/when_ready.h"
 #include "core/background_image_loader.h"
 #include "core/favorites_manager.h"
-#include "core/file_open_dialog.h"
 #include "core/font_collection.h"
 #include "core/opened_fonts.h"
-#include "core/platform_services.h"
 #include "core/style_reach.h"
 #include "core/text_coverage.h"
 #include "l10n/app_localizations.h"
 #include "text/font_face_loader.h"
+#include "text/text_limit.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
 
@@ -24,6 +23,20 @@ namespace {
 constexpr int maxPreviewTexts = 3;
 // A drag or a run of keystrokes is written once, this long after it settles.
 constexpr int saveDelayMs = 500;
+
+using FileStamps = QHash<QString, StylePreparationQueue::FileStamp>;
+
+// Off the UI thread: a stat of every listed file.
+QFuture<FileStamps> readFileStamps(const QHash<QString, QString>& files)
+{
+    return QtConcurrent::run([files] {
+        FileStamps stamps;
+        stamps.reserve(files.size());
+        for (const QString& path : files)
+            stamps.insert(path, StylePreparationQueue::FileStamp::of(path));
+        return stamps;
+    });
+}
 } // namespace
 
 FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* parent)
@@ -55,8 +68,10 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
     connect(m_openedFonts, &OpenedFonts::changed, this, &FontPreviewPageState::applyOpenedFonts);
     connect(m_openedFonts, &OpenedFonts::opened, this, &FontPreviewPageState::reportOpened);
     connect(m_openedFonts, &OpenedFonts::readingFinished, this, [this] {
-        if (std::exchange(m_listAwaitsOpened, false))
+        if (std::exchange(m_listAwaitsOpened, false)) {
             applyLoadedList(m_installedFonts);
+            noteFileStamps();
+        }
     });
 
     m_saveTimer = new QTimer(this);
@@ -158,6 +173,10 @@ SavedWorkspace FontPreviewPageState::savedWorkspace() const
             m_defaultImagePending ? SavedWorkspace::Image::defaultImage : SavedWorkspace::Image::none;
         break;
     }
+    if (!m_lostImagePath.isEmpty()) {
+        saved.image = SavedWorkspace::Image::file;
+        saved.imagePath = m_lostImagePath;
+    }
     saved.cardSize = m_cardSize;
     saved.sortType = m_sortType;
     saved.category = m_selectedCategory;
@@ -181,6 +200,11 @@ void FontPreviewPageState::restoreWorkspace()
     m_previewTexts = saved.texts.isEmpty()
                          ? PreviewTextConfig::initialTexts(l10n.helloWorld(), l10n.sampleText())
                          : saved.texts;
+    // Whatever store gave them, no wording outgrows what the settings field can lay out at once.
+    for (PreviewTextConfig& text : m_previewTexts) {
+        if (text.text().size() > TextLimit::maxLength)
+            text = text.copyWith({.text = TextLimit::capped(text.text())});
+    }
     m_cardSize = saved.cardSize;
     m_sortType = saved.sortType;
     m_selectedCategory = saved.category;
@@ -198,6 +222,7 @@ void FontPreviewPageState::restoreWorkspace()
             qCWarning(lcWorkspace).noquote() << "The last background image is gone:" << saved.imagePath;
             emit message(l10n.lastImageNotFound());
             m_defaultImagePending = true;
+            m_lostImagePath = saved.imagePath;
         }
     }
     m_savedWorkspace = savedWorkspace();
@@ -209,11 +234,11 @@ void FontPreviewPageState::showDefaultImage()
     if (!asset.open(QIODevice::ReadOnly)) {
         qCWarning(lcImages).noquote() << "Default image not available:" << asset.errorString();
         if (!m_backgroundImage.isNone())
-            setBackgroundImage(BackgroundImage());
+            showImage(BackgroundImage());
         m_defaultImagePending = true;
         return;
     }
-    setBackgroundImage(BackgroundImage::fromBytes(asset.readAll()));
+    showImage(BackgroundImage::fromBytes(asset.readAll()));
 }
 
 void FontPreviewPageState::saveWorkspace()
@@ -248,6 +273,7 @@ void FontPreviewPageState::restoreDefaults()
     m_sortType = FontSortType::name;
     m_selectedCategory = FontCategory::all;
     m_isSettingsPanelOpen = true;
+    m_lostImagePath.clear();
     update(Texts | CardSizeAspect | Filters | Panel);
     showDefaultImage();
     if (listChanges)
@@ -259,10 +285,24 @@ void FontPreviewPageState::restoreDefaults()
 
 void FontPreviewPageState::initializeFonts()
 {
+    loadFonts(true);
+}
+
+void FontPreviewPageState::refreshFonts()
+{
+    // A load the user is waiting for is started again, still shown: it may have read the folders before
+    // the change.
+    loadFonts(m_isLoading);
+}
+
+void FontPreviewPageState::loadFonts(bool shown)
+{
     const quint64 generation = ++m_loadGeneration;
-    m_isLoading = true;
+    m_isLoading = shown;
+    m_isRefreshing = !shown;
     m_listAwaitsOpened = false;
-    update(Fonts);
+    if (shown)
+        update(Fonts);
     const std::optional<FontCategory> category =
         m_isCompareMode ? std::nullopt : std::optional<FontCategory>(m_selectedCategory);
     QFuture<FontList> future;
@@ -271,12 +311,13 @@ void FontPreviewPageState::initializeFonts()
         if (m_includeFontCollections)
             future = FontCollection::withFaces(future, category);
     } catch (const std::exception& error) {
+        m_isRefreshing = false;
         qCWarning(lcWorkspace).noquote() << "Error loading fonts:" << error.what();
         emit message(AppLocalizations::current().failedToLoadFonts());
         return;
     }
     // A load started later decides the list: results of a superseded load are dropped.
-    whenReady(this, future, [this, generation](QFuture<FontList> done) {
+    whenReady(this, future, [this, generation, shown](QFuture<FontList> done) {
         if (generation != m_loadGeneration)
             return;
         QString error;
@@ -284,12 +325,17 @@ void FontPreviewPageState::initializeFonts()
             if (done.resultCount() > 0 && m_openedFonts->isReading()) {
                 // Files given at start (or dropped meanwhile) join the list before it is shown: one first
                 // screen, rather than the installed one and its faces, then another.
+                m_isRefreshing = false;
                 m_installedFonts = done.result();
                 m_listAwaitsOpened = true;
                 return;
             }
-            if (done.resultCount() > 0)
-                return applyLoadedList(done.result());
+            if (done.resultCount() > 0 && !shown)
+                return applyRefreshedList(generation, done.result());
+            if (done.resultCount() > 0) {
+                applyLoadedList(done.result());
+                return noteFileStamps();
+            }
             done.waitForFinished(); // rethrows what the load failed with
             error = QStringLiteral("no result");
         } catch (const std::exception& failure) {
@@ -297,9 +343,66 @@ void FontPreviewPageState::initializeFonts()
         } catch (...) {
             error = QStringLiteral("unknown error");
         }
+        m_isRefreshing = false;
         qCWarning(lcWorkspace).noquote() << "Error loading fonts:" << error;
         emit message(AppLocalizations::current().failedToLoadFonts());
     });
+}
+
+void FontPreviewPageState::noteFileStamps()
+{
+    const quint64 generation = ++m_stampsGeneration;
+    m_fileStamps.reset();
+    m_stampsRead = readFileStamps(m_installedFonts.files);
+    whenReady(this, m_stampsRead, [this, generation](QFuture<FileStamps> done) {
+        if (generation == m_stampsGeneration)
+            m_fileStamps = done.result();
+    });
+}
+
+void FontPreviewPageState::applyRefreshedList(quint64 generation, FontList fonts)
+{
+    // The files of the list on screen are still being looked at: the comparison waits for them.
+    if (!m_fileStamps && m_stampsRead.isValid() && !m_stampsRead.isFinished()) {
+        const quint64 stampsGeneration = m_stampsGeneration;
+        whenReady(this, m_stampsRead,
+                  [this, generation, stampsGeneration, fonts = std::move(fonts)](QFuture<FileStamps> done) {
+                      if (generation != m_loadGeneration)
+                          return;
+                      if (!m_fileStamps && stampsGeneration == m_stampsGeneration)
+                          m_fileStamps = done.result();
+                      applyRefreshedList(generation, fonts);
+                  });
+        return;
+    }
+    const QHash<QString, QString> files = fonts.files;
+    whenReady(this, readFileStamps(files),
+              [this, generation, fonts = std::move(fonts)](QFuture<FileStamps> done) mutable {
+                  if (generation != m_loadGeneration)
+                      return;
+                  m_isRefreshing = false;
+                  const FileStamps stamps = done.result();
+                  // Families still listed whose file is another, or was replaced or rewritten on disk: their
+                  // faces are read again. Before the first stamps are known every file counts as changed.
+                  QStringList changed;
+                  for (auto it = fonts.files.cbegin(); it != fonts.files.cend(); ++it) {
+                      const auto was = m_fontFiles.constFind(it.key());
+                      if (was == m_fontFiles.cend())
+                          continue;
+                      if (*was != *it || !m_fileStamps || m_fileStamps->value(*it) != stamps.value(*it) ||
+                          m_fontFaces.value(it.key()) != fonts.faces.value(it.key()))
+                          changed.append(it.key());
+                  }
+                  ++m_stampsGeneration;
+                  m_fileStamps = stamps;
+                  for (const QString& family : std::as_const(changed))
+                      m_fontStyles.remove(family);
+                  if (!changed.isEmpty()) {
+                      qCDebug(lcFonts) << "Font files changed on disk:" << changed.size();
+                      emit fontFilesChanged();
+                  }
+                  applyLoadedList(std::move(fonts), changed.isEmpty());
+              });
 }
 
 QStringList FontPreviewPageState::failedFontFiles() const
@@ -334,7 +437,7 @@ void FontPreviewPageState::forgetChangedFailures(const QHash<QString, QString>& 
     });
 }
 
-void FontPreviewPageState::applyLoadedList(FontList fonts)
+void FontPreviewPageState::applyLoadedList(FontList fonts, bool quietWhenUnchanged)
 {
     m_installedFonts = fonts;
     fonts = m_openedFonts->mergedWith(std::move(fonts),
@@ -357,8 +460,13 @@ void FontPreviewPageState::applyLoadedList(FontList fonts)
     }
     list.removeIf([this](const QString& family) { return m_failedFonts.contains(family); });
     m_styleQueue->addFiles(fonts.files, fonts.faces);
+    const bool unchanged = quietWhenUnchanged && !m_isLoading && list == m_fonts &&
+                           fonts.files == m_fontFiles && fonts.faces == m_fontFaces;
     m_fontFiles = std::move(fonts.files);
     m_fontFaces = std::move(fonts.faces);
+    // Read again after a change on disk and found the same: the grid goes on as it was.
+    if (unchanged)
+        return;
 
     m_fonts = std::move(list);
     m_listed = QSet<QString>(m_fonts.cbegin(), m_fonts.cend());
@@ -611,7 +719,10 @@ void FontPreviewPageState::changeText(int index, const PreviewTextConfig::Change
 {
     if (index < 0 || index >= m_previewTexts.size())
         return;
-    const PreviewTextConfig changed = m_previewTexts[index].copyWith(changes);
+    PreviewTextConfig::Changes bounded = changes;
+    if (bounded.text)
+        bounded.text = TextLimit::capped(std::move(*bounded.text));
+    const PreviewTextConfig changed = m_previewTexts[index].copyWith(bounded);
     if (changed == m_previewTexts[index])
         return;
     m_previewTexts[index] = changed;
@@ -644,6 +755,12 @@ void FontPreviewPageState::resetPreviewTexts()
 // ---------------------------------------------------------------- background image
 
 void FontPreviewPageState::setBackgroundImage(const BackgroundImage& image)
+{
+    m_lostImagePath.clear();
+    showImage(image);
+}
+
+void FontPreviewPageState::showImage(const BackgroundImage& image)
 {
     m_defaultImagePending = false;
     if (!(image == m_restoredImage))
@@ -685,6 +802,9 @@ void FontPreviewPageState::setBackgroundImageSize(const BackgroundImage& image, 
     if (!m_restoredImage.isNone()) {
         m_restoredImage = BackgroundImage();
         if (!known) {
+            // Perhaps only for a moment (a copy being written): the workspace keeps pointing at it.
+            m_lostImagePath = image.path();
+            qCWarning(lcWorkspace).noquote() << "The last background image cannot be read:" << image.path();
             // The loader is still reporting: the default image follows once it is done.
             emit message(AppLocalizations::current().lastImageNotFound());
             QTimer::singleShot(0, this, [this, image] {
@@ -697,37 +817,6 @@ void FontPreviewPageState::setBackgroundImageSize(const BackgroundImage& image, 
         return;
     m_backgroundImageSize = known;
     update(Image);
-}
-
-QString FontPreviewPageState::imageNameFilter()
-{
-    // The label the user reads, then the patterns Qt matches (it takes the last parenthesised list).
-    return QStringLiteral("Images (*.jpeg,*.jpg,*.png) (*.jpeg *.jpg *.png)");
-}
-
-void FontPreviewPageState::pickImage(QWidget* dialogParent)
-{
-    QPointer<FontPreviewPageState> self(this);
-    auto done = [self](const FileOpenDialog::Result& result) {
-        if (!self)
-            return;
-        switch (result.outcome) {
-        case FileOpenDialog::Result::Outcome::picked:
-            self->setBackgroundImage(BackgroundImage::fromFile(result.path));
-            break;
-        case FileOpenDialog::Result::Outcome::failed:
-            qCWarning(lcImages).noquote() << "Error picking an image:" << result.error;
-            emit self->message(AppLocalizations::current().failedToLoadImage());
-            break;
-        case FileOpenDialog::Result::Outcome::cancelled:
-            break;
-        }
-    };
-    try {
-        PlatformServices::instance().fileOpenDialog().openFile(dialogParent, imageNameFilter(), done);
-    } catch (const std::exception& error) {
-        done({FileOpenDialog::Result::Outcome::failed, {}, QString::fromLocal8Bit(error.what())});
-    }
 }
 
 void FontPreviewPageState::clearImageAndResetTexts()
@@ -791,44 +880,21 @@ void FontPreviewPageState::applyOpenedFonts()
         applyLoadedList(m_installedFonts);
 }
 
-void FontPreviewPageState::reportOpened(int notFonts, int added)
+void FontPreviewPageState::reportOpened(int notFonts, const QStringList& unreadable, int added)
 {
     const AppLocalizations& l10n = AppLocalizations::current();
-    if (notFonts == 1)
+    // One message for what was opened together; files meant as fonts that fail matter most.
+    if (unreadable.size() == 1)
+        emit message(l10n.fontFileNotOpened().arg(QFileInfo(unreadable.first()).fileName()));
+    else if (unreadable.size() > 1)
+        emit message(l10n.fontFilesNotOpened().arg(QString::number(unreadable.size()),
+                                                   QFileInfo(unreadable.first()).fileName()));
+    else if (notFonts == 1)
         emit message(l10n.oneFileNotFont());
     else if (notFonts > 1)
         emit message(l10n.filesNotFonts().arg(notFonts));
     else if (added == 0 && m_openedFonts->isEmpty())
         emit message(l10n.noFontsFound());
-}
-
-void FontPreviewPageState::pickFonts(QWidget* dialogParent)
-{
-    QPointer<FontPreviewPageState> self(this);
-    auto done = [self](const FileOpenDialog::FilesResult& result) {
-        if (!self)
-            return;
-        if (result.outcome == FileOpenDialog::Result::Outcome::picked)
-            self->openFonts(result.paths);
-        else if (result.outcome == FileOpenDialog::Result::Outcome::failed)
-            qCWarning(lcFonts).noquote() << "Error picking fonts:" << result.error;
-    };
-    PlatformServices::instance().fileOpenDialog().openFiles(
-        dialogParent, QStringLiteral("Fonts (*.ttf *.otf *.ttc *.otc *.woff *.woff2)"), done);
-}
-
-void FontPreviewPageState::pickFontFolder(QWidget* dialogParent)
-{
-    QPointer<FontPreviewPageState> self(this);
-    auto done = [self](const FileOpenDialog::Result& result) {
-        if (!self)
-            return;
-        if (result.outcome == FileOpenDialog::Result::Outcome::picked)
-            self->openFonts({result.path});
-        else if (result.outcome == FileOpenDialog::Result::Outcome::failed)
-            qCWarning(lcFonts).noquote() << "Error picking a font folder:" << result.error;
-    };
-    PlatformServices::instance().fileOpenDialog().openFolder(dialogParent, done);
 }
 
 void FontPreviewPageState::setPalette(const QString& family, int palette)

@@ -27,7 +27,6 @@ class FavoritesManager;
 class TextCoverage;
 class OpenedFonts;
 class QTimer;
-class QWidget;
 
 // What the workspace loads its data through; tests put their own in.
 struct FontPreviewPageDependencies {
@@ -130,6 +129,12 @@ public:
     void initializeFonts();
     // The reload button: reads the font list again and tries every file that failed once more.
     void reloadFonts();
+    // The installed fonts changed on disk: reads the list again while the grid keeps showing the one it
+    // has. A list that comes back the same changes nothing; one that differs replaces it without the
+    // loading state, and families whose files were rewritten get their faces read again.
+    void refreshFonts();
+    // True while the list is being read again behind the one on screen.
+    bool isRefreshingFonts() const { return m_isRefreshing; }
     void toggleSettingsPanel();
     void setCardSize(CardSize size);
     void setTextPosition(int index, QPointF position);
@@ -141,16 +146,13 @@ public:
     void clearSelection();
     void setSearchText(const QString& text);
     void setCoversTextsOnly(bool on);
-    // Replaces the text at index with a copy carrying these changes.
+    // Replaces the text at index with a copy carrying these changes, its wording cut to what the cards draw.
     void changeText(int index, const PreviewTextConfig::Changes& changes);
     void addPreviewText();
     void removePreviewText(int index);
     void resetPreviewTexts();
     void clearImageAndResetTexts();
     void setBackgroundImage(const BackgroundImage& image);
-    // Asks for one image file through the platform's file-open dialog; a cancel changes nothing.
-    void pickImage(QWidget* dialogParent);
-    static QString imageNameFilter();
     // The pixel size of an image once its header is read, invalid when it cannot be read; ignored when
     // that image is no longer current. The image loader reports it here.
     void setBackgroundImageSize(const BackgroundImage& image, QSize size);
@@ -174,9 +176,6 @@ public:
     void openFonts(const QStringList& paths);
     // Dropped files that are not an image: opened as fonts.
     void fontsDropped(const QStringList& paths);
-    // Asks for font files, or for one folder, through the platform's dialog; a cancel changes nothing.
-    void pickFonts(QWidget* dialogParent);
-    void pickFontFolder(QWidget* dialogParent);
     void closeOpenedFonts();
     // Whether the faces of installed collections are listed, each as its own card.
     bool includesFontCollections() const { return m_includeFontCollections; }
@@ -191,12 +190,19 @@ signals:
     void changed(FontPreviewPageState::Aspects aspects);
     // A failure the user must see, for the message bar.
     void message(const QString& text);
+    // Files of listed families were replaced or rewritten on disk: what was drawn from them is stale.
+    void fontFilesChanged();
 
 private:
     void update(Aspects aspects);
-    void applyLoadedList(FontList fonts);
+    void loadFonts(bool shown);
+    // quietWhenUnchanged: a list equal to the one shown reports nothing.
+    void applyLoadedList(FontList fonts, bool quietWhenUnchanged = false);
+    void applyRefreshedList(quint64 generation, FontList fonts);
+    // Reads the installed files' sizes and times off the UI thread, for the next refresh to compare.
+    void noteFileStamps();
     void applyOpenedFonts();
-    void reportOpened(int notFonts, int added);
+    void reportOpened(int notFonts, const QStringList& unreadable, int added);
     void forgetChangedFailures(const QHash<QString, QString>& files);
     void updateFontStyles();
     void queueStylesNearView();
@@ -204,6 +210,8 @@ private:
     void refreshDisplayedFonts();
     void restoreWorkspace();
     void showDefaultImage();
+    // Shows the image without forgetting a last session's image that could not be shown.
+    void showImage(const BackgroundImage& image);
     void saveWorkspace();
     // The image loader is done with the current image: its size, or the news that it cannot be shown.
     void applyImageOutcome();
@@ -232,6 +240,11 @@ private:
     QHash<QString, QPair<QString, StylePreparationQueue::FileStamp>> m_failedFiles;
     QList<PreviewTextConfig> m_previewTexts;
     bool m_isLoading = true;
+    bool m_isRefreshing = false;
+    // The installed files' sizes and times, read after the list they belong to was shown.
+    std::optional<QHash<QString, StylePreparationQueue::FileStamp>> m_fileStamps;
+    QFuture<QHash<QString, StylePreparationQueue::FileStamp>> m_stampsRead;
+    quint64 m_stampsGeneration = 0;
     bool m_isSettingsPanelOpen = true;
     BackgroundImage m_backgroundImage;
     std::optional<QSize> m_backgroundImageSize;
@@ -253,6 +266,10 @@ private:
     bool m_defaultImagePending = false;
     // The file image the last start restored, until it is known to be readable.
     BackgroundImage m_restoredImage;
+    // The last session's image file that could not be shown at this start (gone for now, a copy still being
+    // written): the saved workspace keeps naming it, so the next start tries it again, until the user
+    // chooses another image.
+    QString m_lostImagePath;
     bool m_saveFailureShown = false;
     TextCoverage* m_coverage;
     bool m_coversTextsOnly = false;

@@ -234,7 +234,9 @@ void SettingsPanel::setValues(const Values& values)
 
 TextSettingsItem* SettingsPanel::createItem(int index)
 {
-    auto* item = new TextSettingsItem({.index = index, .config = m_values.texts.at(index)}, this);
+    auto* item = new TextSettingsItem(
+        {.index = index, .config = m_values.texts.at(index), .maxWordingLength = m_values.maxWordingLength},
+        this);
     item->setObjectName(QStringLiteral("textSettingsItem"));
     // The item's index is read when it reports: an item that follows its text to a new place reports
     // the new place.
@@ -284,7 +286,8 @@ void SettingsPanel::updateTexts(const QList<PreviewTextConfig>& shownTexts)
         next[i]->setValues({.index = int(i),
                             .config = m_values.texts.at(i),
                             .canDelete = count > 1,
-                            .hasBackgroundImage = m_values.hasBackgroundImage});
+                            .hasBackgroundImage = m_values.hasBackgroundImage,
+                            .maxWordingLength = m_values.maxWordingLength});
     }
     const bool arrangementChanged = next != m_items;
     m_items = next;

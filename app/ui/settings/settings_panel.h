@@ -7,6 +7,8 @@
 #include <QRgb>
 #include <QWidget>
 
+#include <limits>
+
 #include <optional>
 
 class QAbstractButton;
@@ -26,6 +28,8 @@ public:
         bool hasBackgroundImage = false;
         CardSize cardSize = CardSize::small;
         bool includeFontCollections = false;
+        // The longest wording a text's field takes, in UTF-16 units: what the cards draw.
+        qsizetype maxWordingLength = std::numeric_limits<qsizetype>::max();
 
         bool operator==(const Values&) const = default;
     };

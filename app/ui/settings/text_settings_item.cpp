@@ -5,6 +5,7 @@
 #include "ui/widgets/outlined_box.h"
 #include "ui/widgets/settings_style.h"
 #include "value_slider.h"
+#include "wording_field.h"
 
 #include "l10n/app_localizations.h"
 #include "ui/app_theme.h"
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextDocumentLayout>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QToolButton>
@@ -47,12 +47,13 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
 
     auto* fieldBox = new OutlinedBox(this, 4);
     fieldBox->setBorderColor(AppTheme::outline());
-    m_field = new QPlainTextEdit(fieldBox);
+    m_field = new WordingField(fieldBox);
     m_field->setObjectName(QStringLiteral("textField"));
     m_field->setFrameShape(QFrame::NoFrame);
     m_field->setTabChangesFocus(true);
     m_field->setPlaceholderText(l10n.enterPreviewText());
     connect(m_field, &QPlainTextEdit::textChanged, this, &TextSettingsItem::reportWording);
+    connect(m_field, &WordingField::cut, this, &TextSettingsItem::showCut);
     connect(m_field->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &TextSettingsItem::fitFieldHeight);
     m_deleteButton = new QToolButton(fieldBox);
@@ -66,6 +67,10 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
     fieldLayout->setContentsMargins(1, 1, 4, 1);
     fieldLayout->addWidget(m_field, 1);
     fieldLayout->addWidget(m_deleteButton, 0, Qt::AlignTop);
+
+    m_cutNotice = label({}, this, QStringLiteral("cutNotice"));
+    m_cutNotice->setWordWrap(true);
+    m_cutNotice->hide();
 
     m_fontSizeSlider = new ValueSlider(
         fontSizeSteps,
@@ -138,6 +143,7 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
     layout->addWidget(headingBox, 0, Qt::AlignLeft);
     layout->addSpacing(8);
     layout->addWidget(fieldBox);
+    layout->addWidget(m_cutNotice);
     layout->addSpacing(8);
     layout->addWidget(label(l10n.fontSizeLabel(), this));
     layout->addWidget(m_fontSizeSlider);
@@ -170,11 +176,17 @@ void TextSettingsItem::setValues(const Values& values)
     m_values = values;
     const PreviewTextConfig& config = values.config;
 
-    m_heading->setText(AppLocalizations::current().textLabel(values.index + 1));
-    m_wording = config.text();
+    const AppLocalizations& l10n = AppLocalizations::current();
+    m_heading->setText(l10n.textLabel(values.index + 1));
+    m_field->setMaxLength(values.maxWordingLength);
+    m_cutNotice->setText(l10n.textCut().arg(QLocale(l10n.language()).toString(values.maxWordingLength)));
+    // The owner keeps wordings within the limit; one that is not is cut rather than laid out whole.
+    m_wording = m_field->bounded(config.text());
     // Setting the wording moves the cursor to the start and clears the undo history.
-    if (m_field->toPlainText() != config.text())
-        m_field->setPlainText(config.text());
+    if (m_field->toPlainText() != m_wording) {
+        m_field->setPlainText(m_wording);
+        m_cutNotice->hide();
+    }
     m_deleteButton->setVisible(values.canDelete);
     m_field->setAccessibleName(m_heading->text());
 
@@ -201,6 +213,8 @@ void TextSettingsItem::reportWording()
     if (wording == m_wording)
         return;
     m_wording = wording;
+    if (wording.size() < m_field->maxLength())
+        m_cutNotice->hide();
     emit textChanged(wording);
 }
 
@@ -211,6 +225,11 @@ void TextSettingsItem::fitFieldHeight()
         std::clamp(int(m_field->document()->documentLayout()->documentSize().height()), 1, maximumFieldLines);
     const int margin = int(std::ceil(2 * m_field->document()->documentMargin()));
     m_field->setFixedHeight(lines * m_field->fontMetrics().lineSpacing() + margin + 2);
+}
+
+void TextSettingsItem::showCut()
+{
+    m_cutNotice->show();
 }
 
 int TextSettingsItem::fontSizeStep(double ratio)

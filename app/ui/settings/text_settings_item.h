@@ -5,15 +5,16 @@
 #include <QRgb>
 #include <QWidget>
 
+#include <limits>
 #include <optional>
 
 class ColorPickerButton;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class TypographySettings;
 class ValueSlider;
+class WordingField;
 
 // The editor of one sample text in the settings panel: wording, size, weight, centring, fill colour,
 // outline and, in a collapsed section, typography. Each control reports its new value without the text's
@@ -27,6 +28,8 @@ public:
         PreviewTextConfig config;
         bool canDelete = false;
         bool hasBackgroundImage = false;
+        // The longest wording the field takes, in UTF-16 units: what the cards draw.
+        qsizetype maxWordingLength = std::numeric_limits<qsizetype>::max();
 
         bool operator==(const Values&) const = default;
     };
@@ -64,13 +67,16 @@ signals:
 private:
     void reportWording();
     void fitFieldHeight();
+    void showCut();
 
     std::optional<Values> m_values;
     // The wording last reported or given; only a change from it is an edit.
     QString m_wording;
 
     QLabel* m_heading;
-    QPlainTextEdit* m_field;
+    WordingField* m_field;
+    // Shown while the field holds a wording cut to the limit.
+    QLabel* m_cutNotice;
     QToolButton* m_deleteButton;
     ValueSlider* m_fontSizeSlider;
     QLabel* m_fontWeightValue;

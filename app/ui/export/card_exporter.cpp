@@ -3,12 +3,13 @@
 #include "base/logging.h"
 #include "core/background_image_loader.h"
 #include "core/documents_folder.h"
-#include "core/file_save_dialog.h"
 #include "core/platform_services.h"
-#include "font_preview_page_state.h"
 #include "l10n/app_localizations.h"
 #include "picture_writer.h"
+#include "ui/dialogs/file_dialogs.h"
+#include "ui/dialogs/file_save_dialog.h"
 #include "ui/export/export_selected_dialog.h"
+#include "ui/pages/font_preview_page_state.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -92,7 +93,7 @@ void CardExporter::exportImage(const QString& family, QWidget* dialogParent)
                            .arg(cardSize.width())
                            .arg(cardSize.height())};
     QPointer<CardExporter> self(this);
-    PlatformServices::instance().fileSaveDialog().saveFile(
+    FileDialogs::instance().fileSaveDialog().saveFile(
         dialogParent, request, [self, family](const FileSaveDialog::Result& result) {
             if (!self || result.outcome != FileSaveDialog::Result::Outcome::picked)
                 return;
@@ -202,7 +203,7 @@ void CardExporter::askDestination(const QStringList& families, const ExportOptio
         }
         self->watchBatch(self->startBatch(families, options, destination), int(families.size()), parent);
     };
-    FileSaveDialog& dialog = PlatformServices::instance().fileSaveDialog();
+    FileSaveDialog& dialog = FileDialogs::instance().fileSaveDialog();
     if (options.layout == ExportOptions::Layout::files) {
         dialog.pickFolder(dialogParent, startFolder(), done);
         return;

@@ -1,10 +1,10 @@
 #include "card_menu.h"
 
 #include "base/logging.h"
-#include "card_exporter.h"
 #include "core/file_revealer.h"
-#include "font_preview_page_state.h"
 #include "l10n/app_localizations.h"
+#include "ui/export/card_exporter.h"
+#include "ui/pages/font_preview_page_state.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
