@@ -3,7 +3,8 @@
 // with every cache cold (the first show). The emoji come from the colour emoji font by fallback. Run at
 // the default title's size on a 400 px card, plain and outlined.
 //
-// Usage: bench_emoji_text [font file]  (default: DejaVu Sans as fontconfig finds it)
+// Usage: bench_emoji_text [font file]  (default: DejaVu Sans as fontconfig finds it); GLYPHORA_BENCH_TEXT
+// replaces the title with emoji by another, to compare it with the same title without them.
 
 #include "text/outlined_text.h"
 

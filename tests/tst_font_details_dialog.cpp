@@ -239,11 +239,14 @@ private slots:
         QVERIFY(choice);
         QCOMPARE(choice->count(), 2);
         QCOMPARE(choice->currentIndex(), 0);
+        const QImage waterfallBefore = page->detailsOpener()->dialog()->waterfall()->grab().toImage();
         choice->setCurrentIndex(1);
         emit choice->activated(1);
         QCOMPARE(page->state().palette("Color Fixture"), 1);
         QCOMPARE(page->state().savedWorkspace().palettes.value("Color Fixture"), 1);
         QTRY_VERIFY(cardImage() != before);
+        // The waterfall follows the palette too.
+        QVERIFY(page->detailsOpener()->dialog()->waterfall()->grab().toImage() != waterfallBefore);
 
         // The details opened again show the card's palette.
         page->detailsOpener()->dialog()->close();

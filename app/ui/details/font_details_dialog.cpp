@@ -107,7 +107,9 @@ void FontDetailsDialog::setValues(Values values)
 
 void FontDetailsDialog::showCoordinates(const QList<double>& coordinates)
 {
-    m_waterfall->setValues({m_values.style, m_values.sampleText, m_values.background, coordinates});
+    m_shownCoordinates = coordinates;
+    m_waterfall->setValues(
+        {m_values.style, m_values.sampleText, m_values.background, coordinates, m_values.palette});
     m_characters->setValues(m_values.style, m_values.details.characters, coordinates);
 }
 
@@ -259,6 +261,7 @@ void FontDetailsDialog::fillInformation()
         m_palettes->setAccessibleName(l10n.paletteLabel());
         connect(m_palettes, &QComboBox::activated, this, [this](int index) {
             m_values.palette = index;
+            showCoordinates(m_shownCoordinates);
             emit paletteChanged(index);
         });
         m_form->addRow(l10n.paletteLabel(), m_palettes);

@@ -77,4 +77,6 @@ private:
     CharacterGridView* m_characters;
     AxisSliders* m_axisSliders = nullptr;
     QComboBox* m_palettes = nullptr;
+    // Where the waterfall and the characters are drawn on the axes; empty at the sample text's weight.
+    QList<double> m_shownCoordinates;
 };
