@@ -1,4 +1,6 @@
 #include "base/logging.h"
+#include "cli/command_line.h"
+#include "cli/font_listing.h"
 #include "core/font_installer.h"
 #include "core/platform_services.h"
 #include "host_arguments.h"
@@ -9,10 +11,12 @@
 #include "window_presenter.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QIcon>
+#include <QTextStream>
 #include <QTimer>
 #include <QWidget>
 
@@ -62,10 +66,50 @@ QIcon applicationIcon()
     return icon;
 }
 
+// Runs the options that answer on the terminal (a listing, the help, the version) and returns their exit
+// status; -1 when the window is to open. They need no window, so no windowing platform starts for them:
+// they work with no display at all.
+int runTerminalCommand(int argc, char* argv[])
+{
+    QStringList arguments;
+#ifdef Q_OS_WIN
+    arguments.append(QString::fromLocal8Bit(argv[0]));
+    for (const std::string& argument : CommandLineArgumentsUtf8())
+        arguments.append(QString::fromStdString(argument));
+#else
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+#endif
+    const CommandLine line = CommandLine::parse(arguments);
+    if (line.action == CommandLine::Action::openWindow)
+        return -1;
+    QCoreApplication core(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    switch (line.action) {
+    case CommandLine::Action::help:
+        out << CommandLine::helpText();
+        return 0;
+    case CommandLine::Action::version:
+        out << CommandLine::versionText();
+        return 0;
+    case CommandLine::Action::error:
+        err << "glyphora_app: " << line.error << "\nTry glyphora_app --help.\n";
+        return 2;
+    case CommandLine::Action::list:
+        return FontListing::run(line.files, line.json, out, err);
+    case CommandLine::Action::openWindow:
+        break;
+    }
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (const int status = runTerminalCommand(argc, argv); status >= 0)
+        return status;
 #ifdef Q_OS_WIN
     // Qt's WinMain reaches here with the launcher's show command unused, as it should be: the window is
     // always shown in its normal state.

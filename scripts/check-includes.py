@@ -18,7 +18,7 @@ FILE_LAYERS = {
 
 # The layers built without Qt Widgets (their libraries link Qt GUI at most); the compiler finds no widget
 # header under its usual name there, and this check catches the spelling that names the module.
-WIDGETLESS = ["base", "l10n", "models", "text", "core"]
+WIDGETLESS = ["base", "l10n", "models", "text", "index", "core"]
 WIDGET_INCLUDE = re.compile(r'^\s*#\s*include\s+<QtWidgets/', re.M)
 
 # The views: they take values and report actions, and never reach core/ or the workspace state.
@@ -32,8 +32,12 @@ ALLOWED = {
     "l10n": [],
     "models": [],
     "text": [],
+    # The font index: what each face is, read through the text engine.
+    "index": ["base", "text"],
     "core": ["base", "models", "text"],
-    "workspace state": ["base", "l10n", "models", "text", "core"],
+    "workspace state": ["base", "l10n", "models", "text", "index", "core"],
+    # The command line and the commands that answer on the terminal, without a window.
+    "cli": ["base", "l10n", "models", "text", "index", "core"],
     "ui": ["base", "l10n", "models"],
     "ui/widgets": ["base", "l10n", "models", "ui"],
     "ui/color": VIEW_BASE,
@@ -62,7 +66,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 def rules_hold() -> list[str]:
     """The table itself keeps the layers: nothing below the interface reaches ui/, no view reaches core/."""
     broken = []
-    for layer in WIDGETLESS + ["workspace state"]:
+    for layer in WIDGETLESS + ["workspace state", "cli"]:
         broken += [f"rule: {layer} may include {other}" for other in ALLOWED[layer] if other.startswith("ui")]
     for view in VIEWS:
         broken += [f"rule: view {view} may include {other}" for other in ALLOWED[view]

@@ -73,11 +73,12 @@ QString decode(const FT_SfntName& name)
     return text.trimmed();
 }
 
-// The best record of each name ID.
-QHash<FT_UShort, QString> readNames(FT_Face face, bool japanese)
+} // namespace
+
+QHash<unsigned, QString> FontDetails::readNames(FT_Face face, bool japanese)
 {
-    QHash<FT_UShort, QString> names;
-    QHash<FT_UShort, int> ranks;
+    QHash<unsigned, QString> names;
+    QHash<unsigned, int> ranks;
     const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
     for (FT_UInt i = 0; i < count; ++i) {
         FT_SfntName name;
@@ -95,6 +96,8 @@ QHash<FT_UShort, QString> readNames(FT_Face face, bool japanese)
     return names;
 }
 
+namespace {
+
 QString tagText(FT_ULong tag)
 {
     QString text;
@@ -109,7 +112,7 @@ bool hasTable(FT_Face face, FT_ULong tag)
     return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 && length > 0;
 }
 
-void readVariations(FT_Face face, const QHash<FT_UShort, QString>& names, FontDetails& details)
+void readVariations(FT_Face face, const QHash<unsigned, QString>& names, FontDetails& details)
 {
     if (!FT_HAS_MULTIPLE_MASTERS(face))
         return;
@@ -140,7 +143,9 @@ void readVariations(FT_Face face, const QHash<FT_UShort, QString>& names, FontDe
     FT_Done_MM_Var(threadFreeTypeLibrary(), variations);
 }
 
-QStringList readFeatures(FT_Face face)
+} // namespace
+
+QStringList FontDetails::readFeatures(FT_Face face)
 {
     hb_face_t* shaping = hb_ft_face_create_referenced(face);
     QSet<QString> tags;
@@ -162,8 +167,6 @@ QStringList readFeatures(FT_Face face)
     sorted.sort();
     return sorted;
 }
-
-} // namespace
 
 QList<FontDetails::ScriptCount> FontDetails::countScripts(const CharacterMap& characters)
 {
@@ -240,7 +243,7 @@ FontDetails FontDetails::read(const QString& filePath, int faceIndex, bool japan
     const FreeTypeFacePtr face(rawFace);
     details.isReadable = true;
 
-    const QHash<FT_UShort, QString> names = readNames(face.get(), japaneseNames);
+    const QHash<unsigned, QString> names = readNames(face.get(), japaneseNames);
     // The typographic family and style (IDs 16 and 17) name the family as a designer knows it.
     details.family = names.value(16, names.value(1));
     details.style = names.value(17, names.value(2));

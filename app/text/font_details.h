@@ -2,6 +2,7 @@
 
 #include "character_map.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,8 @@
 // Names are read with the table's platform rules: Windows Unicode names first (Japanese ones when asked
 // for and present, else English, else any), then Unicode-platform names, then Macintosh Roman English.
 // A name the file lacks, or that its broken table cannot give, is empty.
+struct FT_FaceRec_;
+
 struct FontDetails {
     enum class Script {
         latin,
@@ -81,4 +84,8 @@ struct FontDetails {
     // Any thread. japaneseNames: prefer the Japanese names where the file has them.
     static FontDetails read(const QString& filePath, int faceIndex, bool japaneseNames);
     static QList<ScriptCount> countScripts(const CharacterMap& characters);
+    // Pieces of read(), for the other readers of an open face: the best record of each name ID, and the
+    // sorted GSUB and GPOS feature tags.
+    static QHash<unsigned, QString> readNames(FT_FaceRec_* face, bool japaneseNames);
+    static QStringList readFeatures(FT_FaceRec_* face);
 };

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Every option glyphora_app takes, read in one place. The options that answer on the terminal (a listing,
+// the help, the version) need no window, so they are told apart before any windowing platform starts.
+class CommandLine final {
+public:
+    enum class Action { openWindow, list, help, version, error };
+
+    Action action = Action::openWindow;
+    bool json = false;
+    // Font files (and folders, images) named on the command line, in order.
+    QStringList files;
+    // For Action::error: what was wrong, one line.
+    QString error;
+
+    // arguments: the program path first, as QCoreApplication::arguments() gives them. Anything that asks for
+    // no terminal answer opens the window with every argument as a file to open, as before, so options of
+    // Qt's own (-style, -platform) still reach it.
+    static CommandLine parse(const QStringList& arguments);
+    static QString helpText();
+    static QString versionText();
+};

@@ -1,0 +1,105 @@
+#include "font_index.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QtConcurrent>
+
+#include <atomic>
+
+FontIndex::FontIndex(QString cacheFile, QObject* parent) : QObject(parent), m_cacheFile(std::move(cacheFile))
+{}
+
+FontIndex::~FontIndex()
+{
+    // A build under way finishes on the pool; its result is dropped with the watcher.
+    if (m_watcher)
+        m_watcher->disconnect(this);
+}
+
+QString FontIndex::defaultCacheFile()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+        .filePath(QStringLiteral("glyphora/font-index"));
+}
+
+FontIndex::Built FontIndex::buildNow(const QStringList& files, const FontIndexCache::Files& cached)
+{
+    struct Entry {
+        QString path;
+        QList<FaceFacts> faces;
+        bool read = false;
+    };
+    const std::function<Entry(const QString&)> index = [&cached](const QString& path) {
+        const QFileInfo info(path);
+        if (const QList<FaceFacts>* kept =
+                FontIndexCache::lookUp(cached, path, info.size(), info.lastModified().toMSecsSinceEpoch()))
+            return Entry{path, *kept, false};
+        return Entry{path, FaceFacts::readFile(path), true};
+    };
+    const QList<Entry> entries = QtConcurrent::blockingMapped(files, index);
+    Built built;
+    FaceFacts::Sharing sharing;
+    built.faces.reserve(entries.size());
+    for (const Entry& entry : entries) {
+        QList<FaceFacts> faces = entry.faces;
+        for (FaceFacts& face : faces)
+            sharing.share(face);
+        built.faces.append(faces);
+        built.files.insert(entry.path, std::move(faces));
+        built.filesRead += entry.read;
+    }
+    shareFamilyCategories(built.faces);
+    return built;
+}
+
+void FontIndex::shareFamilyCategories(QList<FaceFacts>& faces)
+{
+    // How far a face is from the family's regular upright style.
+    const auto distance = [](const FaceFacts& face) {
+        return (face.italic ? 10000 : 0) + std::abs(face.weight - 400) + 50 * std::abs(face.width - 5);
+    };
+    QHash<QString, const FaceFacts*> regular;
+    for (const FaceFacts& face : std::as_const(faces)) {
+        if (!face.isReadable())
+            continue;
+        const FaceFacts*& best = regular[face.family];
+        if (!best || distance(face) < distance(*best))
+            best = &face;
+    }
+    QHash<QString, TypefaceCategory> categories;
+    for (auto it = regular.cbegin(); it != regular.cend(); ++it)
+        categories.insert(it.key(), it.value()->category);
+    for (FaceFacts& face : faces) {
+        if (face.isReadable())
+            face.category = categories.value(face.family, face.category);
+    }
+}
+
+void FontIndex::build(const QStringList& files)
+{
+    const quint64 generation = ++m_generation;
+    m_complete = false;
+    if (m_watcher)
+        m_watcher->disconnect(this);
+    m_watcher = new QFutureWatcher<Built>(this);
+    connect(m_watcher, &QFutureWatcherBase::finished, this, [this, generation, watcher = m_watcher] {
+        watcher->deleteLater();
+        if (generation != m_generation)
+            return;
+        m_watcher = nullptr;
+        Built built = watcher->result();
+        m_faces = std::move(built.faces);
+        m_filesRead = built.filesRead;
+        m_complete = true;
+        emit finished();
+    });
+    const QString cacheFile = m_cacheFile;
+    m_watcher->setFuture(QtConcurrent::run([files, cacheFile] {
+        Built built =
+            buildNow(files, cacheFile.isEmpty() ? FontIndexCache::Files() : FontIndexCache::load(cacheFile));
+        if (!cacheFile.isEmpty() && built.filesRead > 0)
+            FontIndexCache::save(cacheFile, built.files);
+        return built;
+    }));
+}

@@ -1,0 +1,188 @@
+#include "cli/command_line.h"
+#include "index/font_index.h"
+#include "test_fonts.h"
+#include "test_main.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+// The options glyphora_app takes, and the commands that answer on the terminal without a window.
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private:
+    // The program as a terminal starts it: no display, no platform asked for, a private home.
+    struct Run {
+        int status = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    static Run run(const QStringList& arguments, const QString& home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_CACHE_HOME"})
+            env.remove(name);
+        env.insert("HOME", home);
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(GLYPHORA_APP_PATH), arguments);
+        if (!app.waitForFinished(120000) || app.exitStatus() != QProcess::NormalExit)
+            return {};
+        return {app.exitCode(), app.readAllStandardOutput(), app.readAllStandardError()};
+    }
+
+private slots:
+    void parse_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<bool>("json");
+        QTest::addColumn<QStringList>("files");
+        using A = CommandLine::Action;
+        QTest::newRow("window") << QStringList{"app"} << int(A::openWindow) << false << QStringList{};
+        QTest::newRow("files to open") << QStringList{"app", "a.ttf", "b"} << int(A::openWindow) << false
+                                       << QStringList{"a.ttf", "b"};
+        // Qt's own options reach Qt as before.
+        QTest::newRow("Qt's option") << QStringList{"app", "-style", "fusion", "a.ttf"} << int(A::openWindow)
+                                     << false << QStringList{"-style", "fusion", "a.ttf"};
+        QTest::newRow("list") << QStringList{"app", "--list"} << int(A::list) << false << QStringList{};
+        QTest::newRow("list as JSON") << QStringList{"app", "--list", "--json", "x.otf"} << int(A::list) << true
+                                      << QStringList{"x.otf"};
+        QTest::newRow("file before the option") << QStringList{"app", "x.otf", "--list"} << int(A::list) << false
+                                                << QStringList{"x.otf"};
+        QTest::newRow("a file named like an option") << QStringList{"app", "--list", "--", "--json"}
+                                                     << int(A::list) << false << QStringList{"--json"};
+        QTest::newRow("help") << QStringList{"app", "--help"} << int(A::help) << false << QStringList{};
+        QTest::newRow("version") << QStringList{"app", "--version"} << int(A::version) << false << QStringList{};
+        QTest::newRow("unknown option with a listing") << QStringList{"app", "--list", "--jsn"} << int(A::error)
+                                                       << false << QStringList{"--list", "--jsn"};
+    }
+    void parse()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, action);
+        const CommandLine line = CommandLine::parse(arguments);
+        QCOMPARE(int(line.action), action);
+        QTEST(line.json, "json");
+        QTEST(line.files, "files");
+        QCOMPARE(line.error.isEmpty(), line.action != CommandLine::Action::error);
+    }
+
+    // `--list --json` of given files, with no display: one object per face with the keys scripts rely on, a
+    // file that is no font listed with its error, the status 0.
+    void listGivenFilesAsJson()
+    {
+        const QString sans = TestFonts::installedFile(QStringLiteral("DejaVu Sans"));
+        if (sans.isEmpty())
+            QSKIP("fonts-dejavu-core is not installed");
+        QTemporaryDir home;
+        const QString broken = home.filePath(QStringLiteral("broken.ttf"));
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("not a font") > 0);
+        file.close();
+
+        const Run first = run({"--list", "--json", sans, broken}, home.path());
+        QCOMPARE(first.status, 0);
+        const QJsonArray faces = QJsonDocument::fromJson(first.out).array();
+        QCOMPARE(faces.size(), 2);
+        const QJsonObject face = faces.at(0).toObject();
+        for (const char* key : {"name", "family", "style", "file", "faceIndex", "weight", "width", "italic",
+                                "monospace", "axes", "features", "scripts", "languages", "colour", "licence",
+                                "category", "designer", "vendor", "version"})
+            QVERIFY2(face.contains(QLatin1String(key)), key);
+        QCOMPARE(face.value("name").toString(), QFileInfo(sans).completeBaseName());
+        QCOMPARE(face.value("family").toString(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(face.value("file").toString(), QFileInfo(sans).absoluteFilePath());
+        QCOMPARE(face.value("category").toString(), QStringLiteral("sans-serif"));
+        QVERIFY(face.value("languages").toArray().contains(QStringLiteral("en")));
+        const QJsonObject error = faces.at(1).toObject();
+        QCOMPARE(error.value("file").toString(), broken);
+        QVERIFY(!error.value("error").toString().isEmpty());
+        QVERIFY(first.err.contains("broken.ttf"));
+
+        // Read again from the index kept on disk: the same answer.
+        const Run second = run({"--list", "--json", sans, broken}, home.path());
+        QCOMPARE(second.status, 0);
+        QCOMPARE(second.out, first.out);
+        QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral(".cache/glyphora/font-index"))));
+
+        const Run lines = run({"--list", sans}, home.path());
+        QCOMPARE(lines.status, 0);
+        QCOMPARE(lines.out, QByteArray("DejaVu Sans\tBook\t" + QFileInfo(sans).absoluteFilePath().toUtf8() +
+                                       "\t0\tsans-serif\n"));
+    }
+
+    void terminalAnswers_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray("--list") << QByteArray();
+        QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("glyphora_app ") << QByteArray();
+        QTest::newRow("unknown option") << QStringList{"--list", "--jsn"} << 2 << QByteArray()
+                                        << QByteArray("jsn");
+    }
+    void terminalAnswers()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        QTemporaryDir home;
+        const Run answered = run(arguments, home.path());
+        QTEST(answered.status, "status");
+        QVERIFY2(answered.out.contains(out), answered.out.constData());
+        QVERIFY2(answered.err.contains(err), answered.err.constData());
+    }
+
+    // The index kept on disk serves the files that did not change; a file rewritten since is read again.
+    void cacheServesUnchangedFiles()
+    {
+        const QString sans = TestFonts::installedFile(QStringLiteral("DejaVu Sans"));
+        const QString serif = TestFonts::installedFile(QStringLiteral("DejaVu Serif"));
+        if (sans.isEmpty() || serif.isEmpty())
+            QSKIP("fonts-dejavu-core is not installed");
+        QTemporaryDir folder;
+        const QString copy = folder.filePath(QStringLiteral("copy.ttf"));
+        QVERIFY(QFile::copy(sans, copy));
+        const QString cacheFile = folder.filePath(QStringLiteral("cache/font-index"));
+
+        FontIndex index(cacheFile);
+        QSignalSpy finished(&index, &FontIndex::finished);
+        index.build({copy, serif});
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(index.filesRead(), 2);
+        QCOMPARE(index.faces().size(), 2);
+        QCOMPARE(index.faces().at(0).family, QStringLiteral("DejaVu Sans"));
+
+        FontIndex again(cacheFile);
+        QSignalSpy againFinished(&again, &FontIndex::finished);
+        again.build({copy, serif});
+        QVERIFY(againFinished.wait(60000));
+        QCOMPARE(again.filesRead(), 0);
+        QCOMPARE(again.faces(), index.faces());
+
+        QVERIFY(QFile::remove(copy) && QFile::copy(serif, copy));
+        QFile touched(copy);
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        touched.close();
+        again.build({copy, serif});
+        QVERIFY(againFinished.wait(60000));
+        QCOMPARE(again.filesRead(), 1);
+        QCOMPARE(again.faces().at(0).family, QStringLiteral("DejaVu Serif"));
+
+        // A cache file that is not one is no index: everything is read again.
+        QFile garbage(cacheFile);
+        QVERIFY(garbage.open(QIODevice::WriteOnly) && garbage.write("GFIX and then nonsense") > 0);
+        garbage.close();
+        QVERIFY(FontIndexCache::load(cacheFile).isEmpty());
+    }
+};
+
+GLYPHORA_TEST_MAIN(TestCommandLine)
+#include "tst_command_line.moc"
