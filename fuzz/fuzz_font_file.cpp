@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Plain, and vertical with features: the vertical metrics and alternates are read from the file too.
     const Typesetting vertical{0.2, 1.5, {"smcp", "palt", "ss01", "liga=0"}, true};
     for (const Typesetting& typesetting : {Typesetting{}, vertical}) {
-        for (const QString& text : {QStringLiteral("Hg Wy"), QStringLiteral("e\u0301 ٤ש ぁ\u200d")}) {
+        for (const QString& text : {QStringLiteral("Hg Wy"), QStringLiteral("e\u0301 ٤ש ぁ\u200d"),
+                                    QStringLiteral("ABCDEFGHIJKLMNO 🔥1️⃣🇯🇵")}) {
             OutlinedText::Params params{style, text, 24, 700, 0xFFFFFFFF, 3, 0x80FF0000, QSizeF(300, 100)};
             params.typesetting = typesetting;
             const auto layer = texts.layer(params);

@@ -29,6 +29,11 @@ for font in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/ope
   /usr/bin/python3 -m fontTools.subset "$font" --text="Hg Wyeぁ" --layout-features='*' \
     --output-file="$out/corpus/fuzz_font_file/seed-$(basename "${font%.*}").ttf" 2>/dev/null || true
 done
+# Colour fonts: COLR layers and paint graphs (broken ones among them), and colour strikes.
+cp tests/fonts/color-fixture.ttf tests/fonts/sbix-fixture.ttf "$out/corpus/fuzz_font_file/"
+emoji=/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf
+[ -f "$emoji" ] && /usr/bin/python3 -m fontTools.subset "$emoji" --text="🔥🎉1️⃣🇯🇵" --layout-features='*' \
+  --output-file="$out/corpus/fuzz_font_file/seed-emoji.ttf" 2>/dev/null || true
 
 export ASAN_OPTIONS="detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

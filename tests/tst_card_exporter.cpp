@@ -259,6 +259,47 @@ private slots:
         QTRY_COMPARE(written.size(), 2);
     }
 
+    // A title with emoji exports them in their colours, drawn for the output's pixels.
+    void emojiExportInColour()
+    {
+        if (installedFile("Noto Color Emoji").isEmpty())
+            QSKIP("fonts-noto-color-emoji is not installed");
+        FontPreviewPage& page = makePage({"Family 01"}, QSize(1920, 1080));
+        page.state().changeText(0, {.text = QStringLiteral("🔥 SALE 🎉"),
+                                    .position = QPointF(0.5, 0.5),
+                                    .fontSizeRatio = 0.1,
+                                    .fontColor = 0xFF000000,
+                                    .outlineWidth = 0});
+        QTemporaryDir folder;
+        const QString path = QDir(folder.path()).filePath("Family 01.png");
+        m_dialog->answer = {FileSaveDialog::Result::Outcome::picked, path, 0, "PNG (*.png)"};
+        QSignalSpy written(page.cardExporter(), &CardExporter::imageWritten);
+        menuEntry("Family 01", "Export Image…")->trigger();
+        QTRY_COMPARE(written.size(), 1);
+        const QImage image(written[0][0].toString());
+        QCOMPARE(image.size(), QSize(1920, 1080));
+        const auto colorful = [](const QImage& picture) {
+            int count = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QRgb p = picture.pixel(x, y);
+                    count +=
+                        std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) >
+                        40;
+                }
+            }
+            return count;
+        };
+        // Two emoji of about a tenth of the width each, much of them in colour.
+        const int emoji = 192 * 192;
+        QVERIFY2(colorful(image) > emoji / 2, qPrintable(QString::number(colorful(image))));
+        const double cardWidth = CardSizes::width(page.state().cardSize());
+        const QImage atCardWidth = CardPictureRenderer().render(
+            page.cardExporter()->card("Family 01"), QSize(int(cardWidth), int(cardWidth * 1080 / 1920)));
+        const double scale = 1920 / cardWidth;
+        QVERIFY(colorful(image) > colorful(atCardWidth) * scale * scale * 0.7);
+    }
+
     void copyImagePutsThePictureOnTheClipboard()
     {
         makePage({"Family 01"}, QSize(640, 480));

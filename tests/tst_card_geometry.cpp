@@ -180,8 +180,9 @@ private slots:
         const QImage background;
         const QString drawnAtCoordinates = QStringLiteral("Alpha");
         const QList<double> coordinates{650};
-        const GridCards cards(model,
-                              {texts, background, 300, QSize(600, 300), drawnAtCoordinates, coordinates});
+        const QHash<QString, int> palettes{{QStringLiteral("Beta"), 2}};
+        const GridCards cards(
+            model, {texts, background, 300, QSize(600, 300), drawnAtCoordinates, coordinates, palettes});
 
         const FontPreviewCard first = cards.card(0);
         QCOMPARE(first.props().fontFamily, QStringLiteral("Alpha"));
@@ -194,6 +195,9 @@ private slots:
         QVERIFY(second.props().isSelected && second.props().isNotInstalled && !second.props().isFavorite);
         QCOMPARE(second.props().foreignCharacters, QStringLiteral("あ"));
         QVERIFY(second.props().coordinates.isEmpty());
+        // A family's colour palette is its own.
+        QCOMPARE(first.props().palette, 0);
+        QCOMPARE(second.props().palette, 2);
         // The picture's props leave out the header's marks, which no text depends on.
         QVERIFY(cards.pictureProps(1).foreignCharacters.isEmpty());
 

@@ -1,6 +1,7 @@
 #include "core/favorites_manager.h"
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
+#include "test_fonts.h"
 #include "test_main.h"
 #include "test_page.h"
 #include "ui/actions/card_menu.h"
@@ -211,6 +212,77 @@ private slots:
         // The glyph of the last character is drawn in its cell.
         const QRect cell = grid.cellRect(lastIndex);
         QVERIFY(ink(shown, QRect(cell.left() + 4, cell.top() + 6, cell.width() - 8, 40)) > 0);
+    }
+
+    // A colour font with several palettes offers them; the family's card follows the one chosen, and the
+    // workspace keeps it for the family.
+    void paletteChoiceRecoloursTheCard()
+    {
+        const QString fixture = QStringLiteral(GLYPHORA_TEST_FONTS_DIR "/color-fixture.ttf");
+        const auto page = pageWith("Color Fixture", fixture);
+        FontGridView* grid = page->grid();
+        QTRY_VERIFY(grid->model()->hasStyle("Color Fixture"));
+        page->state().changeText(0, {.text = QStringLiteral("BCB")});
+        const int row = grid->model()->rowOf("Color Fixture");
+        const auto cardImage = [&] {
+            if (!QTest::qWaitFor([&] { return grid->layersShown(); }, 10000))
+                return QImage();
+            return grid->viewport()->grab(grid->cellRect(row)).toImage();
+        };
+        const QImage before = cardImage();
+        QVERIFY(!before.isNull());
+
+        QSignalSpy opened(page->detailsOpener(), &FontDetailsOpener::opened);
+        page->detailsOpener()->open("Color Fixture");
+        QTRY_COMPARE(opened.size(), 1);
+        QComboBox* choice = page->detailsOpener()->dialog()->paletteChoice();
+        QVERIFY(choice);
+        QCOMPARE(choice->count(), 2);
+        QCOMPARE(choice->currentIndex(), 0);
+        const QImage waterfallBefore = page->detailsOpener()->dialog()->waterfall()->grab().toImage();
+        choice->setCurrentIndex(1);
+        emit choice->activated(1);
+        QCOMPARE(page->state().palette("Color Fixture"), 1);
+        QCOMPARE(page->state().savedWorkspace().palettes.value("Color Fixture"), 1);
+        QTRY_VERIFY(cardImage() != before);
+        // The waterfall follows the palette too.
+        QVERIFY(page->detailsOpener()->dialog()->waterfall()->grab().toImage() != waterfallBefore);
+
+        // The details opened again show the card's palette.
+        page->detailsOpener()->dialog()->close();
+        page->detailsOpener()->open("Color Fixture");
+        QTRY_COMPARE(opened.size(), 2);
+        QCOMPARE(page->detailsOpener()->dialog()->paletteChoice()->currentIndex(), 1);
+        // A font with one palette or none offers no choice.
+        page->detailsOpener()->open("DejaVu Sans");
+        QTRY_COMPARE(opened.size(), 3);
+        QVERIFY(!page->detailsOpener()->dialog()->paletteChoice());
+    }
+
+    // A colour font's characters show in their own colours.
+    void characterGridDrawsColourGlyphs()
+    {
+        const QString emoji = TestFonts::installedFile("Noto Color Emoji");
+        if (emoji.isEmpty())
+            QSKIP("fonts-noto-color-emoji is not installed");
+        CharacterGridView grid;
+        TextStyle style;
+        style.filePath = emoji;
+        grid.setValues(style, CharacterMap({{0x1F525, 0x1F525}}));
+        grid.resize(660, 480);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QImage shown = grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect cell = grid.cellRect(0);
+        int colorful = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QRgb p = shown.pixel(x, y);
+                colorful +=
+                    std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 60;
+            }
+        }
+        QVERIFY2(colorful > 100, qPrintable(QString::number(colorful)));
     }
 
     // Scrolling moves the rows already drawn and paints those that come into view: the screen then shows

@@ -152,8 +152,34 @@ private slots:
         QTest::newRow("collection, second face") << collectionOf({sans, serif}) << 1 << 1;
         QTest::newRow("collection, no such face") << collectionOf({sans, serif}) << 2 << 0;
         const QString emoji = installedFile("Noto Color Emoji");
-        if (!emoji.isEmpty())
-            QTest::newRow("colour bitmaps") << fileBytes(emoji) << 0 << -1;
+        if (!emoji.isEmpty()) {
+            const QByteArray strikes = fileBytes(emoji);
+            QTest::newRow("colour bitmaps") << strikes << 0 << 1;
+            QTest::newRow("colour bitmaps, images cut short")
+                << withTable(strikes, "CBDT",
+                             [](QByteArray& font, quint32 offset, quint32 length) {
+                                 for (quint32 i = length / 2; i < length && offset + i < quint32(font.size());
+                                      ++i)
+                                     font[offset + i] = 0;
+                             })
+                << 0 << -1;
+            QTest::newRow("colour bitmaps, garbage CBLC") << withTable(strikes, "CBLC", garbage) << 0 << -1;
+        }
+        const QByteArray colors = fileBytes(QStringLiteral(GLYPHORA_TEST_FONTS_DIR "/color-fixture.ttf"));
+        QTest::newRow("colour layers and paint graphs") << colors << 0 << 1;
+        for (const char* tag : {"COLR", "CPAL", "SVG "})
+            QTest::addRow("colour layers, garbage %s", tag) << withTable(colors, tag, garbage) << 0 << -1;
+        const QByteArray sbix = fileBytes(QStringLiteral(GLYPHORA_TEST_FONTS_DIR "/sbix-fixture.ttf"));
+        QTest::newRow("sbix strike") << sbix << 0 << 1;
+        QTest::newRow("sbix strike, garbage sbix") << withTable(sbix, "sbix", garbage) << 0 << -1;
+        // The first SVG document's length says 50 MB.
+        QTest::newRow("SVG document of 50 MB")
+            << withTable(colors, "SVG ",
+                         [](QByteArray& font, quint32 offset, quint32) {
+                             const quint32 index = readU32(font, offset + 2);
+                             writeU32(font, offset + index + 2 + 8, 50 << 20);
+                         })
+            << 0 << 1;
         const QString variable = QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter.var.ttf");
         if (QFile::exists(variable))
             QTest::newRow("variable") << fileBytes(variable) << 0 << 1;
@@ -189,6 +215,7 @@ private slots:
             QString(QChar(0xD800)) + QStringLiteral("lone") + QChar(0xDC00) + QChar(0xDFFF),
             QString::fromUtf16(controls, std::size(controls) - 1),
             QStringLiteral("これはサンプルです。\n設定"),
+            QStringLiteral("🔥 ABCDEFGHIJKLMNO 🇯🇵 1️⃣ 👨‍👩‍👧"),
         };
         for (const QString& text : hostileTexts) {
             for (double size : {1.0, 44.0}) {

@@ -123,6 +123,7 @@ private slots:
         first->setSortType(FontSortType::favorites);
         first->setCategory(FontCategory::monospace);
         first->toggleSettingsPanel();
+        first->setPalette(QStringLiteral("B"), 1);
         // Not kept: the search, the comparison.
         first->setSearchText(QStringLiteral("mono"));
         first->setSelected(QStringLiteral("A"), true);
@@ -140,6 +141,8 @@ private slots:
         QCOMPARE(second->sortType(), FontSortType::favorites);
         QCOMPARE(second->selectedCategory(), FontCategory::monospace);
         QVERIFY(!second->isSettingsPanelOpen());
+        QCOMPARE(second->palette(QStringLiteral("B")), 1);
+        QCOMPARE(second->palette(QStringLiteral("A")), 0);
         QVERIFY(second->searchText().isEmpty());
         QVERIFY(second->selectedFonts().isEmpty());
         QVERIFY(!second->isCompareMode());

@@ -31,6 +31,7 @@ SavedWorkspace everyFieldChanged()
     workspace.openedFonts = {QStringLiteral("/downloads/Pack/書体 A.otf"),
                              QStringLiteral("/downloads/b.ttc")};
     workspace.includeFontCollections = true;
+    workspace.palettes = {{QStringLiteral("Color Fixture"), 1}, {QStringLiteral("絵文字"), 3}};
     return workspace;
 }
 
@@ -109,6 +110,8 @@ private slots:
         const QJsonObject first = QJsonDocument::fromJson(WorkspaceStore::encode({})).object();
         QVERIFY(!first.contains("openedFonts"));
         QVERIFY(!first.contains("includeFontCollections"));
+        QVERIFY(!first.contains("palettes"));
+        QCOMPARE(root.value("palettes").toObject().value(QStringLiteral("絵文字")).toInt(), 3);
         QCOMPARE(root.value("openedFonts").toArray().size(), 2);
     }
 
@@ -174,7 +177,8 @@ private slots:
         const auto workspace = WorkspaceStore::decode(
             R"({"version":1,"texts":[3,{"x":0.5},{"text":"1"},"two",{"text":"2"},{"text":"3"},{"text":"4"}],)"
             R"("backgroundImage":7,"cardSize":"huge","sortType":"popularity","category":"display",)"
-            R"("settingsPanelOpen":"no","openedFonts":"/a.ttf","includeFontCollections":"yes"})",
+            R"("settingsPanelOpen":"no","openedFonts":"/a.ttf","includeFontCollections":"yes",)"
+            R"("palettes":{"A":0,"B":-1,"C":1.5,"D":"2","E":70000,"":2}})",
             &error);
         QVERIFY2(workspace, qPrintable(error));
         QStringList wordings;

@@ -204,6 +204,12 @@ QByteArray WorkspaceStore::encode(const SavedWorkspace& workspace)
         root.insert(QStringLiteral("openedFonts"), QJsonArray::fromStringList(workspace.openedFonts));
     if (workspace.includeFontCollections)
         root.insert(QStringLiteral("includeFontCollections"), true);
+    if (!workspace.palettes.isEmpty()) {
+        QJsonObject palettes;
+        for (auto it = workspace.palettes.constBegin(); it != workspace.palettes.constEnd(); ++it)
+            palettes.insert(it.key(), it.value());
+        root.insert(QStringLiteral("palettes"), palettes);
+    }
     QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
     // Qt's reader drops U+FEFF written as UTF-8 at the start of a string; escaped, it survives. Outside
     // strings the document has no such bytes.
@@ -258,6 +264,13 @@ std::optional<SavedWorkspace> WorkspaceStore::decode(const QByteArray& bytes, QS
     }
     workspace.includeFontCollections =
         root.value(QStringLiteral("includeFontCollections")).toBool(workspace.includeFontCollections);
+    const QJsonObject palettes = root.value(QStringLiteral("palettes")).toObject();
+    for (auto it = palettes.constBegin(); it != palettes.constEnd(); ++it) {
+        // CPAL numbers its palettes with 16 bits; the first is the default and is not kept.
+        const double palette = it.value().toDouble(0);
+        if (!it.key().isEmpty() && palette >= 1 && palette <= 0xFFFF && palette == std::floor(palette))
+            workspace.palettes.insert(it.key(), int(palette));
+    }
     return workspace;
 }
 

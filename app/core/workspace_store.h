@@ -6,6 +6,7 @@
 #include "models/preview_text_config.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -30,6 +31,9 @@ struct SavedWorkspace {
     QStringList openedFonts;
     // Whether the faces of installed collections are listed.
     bool includeFontCollections = false;
+    // The colour palette chosen for a family's colour font, by family; families drawn with the font's
+    // first palette are not listed.
+    QHash<QString, int> palettes;
 
     bool operator==(const SavedWorkspace&) const = default;
 };

@@ -14,6 +14,7 @@
 #include FT_SFNT_NAMES_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_FONT_FORMATS_H
+#include FT_COLOR_H
 #include <hb-ft.h>
 #include <hb-ot.h>
 #include <hb.h>
@@ -263,6 +264,9 @@ FontDetails FontDetails::read(const QString& filePath, int faceIndex, bool japan
     details.faceCount = int(std::max<FT_Long>(1, face->num_faces));
     details.glyphCount = int(face->num_glyphs);
     details.unitsPerEm = face->units_per_EM;
+    FT_Palette_Data palettes{};
+    if (FT_Palette_Data_Get(face.get(), &palettes) == 0)
+        details.palettes = palettes.num_palettes;
 
     details.characters = CharacterMap::fromFace(face.get());
     details.scripts = countScripts(details.characters);

@@ -70,6 +70,8 @@ struct FontDetails {
     int faceCount = 1;
     int glyphCount = 0;
     int unitsPerEm = 0;
+    // The CPAL palettes a colour font offers, 0 without any.
+    int palettes = 0;
 
     CharacterMap characters;
     // The scripts with at least one character, in the enum's order.

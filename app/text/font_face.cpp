@@ -1,7 +1,10 @@
 #include "font_face.h"
 
+#include "color_glyph.h"
+#include "colr_paint_table.h"
 #include "font_file_stream.h"
 #include "free_type_face_info.h"
+#include "svg_glyph_table.h"
 
 #include <algorithm>
 #include <atomic>
@@ -81,7 +84,11 @@ std::shared_ptr<FontFace> FontFace::open(FT_LibraryRec_* library, const QString&
     FT_Face face = nullptr;
     if (!library || FontFileStream::openFace(library, filePath, faceIndex, &face) != 0)
         return nullptr;
-    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 || face->num_glyphs <= 0) {
+    // Colour bitmap fonts (CBDT, sbix without outlines) have strikes and no scalable outlines; any other
+    // bitmap font has nothing a card could draw at its size.
+    const bool colorBitmaps = FT_HAS_COLOR(face) && FT_HAS_FIXED_SIZES(face);
+    if ((!FT_IS_SCALABLE(face) && !colorBitmaps) || (FT_IS_SCALABLE(face) && face->units_per_EM == 0) ||
+        face->num_glyphs <= 0) {
         FT_Done_Face(face);
         return nullptr;
     }
@@ -90,8 +97,28 @@ std::shared_ptr<FontFace> FontFace::open(FT_LibraryRec_* library, const QString&
 
 FontFace::FontFace(FT_FaceRec_* face, QString filePath, int faceIndex, const QList<double>& coordinates)
     : m_id(nextFaceId()), m_face(face), m_filePath(std::move(filePath)), m_faceIndex(faceIndex),
-      m_unitsPerEm(face->units_per_EM)
+      m_unitsPerEm(face->units_per_EM), m_hasColor(FT_HAS_COLOR(face) || FT_HAS_SVG(face)),
+      m_bitmapOnly(!FT_IS_SCALABLE(face))
 {
+    if (m_bitmapOnly) {
+        // FreeType has no scalable size for a font made of strikes: HarfBuzz reads its advances from the
+        // tables, at the units-per-em of its head table.
+        hb_face_t* tables = hb_ft_face_create_referenced(m_face);
+        m_unitsPerEm = qMax(1u, hb_face_get_upem(tables));
+        m_shapingFont = hb_font_create(tables);
+        hb_face_destroy(tables);
+        hb_font_set_scale(m_shapingFont, int(m_unitsPerEm) * 64, int(m_unitsPerEm) * 64);
+        hb_font_extents_t extents{};
+        hb_font_get_h_extents(m_shapingFont, &extents);
+        m_weight = FreeTypeFaceInfo::read(face).weight;
+        m_ascent = extents.ascender / 64.0;
+        m_descent = -extents.descender / 64.0;
+        if (m_ascent + m_descent <= 0) {
+            m_ascent = m_unitsPerEm * 0.95;
+            m_descent = m_unitsPerEm * 0.25;
+        }
+        return;
+    }
     // A pixel size of one em in units makes HarfBuzz's FreeType functions answer in font units, so one
     // shaping font serves every size without touching FreeType's size state again.
     FT_Set_Pixel_Sizes(m_face, face->units_per_EM, face->units_per_EM);
@@ -216,6 +243,31 @@ bool FontFace::hasCharacter(char32_t character) const
 unsigned FontFace::glyphIndex(char32_t character) const
 {
     return FT_Get_Char_Index(m_face, character);
+}
+
+int FontFace::paletteCount() const
+{
+    FT_Palette_Data data{};
+    return FT_Palette_Data_Get(m_face, &data) == 0 ? data.num_palettes : 0;
+}
+
+QImage FontFace::colorImage(unsigned glyph, double devicePixelSize, QPointF offset, QRgb foreground,
+                            int palette, QPoint* origin)
+{
+    if (!m_hasColor)
+        return {};
+    if (!m_colorTablesRead) {
+        m_paints = ColrPaintTable::read(m_face);
+        m_svgGlyphs = SvgGlyphTable::read(m_face);
+        m_colorTablesRead = true;
+    }
+    QImage image = ColorGlyph::draw(
+        m_face, {m_paints.get(), m_svgGlyphs.get()}, glyph, devicePixelSize, offset, foreground, palette,
+        [this](unsigned layer) -> const QPainterPath& { return outline(layer, false); }, origin);
+    // A strike was chosen for the size; shaping needs the em again.
+    if (!m_bitmapOnly)
+        FT_Set_Pixel_Sizes(m_face, m_face->units_per_EM, m_face->units_per_EM);
+    return image;
 }
 
 QImage FontFace::glyphImage(unsigned glyph, double devicePixelSize, QPoint* origin)

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class ColrPaintTable;
+class SvgGlyphTable;
 struct FT_FaceRec_;
 struct FT_LibraryRec_;
 struct hb_font_t;
@@ -81,6 +83,19 @@ public:
     // without ink. Unlike outline(), nothing is kept, so a map of tens of thousands of glyphs costs no
     // memory here.
     QImage glyphImage(unsigned glyph, double devicePixelSize, QPoint* origin);
+    // The file has colour glyphs of some kind (bitmap strikes, COLR layers or paint graphs, SVG documents).
+    bool hasColor() const { return m_hasColor; }
+    // A font of colour bitmap strikes alone: no outline to draw or stroke, no sub-pixel positions.
+    bool isBitmapOnly() const { return m_bitmapOnly; }
+    // The glyph in its own colours at a size in device pixels, offset from the pen by a fraction of a pixel:
+    // premultiplied ARGB32 whose top-left corner lies at origin from the pen (device pixels, y down). The
+    // foreground colour fills the parts the font leaves to the text's colour. Null when the glyph has no
+    // colour form (or a broken one): it is drawn from its outline. The palette is an index into the file's
+    // palettes, the first when it has no such palette.
+    QImage colorImage(unsigned glyph, double devicePixelSize, QPointF offset, QRgb foreground, int palette,
+                      QPoint* origin);
+    // How many CPAL palettes the file offers its COLR glyphs, 0 without any.
+    int paletteCount() const;
     // The glyph the file's character map gives the character, 0 when it has none.
     unsigned glyphIndex(char32_t character) const;
 
@@ -97,6 +112,12 @@ private:
     int m_faceIndex = 0;
     int m_weight = 400;
     double m_unitsPerEm = 1000;
+    bool m_hasColor = false;
+    bool m_bitmapOnly = false;
+    // Read at the first colour glyph asked for; null when the file has no paint graphs or SVG glyphs.
+    std::unique_ptr<ColrPaintTable> m_paints;
+    std::unique_ptr<SvgGlyphTable> m_svgGlyphs;
+    bool m_colorTablesRead = false;
     double m_ascent = 0;
     double m_descent = 0;
     QList<Axis> m_axes;

@@ -55,14 +55,28 @@ FontFaceLoader::Result FontFaceLoader::load(const QString& filePath, int faceInd
     if (const FT_Error error = FontFileStream::openFace(library, filePath, faceIndex, &rawFace))
         return {std::nullopt, freeTypeError(error)};
     const FreeTypeFacePtr face(rawFace);
-    if (!FT_IS_SCALABLE(face.get()) || face->num_glyphs <= 0 || face->units_per_EM == 0)
+    // A font of colour strikes alone (emoji) is drawn from its strikes at any size; other bitmap fonts are
+    // not.
+    const bool colorBitmaps = !FT_IS_SCALABLE(face.get()) && FT_HAS_COLOR(face.get()) &&
+                              FT_HAS_FIXED_SIZES(face.get()) && face->num_glyphs > 0;
+    if (!colorBitmaps && (!FT_IS_SCALABLE(face.get()) || face->num_glyphs <= 0 || face->units_per_EM == 0))
         return {std::nullopt, QStringLiteral("no scalable outlines")};
     // A truncated file often keeps intact name tables; one real glyph shows whether the outlines are there.
     FT_UInt probe = FT_Get_Char_Index(face.get(), 'A');
     if (probe == 0)
         probe = FT_Get_Char_Index(face.get(), 0x3042);
-    if (const FT_Error error = FT_Load_Glyph(face.get(), probe, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP))
+    if (colorBitmaps) {
+        probe = FT_Get_Char_Index(face.get(), 0x1F600);
+        if (probe == 0)
+            probe = FT_Get_Char_Index(face.get(), '#');
+        if (const FT_Error error = FT_Select_Size(face.get(), 0))
+            return {std::nullopt, freeTypeError(error)};
+        if (const FT_Error error = FT_Load_Glyph(face.get(), probe, FT_LOAD_COLOR))
+            return {std::nullopt, freeTypeError(error)};
+    } else if (const FT_Error error =
+                   FT_Load_Glyph(face.get(), probe, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP)) {
         return {std::nullopt, freeTypeError(error)};
+    }
 
     const FreeTypeFaceInfo declared = FreeTypeFaceInfo::read(face.get());
     TextStyle style;

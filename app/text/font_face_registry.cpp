@@ -27,6 +27,7 @@ FontFaceRegistry::~FontFaceRegistry()
 {
     m_faces.clear();
     m_fallbacks.clear();
+    m_emojiFaces.clear();
     if (m_library)
         FT_Done_FreeType(m_library);
 }
@@ -50,6 +51,8 @@ void FontFaceRegistry::clear()
     m_faces.clear();
     m_fallbacks.clear();
     m_unmatched.clear();
+    m_emojiFaces.clear();
+    m_unmatchedEmoji.clear();
 }
 
 void FontFaceRegistry::setMaxOpenFaces(qsizetype count)
@@ -64,7 +67,8 @@ void FontFaceRegistry::closeLeastRecentlyUsed()
         auto oldest = m_faces.end();
         for (auto it = m_faces.begin(); it != m_faces.end(); ++it) {
             // A fallback stays open through m_fallbacks anyway; dropping it here would open a second copy.
-            const bool fallback = it->face && m_fallbacks.contains(it->face);
+            const bool fallback =
+                it->face && (m_fallbacks.contains(it->face) || m_emojiFaces.contains(it->face));
             if (!fallback && (oldest == m_faces.end() || it->lastUse < oldest->lastUse))
                 oldest = it;
         }
@@ -149,5 +153,60 @@ FontFaceRegistry::Choice FontFaceRegistry::fallbackFor(char32_t character, int w
         return {};
 #endif
     m_unmatched.insert(character, true);
+    return {};
+}
+
+FontFaceRegistry::Choice FontFaceRegistry::emojiFor(char32_t character)
+{
+    for (const std::shared_ptr<FontFace>& emoji : std::as_const(m_emojiFaces)) {
+        if (emoji->hasCharacter(character))
+            return {emoji, false};
+    }
+    if (m_unmatchedEmoji.contains(character))
+        return {};
+#ifdef GLYPHORA_HAVE_FONTCONFIG
+    FcConfig* installed = FontConfiguration::installedIfReady();
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("emoji"));
+    FcPatternAddBool(pattern, FC_COLOR, FcTrue);
+    FcCharSet* characters = FcCharSetCreate();
+    FcCharSetAddChar(characters, character);
+    FcPatternAddCharSet(pattern, FC_CHARSET, characters);
+    FcCharSetDestroy(characters);
+    FcConfigSubstitute(installed, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    // The sort puts the emoji family's own fonts first; past them, the first colour face that has the
+    // character.
+    FcFontSet* sorted = FcFontSort(installed, pattern, FcFalse, nullptr, &result);
+    std::shared_ptr<FontFace> found;
+    for (int i = 0; sorted && i < sorted->nfont && !found; ++i) {
+        FcPattern* candidate = sorted->fonts[i];
+        FcBool color = FcFalse;
+        FcChar8* file = nullptr;
+        FcCharSet* covered = nullptr;
+        if (FcPatternGetBool(candidate, FC_COLOR, 0, &color) != FcResultMatch || !color ||
+            FcPatternGetString(candidate, FC_FILE, 0, &file) != FcResultMatch ||
+            FcPatternGetCharSet(candidate, FC_CHARSET, 0, &covered) != FcResultMatch ||
+            !FcCharSetHasChar(covered, character))
+            continue;
+        int index = 0;
+        FcPatternGetInteger(candidate, FC_INDEX, 0, &index);
+        std::shared_ptr<FontFace> opened =
+            face(QFile::decodeName(reinterpret_cast<const char*>(file)), index & 0xFFFF);
+        if (opened && opened->hasColor() && opened->hasCharacter(character))
+            found = opened;
+    }
+    if (sorted)
+        FcFontSetDestroy(sorted);
+    FcPatternDestroy(pattern);
+    if (found) {
+        m_emojiFaces.append(found);
+        return {found, false};
+    }
+    if (!installed)
+        return {};
+#endif
+    m_unmatchedEmoji.insert(character, true);
     return {};
 }

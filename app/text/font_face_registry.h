@@ -35,6 +35,10 @@ public:
     // A face that has the character, for one the style's own face lacks; null when none is installed.
     Choice fallbackFor(char32_t character, int weight, double pixelSize = 0);
 
+    // A colour emoji face that has the character, for emoji presentation: the fonts fontconfig names for
+    // the emoji family first, then any colour face covering it. Null face when none is installed.
+    Choice emojiFor(char32_t character);
+
     // Coordinates, one for each axis of a variable file, choose its instance; empty is the default one.
     std::shared_ptr<FontFace> face(const QString& filePath, int faceIndex,
                                    const QList<double>& coordinates = {});
@@ -75,4 +79,6 @@ private:
     // Fallback faces found so far, asked first before the system's font matching.
     QList<std::shared_ptr<FontFace>> m_fallbacks;
     QHash<char32_t, bool> m_unmatched;
+    QList<std::shared_ptr<FontFace>> m_emojiFaces;
+    QHash<char32_t, bool> m_unmatchedEmoji;
 };

@@ -10,9 +10,11 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -122,21 +124,94 @@ GlyphMaskCache::Mask rasterize(const FlatOutline& flat, const QRectF& window,
     return paintedMask(painted, pixelBox(bounds));
 }
 
+// The colour picture's silhouette widened by half the outline on every side, as a stroke along its edge
+// would be: each pixel takes the strongest alpha within that distance, softened over the last pixel.
+GlyphMaskCache::Mask silhouetteOutline(const QImage& color, QPoint origin, double width)
+{
+    const double radius = width / 2;
+    const int reach = int(std::ceil(radius + 0.5));
+    const int w = color.width() + 2 * reach;
+    const int h = color.height() + 2 * reach;
+    struct Offset {
+        int dx;
+        int dy;
+        uint weight;
+    };
+    std::vector<Offset> offsets;
+    for (int dy = -reach; dy <= reach; ++dy) {
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const double weight = std::clamp(radius + 0.5 - std::hypot(dx, dy), 0.0, 1.0);
+            if (weight > 0)
+                offsets.push_back({dx, dy, uint(std::lround(weight * 256))});
+        }
+    }
+    GlyphMaskCache::Mask mask{origin - QPoint(reach, reach), w, h, QByteArray(qsizetype(w) * h, 0)};
+    auto* out = reinterpret_cast<uchar*>(mask.coverage.data());
+    const auto alphaAt = [&](int x, int y) -> uint {
+        if (x < 0 || y < 0 || x >= color.width() || y >= color.height())
+            return 0;
+        return qAlpha(reinterpret_cast<const QRgb*>(color.constScanLine(y))[x]);
+    };
+    for (int y = 0; y < color.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(color.constScanLine(y));
+        for (int x = 0; x < color.width(); ++x) {
+            const uint alpha = qAlpha(line[x]);
+            if (alpha == 0)
+                continue;
+            // Inside an opaque area a pixel's reach is covered by the edge around it: only the edge spreads,
+            // so the cost follows the silhouette's length rather than its area.
+            if (alpha == 255 && alphaAt(x - 1, y) == 255 && alphaAt(x + 1, y) == 255 &&
+                alphaAt(x, y - 1) == 255 && alphaAt(x, y + 1) == 255)
+                continue;
+            for (const Offset& o : offsets) {
+                uchar& to = out[(y + reach + o.dy) * w + x + reach + o.dx];
+                to = uchar(qMax<uint>(to, (alpha * o.weight) >> 8));
+            }
+        }
+    }
+    // Under the picture's opaque pixels the outline never shows: left empty, the layer skips them.
+    for (int y = 0; y < color.height(); ++y) {
+        for (int x = 0; x < color.width(); ++x) {
+            if (alphaAt(x, y) == 255)
+                out[(y + reach) * w + x + reach] = 0;
+        }
+    }
+    return mask;
+}
+
 } // namespace
 
 GlyphMaskCache::GlyphMaskCache(qsizetype maxBytes) : m_masks(maxBytes) {}
 
 const GlyphMaskCache::Masks& GlyphMaskCache::masks(FontFace& face, unsigned glyph, bool embolden,
                                                    double devicePixelSize, double deviceOutlineWidth,
-                                                   int phase, bool sideways)
+                                                   int phase, bool sideways, QRgb foreground, int palette)
 {
     const bool outlined = deviceOutlineWidth > 0;
-    const Key key{
-        face.id(), glyph,   embolden, float(devicePixelSize), outlined ? float(deviceOutlineWidth) : 0.0f,
-        phase,     sideways};
+    // A strike is a picture of whole pixels: it looks the same at every sub-pixel position.
+    if (face.isBitmapOnly())
+        phase = 0;
+    const Key key{face.id(),
+                  glyph,
+                  embolden,
+                  float(devicePixelSize),
+                  outlined ? float(deviceOutlineWidth) : 0.0f,
+                  phase,
+                  sideways,
+                  face.hasColor() ? foreground : 0,
+                  face.hasColor() ? palette : 0};
     if (const Masks* cached = m_masks.object(key))
         return *cached;
     auto masks = std::make_unique<Masks>();
+    if (face.hasColor() && !sideways) {
+        masks->color = face.colorImage(glyph, devicePixelSize, QPointF(double(phase) / phases, 0), foreground,
+                                       palette, &masks->colorOrigin);
+    }
+    if (!masks->color.isNull()) {
+        if (outlined)
+            masks->outline = silhouetteOutline(masks->color, masks->colorOrigin, deviceOutlineWidth);
+        return store(key, std::move(masks));
+    }
     const QPainterPath path = GlyphOutline::place(face, glyph, embolden, devicePixelSize,
                                                   QPointF(double(phase) / phases, 0), sideways);
     const QRectF window = maskWindow(devicePixelSize, deviceOutlineWidth);
@@ -152,8 +227,14 @@ const GlyphMaskCache::Masks& GlyphMaskCache::masks(FontFace& face, unsigned glyp
             stroke = FlatOutline(qtStroke());
         masks->outline = rasterize(*stroke, window, qtStroke);
     }
+    return store(key, std::move(masks));
+}
+
+const GlyphMaskCache::Masks& GlyphMaskCache::store(const Key& key, std::unique_ptr<Masks> masks)
+{
     const qsizetype cost =
-        qMax<qsizetype>(1, entryOverhead + masks->fill.coverage.size() + masks->outline.coverage.size());
+        qMax<qsizetype>(1, entryOverhead + masks->fill.coverage.size() + masks->outline.coverage.size() +
+                               masks->color.sizeInBytes());
     // QCache refuses objects dearer than its whole budget; such a glyph is drawn without caching.
     if (cost > m_masks.maxCost()) {
         m_uncached = std::move(*masks);

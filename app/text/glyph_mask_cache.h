@@ -2,13 +2,18 @@
 
 #include <QByteArray>
 #include <QCache>
+#include <QImage>
 #include <QPoint>
+#include <QRgb>
+
+#include <memory>
 
 class FontFace;
 
 // Coverage masks of single glyphs, filled and stroked, at one of four horizontal sub-pixel positions.
 // A text is drawn by adding up the masks of its glyphs, so a changed letter costs one cached lookup
-// instead of rasterising the whole text again. UI thread only.
+// instead of rasterising the whole text again. A colour glyph keeps its picture instead of a fill mask,
+// and its outline follows the picture's silhouette. UI thread only.
 class GlyphMaskCache final {
 public:
     static constexpr int phases = 4;
@@ -25,13 +30,20 @@ public:
         Mask fill;
         // Empty when no outline is drawn.
         Mask outline;
+        // A colour glyph's picture, premultiplied ARGB32, drawn over the fill with its corner at colorOrigin
+        // from the pen; null for an outline glyph.
+        QImage color;
+        QPoint colorOrigin;
     };
 
     explicit GlyphMaskCache(qsizetype maxBytes = 32 * 1024 * 1024);
 
     // Valid until the next call.
+    // The foreground colour fills the parts of a colour glyph its font leaves to the text's colour; the
+    // palette is one of the font's colour palettes.
     const Masks& masks(FontFace& face, unsigned glyph, bool embolden, double devicePixelSize,
-                       double deviceOutlineWidth, int phase, bool sideways = false);
+                       double deviceOutlineWidth, int phase, bool sideways = false, QRgb foreground = 0,
+                       int palette = 0);
     qsizetype bytes() const { return m_masks.totalCost(); }
     qsizetype maxBytes() const { return m_masks.maxCost(); }
     // Drops the masks used least recently until the rest fit.
@@ -48,13 +60,18 @@ private:
         float outlineWidth;
         int phase;
         bool sideways;
+        // Only for a face with colour glyphs, 0 for any other.
+        QRgb foreground;
+        int palette;
         bool operator==(const Key&) const = default;
         friend size_t qHash(const Key& key, size_t seed = 0)
         {
             return qHashMulti(seed, key.face, key.glyph, key.embolden, key.pixelSize, key.outlineWidth,
-                              key.phase, key.sideways);
+                              key.phase, key.sideways, key.foreground, key.palette);
         }
     };
+
+    const Masks& store(const Key& key, std::unique_ptr<Masks> masks);
 
     QCache<Key, Masks> m_masks;
     Masks m_uncached;

@@ -60,6 +60,7 @@ OutlinedText::Params OutlinedText::normalized(Params params)
     if (params.text.size() > maxTextInk)
         params.text.truncate(ShapedText::inkedLength(params.text, maxTextInk, ShapedText::maxCharacters));
     params.pixelSize = finiteOr(params.pixelSize, 0);
+    params.palette = qMax(0, params.palette);
     params.maxSize = QSizeF(qMax(0.0, finiteOr(params.maxSize.width(), 0)),
                             qMax(0.0, finiteOr(params.maxSize.height(), 0)));
     const double ratio = finiteOr(params.devicePixelRatio, 1);
@@ -117,13 +118,37 @@ inline QRgb byteMultiply(QRgb pixel, uint a)
     return high | low;
 }
 
+// A colour glyph's picture over what the layer has there, in its own colours.
+void drawOver(QImage& image, const QRect& area, const QImage& picture, QPoint at)
+{
+    const QRect placed = QRect(at, picture.size()) & area;
+    for (int y = placed.top(); y <= placed.bottom(); ++y) {
+        const auto* from =
+            reinterpret_cast<const QRgb*>(picture.constScanLine(y - at.y())) + (placed.left() - at.x());
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y - area.top())) + (placed.left() - area.left());
+        // Where nothing lies under it yet (the common case: no outline, no neighbour's ink), the picture's
+        // row is the result as it is.
+        if (std::all_of(to, to + placed.width(), [](QRgb pixel) { return pixel == 0; })) {
+            std::memcpy(to, from, size_t(placed.width()) * sizeof(QRgb));
+            continue;
+        }
+        for (int x = 0; x < placed.width(); ++x) {
+            const uint alpha = qAlpha(from[x]);
+            if (alpha == 255)
+                to[x] = from[x];
+            else if (alpha > 0)
+                to[x] = from[x] + byteMultiply(to[x], 255 - alpha);
+        }
+    }
+}
+
 } // namespace
 
 size_t OutlinedText::Params::hash(size_t seed) const
 {
     return qHashMulti(seed, style.filePath, style.faceIndex, style.weight, text, pixelSize, weight, fillColor,
                       outlineWidth, outlineColor, maxSize.width(), maxSize.height(), int(alignment),
-                      devicePixelRatio, typesetting, coordinates);
+                      devicePixelRatio, typesetting, coordinates, palette);
 }
 
 OutlinedText::OutlinedText(qsizetype maxLayerBytes, qsizetype maxGlyphBytes)
@@ -191,16 +216,26 @@ void OutlinedText::renderWithMasks(const ShapedText& shaped, const Params& param
     const double outline = drawsOutline(params.outlineWidth) ? params.outlineWidth * ratio : 0.0;
     auto masksOf = [&](const ShapedText::Glyph& glyph, const DevicePen& pen) -> const GlyphMaskCache::Masks& {
         return m_glyphs->masks(*glyph.face, glyph.id, glyph.embolden, size, outline, pen.phase,
-                               glyph.sideways);
+                               glyph.sideways, params.fillColor, params.palette);
     };
 
     QRect area;
+    // The colour glyphs' pictures and where they go, drawn over the rest once it is composed.
+    struct Picture {
+        QImage image;
+        QPoint at;
+    };
+    std::vector<Picture> pictures;
     for (const ShapedText::Glyph& glyph : shaped.glyphs()) {
         const DevicePen pen = devicePen(glyph.origin, ratio);
         const GlyphMaskCache::Masks& masks = masksOf(glyph, pen);
         for (const GlyphMaskCache::Mask* mask : {&masks.fill, &masks.outline}) {
             if (!mask->isEmpty())
                 area |= QRect(QPoint(pen.x, pen.y) + mask->origin, QSize(mask->width, mask->height));
+        }
+        if (!masks.color.isNull()) {
+            area |= QRect(QPoint(pen.x, pen.y) + masks.colorOrigin, masks.color.size());
+            pictures.push_back({masks.color, QPoint(pen.x, pen.y) + masks.colorOrigin});
         }
     }
     area = visibleRect(area, shaped, params.maxSize, ratio);
@@ -267,10 +302,23 @@ void OutlinedText::renderWithMasks(const ShapedText& shaped, const Params& param
             for (; x < area.width(); ++x)
                 line[x] = composed(fills[x], outlines[x]);
         } else {
-            for (int x = 0; x < area.width(); ++x)
+            int x = 0;
+            for (; x + 8 <= area.width(); x += 8) {
+                quint64 fill8;
+                std::memcpy(&fill8, fills + x, 8);
+                if (fill8 == 0) {
+                    std::fill_n(line + x, 8, QRgb(0));
+                    continue;
+                }
+                for (int i = x; i < x + 8; ++i)
+                    line[i] = fillPixel[fills[i]];
+            }
+            for (; x < area.width(); ++x)
                 line[x] = fillPixel[fills[x]];
         }
     }
+    for (const Picture& picture : pictures)
+        drawOver(image, area, picture.image, picture.at);
     // An unusually large text's coverage is not kept for the next.
     constexpr size_t keptPixels = 1024 * 1024;
     if (pixels > keptPixels) {

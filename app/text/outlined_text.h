@@ -41,6 +41,9 @@ public:
         // Where a variable file is drawn on each of its axes, in the file's order; empty follows the
         // weight (and the pixel size on an optical-size axis).
         QList<double> coordinates;
+        // Which of a colour font's palettes its COLR glyphs take, 0 the font's default; one it lacks is its
+        // first.
+        int palette = 0;
 
         bool operator==(const Params&) const = default;
         size_t hash(size_t seed) const;

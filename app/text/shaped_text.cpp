@@ -1,6 +1,7 @@
 #include "shaped_text.h"
 
 #include "character_map.h"
+#include "emoji_sequence.h"
 #include "font_face.h"
 #include "font_face_registry.h"
 #include "text_style.h"
@@ -100,19 +101,28 @@ public:
         advances.fill(0, paragraph.size());
         Choice current{m_primary.face.get(), m_primary.embolden};
         int runStart = 0;
+        // A grapheme (a letter and its marks, an emoji sequence) is drawn from one face, so an emoji
+        // sequence reaches the emoji font's shaping whole and becomes its one glyph.
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, paragraph);
         for (int i = 0; i < paragraph.size();) {
+            int end = int(graphemes.toNextBoundary());
+            if (end <= i || end > paragraph.size())
+                end = int(paragraph.size());
             const bool pair = paragraph.at(i).isHighSurrogate() && i + 1 < paragraph.size() &&
                               paragraph.at(i + 1).isLowSurrogate();
             const char32_t c = pair ? QChar::surrogateToUcs4(paragraph.at(i), paragraph.at(i + 1))
                                     : char32_t(paragraph.at(i).unicode());
-            const int length = pair ? 2 : 1;
             Choice choice = current;
             // Shaping hides joiners and the like whatever the font has: they stay in the run they are in,
-            // so the letters on either side still kern, and no other font is looked up for them.
+            // so the letters on either side still kern, and no other font is looked up for them. A space
+            // keeps the run's face too, except after emoji: a colour font's spaces are as wide as its
+            // pictures.
             const bool hidden = !QChar::isSpace(c) && !CharacterMap::isDrawn(c);
-            if (i == 0 ||
-                !(followsPrevious(c) || hidden || (QChar::isSpace(c) && current.face->hasCharacter(c)))) {
-                choice = choose(c);
+            const bool keepsFace =
+                followsPrevious(c) || hidden ||
+                (QChar::isSpace(c) && !current.face->hasColor() && current.face->hasCharacter(c));
+            if (i == 0 || !keepsFace) {
+                choice = choose(c, QStringView(paragraph).mid(i, end - i));
                 choice.upright = m_vertical && standsUpright(c);
             }
             if (i > 0 && !(choice == current)) {
@@ -120,7 +130,7 @@ public:
                 runStart = i;
             }
             current = choice;
-            i += length;
+            i = end;
         }
         if (!paragraph.isEmpty())
             shapeRun(paragraph, runStart, int(paragraph.size()), current, glyphs, advances);
@@ -128,8 +138,18 @@ public:
     }
 
 private:
-    Choice choose(char32_t c)
+    Choice choose(char32_t c, QStringView cluster)
     {
+        // Emoji presentation asks for a colour face first, unless the text's own face is one that has it.
+        if (EmojiSequence::of(cluster) == EmojiSequence::Presentation::emoji &&
+            !(m_primary.face->hasColor() && m_primary.face->hasCharacter(c))) {
+            FontFaceRegistry::Choice emoji = m_registry.emojiFor(c);
+            if (emoji.face) {
+                if (!m_keepAlive.contains(emoji.face))
+                    m_keepAlive.append(emoji.face);
+                return {emoji.face.get(), false};
+            }
+        }
         if (m_primary.face->hasCharacter(c))
             return {m_primary.face.get(), m_primary.embolden};
         FontFaceRegistry::Choice fallback = m_registry.fallbackFor(c, m_weight, m_pixelSize);

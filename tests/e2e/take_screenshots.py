@@ -6,13 +6,14 @@ The same private X server, fixed fonts and temporary home as the end-to-end suit
 """
 
 import argparse
+import json
 import os
 import shutil
 import subprocess
 import sys
 import time
 
-from xsession import App, XSession, wait_until
+from xsession import FIXTURE_FONTS, App, XSession, wait_until
 
 CLOSE_PANEL = {"en": (1089, 124), "ja": (1042, 124)}
 SETTINGS_TAB = (1257, 160)
@@ -22,6 +23,7 @@ EXPORT_SELECTED = (805, 77)  # shown while cards are ticked
 PICKER_HUE_GOLD = (1041, 590)  # on the hue slider of the picker that opens from the swatch
 PICKER_PALE = (1100, 279)  # in its saturation-value square
 OUT_OF_THE_WAY = (1590, 990)
+EMOJI_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"
 
 # The grid beside the closed panel: three columns of (1280 - 8 - 48 - 16) / 3 pixels, 16:9 backgrounds.
 CELL_WIDTH = (1280 - 8 - 48 - 16) / 3
@@ -184,6 +186,21 @@ class Screenshots:
         self.save("opened-fonts.png")
         self.app.close()
 
+    def emoji(self):
+        # A title with emoji, drawn from the colour emoji font beside the card's letters, and that font's own
+        # card among the others.
+        self.start("en")
+        self.app.close()
+        workspace = os.path.join(self.session.home, ".config", "glyphora_app", "workspace.json")
+        with open(workspace, encoding="utf-8") as file:
+            state = json.load(file)
+        state["texts"][0]["text"] = "🔥 SALE 🎉"
+        with open(workspace, "w", encoding="utf-8") as file:
+            json.dump(state, file, ensure_ascii=False)
+        self.start("en")
+        self.save("emoji-title.png")
+        self.app.close()
+
     def japanese(self):
         # A first start, so the Japanese screen shows the first texts and the default image.
         os.remove(os.path.join(self.session.home, ".config", "glyphora_app", "workspace.json"))
@@ -211,6 +228,13 @@ def main():
             shots.opened()
             shots.small_screen((1024, 768), "small-screen.png", tick=True)
             shots.small_screen((800, 600), "screen-800x600.png")
+        finally:
+            if shots.app:
+                shots.app.kill()
+    with XSession(fonts=FIXTURE_FONTS + [EMOJI_FONT]) as session:
+        shots = Screenshots(args, session)
+        try:
+            shots.emoji()
         finally:
             if shots.app:
                 shots.app.kill()

@@ -41,6 +41,8 @@ void FontDetailsOpener::open(const QString& family)
                     [this](const QList<double>& coordinates) {
                         setCardCoordinates(m_dialog->values().family, coordinates);
                     });
+            connect(m_dialog, &FontDetailsDialog::paletteChanged, this,
+                    [this](int palette) { m_state.setPalette(m_dialog->values().family, palette); });
             connect(m_dialog, &QDialog::finished, this, [this] { setCardCoordinates({}, {}); });
             connect(m_dialog, &QObject::destroyed, this, [this] { setCardCoordinates({}, {}); });
         }
@@ -51,6 +53,7 @@ void FontDetailsOpener::open(const QString& family)
                                          m_state.imageLoader()->decodedImage()};
         if (!m_state.previewTexts().isEmpty())
             values.sampleText = m_state.previewTexts().first();
+        values.palette = m_state.palette(family);
         m_dialog->setValues(std::move(values));
         m_dialog->show();
         m_dialog->raise();

@@ -121,9 +121,17 @@ const CharacterGridView::Glyph* CharacterGridView::glyph(char32_t character, qre
     if (const Glyph* cached = m_glyphs.object(character))
         return cached;
     auto drawn = std::make_unique<Glyph>();
+    const unsigned id = m_face->glyphIndex(character);
+    // A colour font's characters in their own colours; the text's colour where the font leaves it open.
+    QImage color = m_face->hasColor() ? m_face->colorImage(id, glyphSize * devicePixelRatio, {}, 0xFF000000,
+                                                           0, &drawn->origin)
+                                      : QImage();
     QImage mask =
-        m_face->glyphImage(m_face->glyphIndex(character), glyphSize * devicePixelRatio, &drawn->origin);
-    if (!mask.isNull()) {
+        color.isNull() ? m_face->glyphImage(id, glyphSize * devicePixelRatio, &drawn->origin) : QImage();
+    if (!color.isNull()) {
+        drawn->image = std::move(color);
+        drawn->image.setDevicePixelRatio(devicePixelRatio);
+    } else if (!mask.isNull()) {
         // Converted once here rather than by every paint: Alpha8 becomes black of that coverage.
         drawn->image = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         drawn->image.setDevicePixelRatio(devicePixelRatio);

@@ -6,6 +6,7 @@
 #include "ui/app_theme.h"
 #include "waterfall_view.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -106,7 +107,9 @@ void FontDetailsDialog::setValues(Values values)
 
 void FontDetailsDialog::showCoordinates(const QList<double>& coordinates)
 {
-    m_waterfall->setValues({m_values.style, m_values.sampleText, m_values.background, coordinates});
+    m_shownCoordinates = coordinates;
+    m_waterfall->setValues(
+        {m_values.style, m_values.sampleText, m_values.background, coordinates, m_values.palette});
     m_characters->setValues(m_values.style, m_values.details.characters, coordinates);
 }
 
@@ -248,6 +251,20 @@ void FontDetailsDialog::fillInformation()
             emit coordinatesChanged(chosen);
         });
         m_form->addRow(m_axisSliders);
+    }
+    m_palettes = nullptr;
+    if (d.palettes > 1) {
+        m_palettes = new QComboBox(m_information);
+        for (int i = 0; i < d.palettes; ++i)
+            m_palettes->addItem(l10n.paletteNumber().arg(i + 1));
+        m_palettes->setCurrentIndex(m_values.palette < d.palettes ? m_values.palette : 0);
+        m_palettes->setAccessibleName(l10n.paletteLabel());
+        connect(m_palettes, &QComboBox::activated, this, [this](int index) {
+            m_values.palette = index;
+            showCoordinates(m_shownCoordinates);
+            emit paletteChanged(index);
+        });
+        m_form->addRow(l10n.paletteLabel(), m_palettes);
     }
     add(QStringLiteral("features"), l10n.featuresLabel(), d.features.join(QLatin1Char(' ')));
     fitInformation();

@@ -9,6 +9,7 @@
 
 class AxisSliders;
 class CharacterGridView;
+class QComboBox;
 class QFormLayout;
 class QScrollArea;
 class QTabWidget;
@@ -27,6 +28,8 @@ public:
         // The first sample text of the workspace.
         PreviewTextConfig sampleText = PreviewTextConfig::newText(QString());
         QImage background;
+        // The colour palette the family's card draws with; 0 is the font's first.
+        int palette = 0;
     };
 
     explicit FontDetailsDialog(QWidget* parent = nullptr);
@@ -41,6 +44,8 @@ public:
     CharacterGridView* characterGrid() const { return m_characters; }
     // Null for a font without variable axes.
     AxisSliders* axisSliders() const { return m_axisSliders; }
+    // Null for a font with fewer than two colour palettes.
+    QComboBox* paletteChoice() const { return m_palettes; }
 
     // What a field of the details shows: "—" for nothing.
     static QString valueOrDash(const QString& value);
@@ -52,6 +57,8 @@ signals:
     // The user moved the axes to these coordinates, one per axis; empty when they went back to the
     // sample text's weight.
     void coordinatesChanged(const QList<double>& coordinates);
+    // The user chose another of the font's colour palettes for the family's card.
+    void paletteChanged(int palette);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,4 +76,7 @@ private:
     WaterfallView* m_waterfall;
     CharacterGridView* m_characters;
     AxisSliders* m_axisSliders = nullptr;
+    QComboBox* m_palettes = nullptr;
+    // Where the waterfall and the characters are drawn on the axes; empty at the sample text's weight.
+    QList<double> m_shownCoordinates;
 };

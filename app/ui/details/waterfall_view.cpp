@@ -87,6 +87,7 @@ void WaterfallView::paintEvent(QPaintEvent* event)
             m_values.style,      text.text(),         double(sizes()[i]), text.fontWeight(), text.fontColor(),
             text.outlineWidth(), text.outlineColor(), QSizeF(box.size()), Qt::AlignLeft,     ratio};
         params.coordinates = m_values.coordinates;
+        params.palette = m_values.palette;
         const auto layer = m_texts->layer(params);
         if (!layer->image.isNull()) {
             painter.save();

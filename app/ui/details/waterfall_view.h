@@ -23,6 +23,8 @@ public:
         QImage background;
         // The instance of a variable file; empty follows the text's weight.
         QList<double> coordinates;
+        // The colour font's palette; 0 is its first.
+        int palette = 0;
     };
 
     explicit WaterfallView(QWidget* parent = nullptr);

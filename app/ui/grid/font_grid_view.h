@@ -11,6 +11,7 @@
 #include "text/text_style.h"
 
 #include <QAbstractScrollArea>
+#include <QHash>
 #include <QImage>
 #include <QRegion>
 #include <QSet>
@@ -48,6 +49,8 @@ public:
         // The background's pixel size once known, else empty: cells then fit the picture at their own width.
         QSize imageSize;
         int rightInset = 8;
+        // The colour palette of each family whose card draws its colour font with another than the first.
+        QHash<QString, int> palettes;
 
         bool operator==(const Values&) const = default;
     };

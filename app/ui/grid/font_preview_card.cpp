@@ -123,8 +123,11 @@ QRect FontPreviewCard::pictureRect(const QRect& cell) const
 
 OutlinedText::Params FontPreviewCard::textParams(int index, QSizeF pictureSize, qreal devicePixelRatio) const
 {
-    return PreviewTextParams::forText(m_props.previewTexts.at(index), m_props.textStyle.value_or(TextStyle()),
-                                      m_props.cardWidth, pictureSize, devicePixelRatio, m_props.coordinates);
+    OutlinedText::Params params =
+        PreviewTextParams::forText(m_props.previewTexts.at(index), m_props.textStyle.value_or(TextStyle()),
+                                   m_props.cardWidth, pictureSize, devicePixelRatio, m_props.coordinates);
+    params.palette = m_props.palette;
+    return params;
 }
 
 QRectF FontPreviewCard::placeBlock(int index, const QRect& picture, QSizeF block) const

@@ -41,8 +41,10 @@ public:
         bool isNotInstalled = false;
         // Where a variable file's texts are drawn on each axis, whatever their weights; empty: each text
         // follows its own weight.
-        QList<double> coordinates; // The background's size as shown, when it is known before the image is
-                                   // decoded (from its header):
+        QList<double> coordinates;
+        // Which of a colour font's palettes the texts take; 0 is its first.
+        int palette = 0;
+        // The background's size as shown, when it is known before the image is decoded (from its header):
         // the picture takes its shape from it, so the texts are drawn once for the area they will show in.
         // Empty: the decoded image's size.
         QSize backgroundSize;

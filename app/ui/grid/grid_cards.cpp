@@ -24,6 +24,7 @@ FontPreviewCard::Props GridCards::pictureProps(int index) const
     props.cardWidth = m_shared.cardWidth;
     if (family == m_shared.coordinatesFamily)
         props.coordinates = m_shared.coordinates;
+    props.palette = m_shared.palettes.value(family);
     props.backgroundSize = m_shared.imageSize;
     return props;
 }

@@ -3,6 +3,7 @@
 #include "font_preview_card.h"
 #include "text/text_layer_renderer.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -24,6 +25,8 @@ public:
         // The family drawn at coordinates of its variable file; empty when none is.
         const QString& coordinatesFamily;
         const QList<double>& coordinates;
+        // The colour palette of each family drawn with another than its font's first.
+        const QHash<QString, int>& palettes;
     };
 
     GridCards(const FontListModel& model, const Shared& shared) : m_model(model), m_shared(shared) {}

@@ -347,6 +347,7 @@ void FontPreviewPage::updateGrid()
     if (!m_state->backgroundImage().isNone())
         values.imageSize = m_state->backgroundImageSize().value_or(QSize());
     values.rightInset = m_state->isSettingsPanelOpen() ? 8 : 48;
+    values.palettes = m_state->palettes();
     m_grid->setValues(std::move(values));
 }
 

@@ -183,6 +183,7 @@ SavedWorkspace FontPreviewPageState::savedWorkspace() const
     saved.settingsPanelOpen = m_isSettingsPanelOpen;
     saved.openedFonts = m_openedFonts->files();
     saved.includeFontCollections = m_includeFontCollections;
+    saved.palettes = m_palettes;
     return saved;
 }
 
@@ -209,6 +210,7 @@ void FontPreviewPageState::restoreWorkspace()
     m_selectedCategory = saved.category;
     m_isSettingsPanelOpen = saved.settingsPanelOpen;
     m_includeFontCollections = saved.includeFontCollections;
+    m_palettes = saved.palettes;
     m_openedFonts->restore(saved.openedFonts);
     m_defaultImagePending = saved.image == SavedWorkspace::Image::defaultImage;
     if (saved.image == SavedWorkspace::Image::file) {
@@ -893,6 +895,18 @@ void FontPreviewPageState::reportOpened(int notFonts, const QStringList& unreada
         emit message(l10n.filesNotFonts().arg(notFonts));
     else if (added == 0 && m_openedFonts->isEmpty())
         emit message(l10n.noFontsFound());
+}
+
+void FontPreviewPageState::setPalette(const QString& family, int palette)
+{
+    if (family.isEmpty() || palette == m_palettes.value(family))
+        return;
+    if (palette > 0)
+        m_palettes.insert(family, palette);
+    else
+        m_palettes.remove(family);
+    // The cards draw the texts with it: a change of how the texts look, saved as they are.
+    update(Texts);
 }
 
 void FontPreviewPageState::setIncludeFontCollections(bool include)

@@ -180,6 +180,11 @@ public:
     // Whether the faces of installed collections are listed, each as its own card.
     bool includesFontCollections() const { return m_includeFontCollections; }
     void setIncludeFontCollections(bool include);
+    // The colour palette a family's card draws its colour font with, kept in the workspace; 0 is the font's
+    // first.
+    int palette(const QString& family) const { return m_palettes.value(family); }
+    const QHash<QString, int>& palettes() const { return m_palettes; }
+    void setPalette(const QString& family, int palette);
 
 signals:
     void changed(FontPreviewPageState::Aspects aspects);
@@ -274,6 +279,7 @@ private:
     // The installed list arrived while opened files were still being read: it is shown once they join it.
     bool m_listAwaitsOpened = false;
     bool m_includeFontCollections = false;
+    QHash<QString, int> m_palettes;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(FontPreviewPageState::Aspects)
