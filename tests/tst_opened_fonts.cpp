@@ -1,6 +1,7 @@
 #include "core/favorites_manager.h"
 #include "core/file_open_dialog.h"
 #include "core/font_collection.h"
+#include "core/font_file_names.h"
 #include "core/opened_fonts.h"
 #include "core/platform_services.h"
 #include "core/workspace_store.h"
@@ -158,7 +159,7 @@ private slots:
         QFETCH(QString, family);
         QFETCH(QString, style);
         QFETCH(QString, name);
-        QCOMPARE(FontCollection::faceName(fileName, family, style), name);
+        QCOMPARE(FontFileNames::faceName(fileName, family, style), name);
     }
 
     void collectionFacesAreCardsOfTheirOwn()
