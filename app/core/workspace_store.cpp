@@ -10,17 +10,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtConcurrent>
 
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
-#include <cstring>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -29,17 +23,6 @@ constexpr qint64 maxFileSize = 16 * 1024 * 1024;
 
 const QString defaultImageName = QStringLiteral("default");
 const QString noImageName = QStringLiteral("none");
-
-void keepAside(const QString& path)
-{
-    QString copy = path + QStringLiteral(".unreadable");
-    for (int n = 2; QFileInfo::exists(copy); ++n)
-        copy = path + QStringLiteral(".unreadable-%1").arg(n);
-    if (QFile::rename(path, copy))
-        qCWarning(lcWorkspace).noquote() << "Kept the unreadable workspace file as" << copy;
-    else
-        qCWarning(lcWorkspace).noquote() << "Could not keep a copy of the unreadable workspace file" << path;
-}
 
 QString cardSizeKey(CardSize size)
 {
@@ -284,7 +267,7 @@ WorkspaceStore::Loaded WorkspaceStore::load() const
         }
     }
     qCWarning(lcWorkspace).noquote() << "Error reading the workspace:" << loaded.error;
-    keepAside(m_path);
+    DurableFile::keepAside(m_path, lcWorkspace, QStringLiteral("workspace file"));
     return loaded;
 }
 
