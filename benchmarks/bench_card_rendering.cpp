@@ -4,6 +4,7 @@
 //
 // Usage: bench_card_rendering [font files...]  (default: up to 24 installed fonts found by fontconfig)
 
+#include "bench_fixtures.h"
 #include "text/font_face_loader.h"
 #include "ui/grid/card_render_cache.h"
 #include "ui/grid/font_preview_card.h"
@@ -12,10 +13,11 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
-#include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
+
+using namespace BenchFixtures;
 
 namespace {
 
@@ -37,35 +39,6 @@ Stats stats(QList<double> samples)
         return samples.at(qMin(samples.size() - 1, qsizetype(q * samples.size())));
     };
     return {at(0.5), at(0.99), samples.last()};
-}
-
-QStringList installedFontFiles()
-{
-    QProcess list;
-    list.start("fc-list", {":outline=true", "file"});
-    list.waitForFinished(20000);
-    QStringList files;
-    for (QString line : QString::fromUtf8(list.readAllStandardOutput()).split('\n')) {
-        line = line.trimmed();
-        if (line.endsWith(':'))
-            line.chop(1);
-        if (line.endsWith(".ttf", Qt::CaseInsensitive) || line.endsWith(".otf", Qt::CaseInsensitive))
-            files << line;
-    }
-    files.sort();
-    files.removeDuplicates();
-    return files;
-}
-
-QImage makeBackground()
-{
-    QImage image(1200, 600, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 1200, 600);
-    gradient.setColorAt(0, QColor(0x30, 0x80, 0xC0));
-    gradient.setColorAt(1, QColor(0xF0, 0xC0, 0x60));
-    painter.fillRect(image.rect(), gradient);
-    return image;
 }
 
 class Screen {
@@ -217,7 +190,7 @@ int main(int argc, char* argv[])
         std::printf("no usable font files\n");
         return 1;
     }
-    const QImage background = makeBackground();
+    const QImage background = gradientBackground(QSize(1200, 600));
     run("1280 x 720", QSize(1280, 720), 204, styles, background);
     run("2560 x 1440", QSize(2560, 1440), 400, styles, background);
     return 0;

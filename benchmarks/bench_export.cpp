@@ -4,6 +4,7 @@
 //
 // Usage: bench_export [font files...]  (default: up to 100 installed fonts found by fontconfig)
 
+#include "bench_fixtures.h"
 #include "text/font_face_loader.h"
 #include "ui/export/batch_export.h"
 #include "ui/export/picture_writer.h"
@@ -14,44 +15,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
 
+using namespace BenchFixtures;
+
 namespace {
 
 constexpr int batchSize = 100;
-
-QStringList installedFontFiles()
-{
-    QProcess list;
-    list.start("fc-list", {":outline=true", "file"});
-    list.waitForFinished(20000);
-    QStringList files;
-    for (QString line : QString::fromUtf8(list.readAllStandardOutput()).split('\n')) {
-        line = line.trimmed();
-        if (line.endsWith(':'))
-            line.chop(1);
-        if (line.endsWith(".ttf", Qt::CaseInsensitive) || line.endsWith(".otf", Qt::CaseInsensitive))
-            files << line;
-    }
-    files.sort();
-    files.removeDuplicates();
-    return files;
-}
-
-QImage makeBackground()
-{
-    QImage image(1920, 1080, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 1920, 1080);
-    gradient.setColorAt(0, QColor(0x30, 0x80, 0xC0));
-    gradient.setColorAt(1, QColor(0xF0, 0xC0, 0x60));
-    painter.fillRect(image.rect(), gradient);
-    return image;
-}
 
 double msSince(const QElapsedTimer& timer)
 {
@@ -96,7 +68,7 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    const QImage background = makeBackground();
+    const QImage background = gradientBackground(QSize(1920, 1080));
     QList<PreviewTextConfig> texts = PreviewTextConfig::initialTexts(
         "Hello, World!", "This is a sample.\nYou can change the image and text in the "
                          "settings.\nThis text can be dragged to move.");

@@ -5,6 +5,7 @@
 // machine's installed fonts with fontconfig's cache built; prints the medians of the time from the process
 // start to the first interface text drawn and of the resident memory then, anonymous (the faces' bytes read)
 // and file-backed (mapped files) apart.
+#include "bench_fixtures.h"
 #include "my_app.h"
 #include "text/font_configuration.h"
 
@@ -26,6 +27,8 @@
 #endif
 
 #include <ctime>
+
+using namespace BenchFixtures;
 
 namespace {
 
@@ -118,12 +121,6 @@ int measure(int argc, char* argv[], const QString& way)
     const QList<double> memory = residentMegabytes();
     std::printf("%.1f %.1f %.1f %.1f %.1f\n", ms, memory[0], memory[1], memory[2], byPathBytes / 1048576.0);
     return 0;
-}
-
-double median(QList<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples.isEmpty() ? 0 : samples[samples.size() / 2];
 }
 
 } // namespace

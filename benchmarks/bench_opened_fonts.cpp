@@ -4,11 +4,12 @@
 // opens. Prints one line per measure; the opened list should reach its first screen about as fast as the
 // installed one, plus the load of every opened file that tells the broken ones at once (some 20 ms for
 // 2,000 files on 8 cores).
-#include "core/documents_folder.h"
+#include "bench_fixtures.h"
 #include "core/favorites_manager.h"
 #include "core/font_collection.h"
 #include "core/font_manager.h"
 #include "core/opened_fonts.h"
+#include "fake_documents_folder.h"
 #include "ui/grid/font_grid_view.h"
 #include "ui/grid/font_list_model.h"
 #include "ui/pages/font_preview_page.h"
@@ -26,26 +27,13 @@
 
 #include <unistd.h>
 
+using namespace BenchFixtures;
+
 namespace {
 
 constexpr int fileCount = 2000;
 // Each list is measured this many times, in turn.
 constexpr int runs = 3;
-
-double median(QList<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
-class BenchDocumentsFolder final : public DocumentsFolder {
-public:
-    explicit BenchDocumentsFolder(QString path) : m_path(std::move(path)) {}
-    QString path(QString*) const override { return m_path; }
-
-private:
-    QString m_path;
-};
 
 // count hard links named "<prefix> 0001.ttf"... of the given fonts, in turn; false when linking fails.
 bool linkFonts(const QString& folder, const QString& prefix, const QStringList& fonts, int count)
@@ -93,7 +81,7 @@ int main(int argc, char* argv[])
         std::printf("could not make the font folders (fonts-dejavu-core installed?)\n");
         return 1;
     }
-    BenchDocumentsFolder documents(dir.path());
+    FakeDocumentsFolder documents(dir.path());
     FavoritesManager favorites(&documents);
 
     // From the page's construction to its first screen: the installed fonts listed, or, over an empty

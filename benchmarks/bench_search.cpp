@@ -1,6 +1,7 @@
 // Prints how long one keystroke in the search field takes to filter a large font list, and how long
 // preparing the list takes. A keystroke should stay well under one 16 ms frame.
 
+#include "bench_fixtures.h"
 #include "models/font_name_filter.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
+
+using namespace BenchFixtures;
 
 namespace {
 
@@ -36,12 +39,6 @@ QStringList makeNames(int count)
         names.append(name + QString::number(i));
     }
     return names;
-}
-
-double percentileMs(QList<double> samples, double fraction)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[qsizetype(fraction * double(samples.size() - 1))];
 }
 
 } // namespace

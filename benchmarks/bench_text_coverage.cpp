@@ -5,6 +5,7 @@
 // The files are links to the installed Debian fonts under distinct names, so each is opened and read as a
 // file of its own; the system's file cache is warm after the first pass over them.
 
+#include "bench_fixtures.h"
 #include "core/favorites_manager.h"
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
@@ -31,12 +32,6 @@ QStringList installedFontFiles()
         files.append(it.next());
     files.sort();
     return files;
-}
-
-double percentileMs(QList<double> samples, double fraction)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[qsizetype(fraction * double(samples.size() - 1))];
 }
 
 } // namespace
@@ -111,6 +106,7 @@ int main(int argc, char* argv[])
     std::printf(
         "keystroke with the switch on over %d families (the state and the card list): median %.2f ms, "
         "95th percentile %.2f ms, worst %.2f ms\n",
-        count, percentileMs(keystrokes, 0.5), percentileMs(keystrokes, 0.95), percentileMs(keystrokes, 1.0));
+        count, BenchFixtures::percentileMs(keystrokes, 0.5), BenchFixtures::percentileMs(keystrokes, 0.95),
+        BenchFixtures::percentileMs(keystrokes, 1.0));
     return 0;
 }

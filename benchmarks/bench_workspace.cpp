@@ -13,10 +13,10 @@
 // Frame figures are the time the UI thread spends on the event. Card text layers are drawn on worker
 // threads, so "filled in after" is the time from the same event until every visible card shows its
 // finished layers.
-#include "core/documents_folder.h"
 #include "core/favorites_manager.h"
 #include "core/font_manager.h"
 #include "core/platform_services.h"
+#include "fake_documents_folder.h"
 #include "my_app.h"
 #include "ui/dialogs/file_dialogs.h"
 #include "ui/grid/card_render_cache.h"
@@ -46,15 +46,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-class BenchDocumentsFolder final : public DocumentsFolder {
-public:
-    explicit BenchDocumentsFolder(QString path) : m_path(std::move(path)) {}
-    QString path(QString*) const override { return m_path; }
-
-private:
-    QString m_path;
-};
 
 // Every (families / count)-th installed family, written as the favourites file of the folder.
 void writeFavorites(const QString& folder, int count)
@@ -232,7 +223,7 @@ int main(int argc, char* argv[])
     MyApp myApp(application, {QStringLiteral("en")});
     FontPreviewPageState::Dependencies dependencies;
     QTemporaryDir documents;
-    BenchDocumentsFolder documentsFolder(documents.path());
+    FakeDocumentsFolder documentsFolder(documents.path());
     std::unique_ptr<FavoritesManager> favorites;
     if (favoriteCount > 0) {
         writeFavorites(documents.path(), favoriteCount);

@@ -1,4 +1,4 @@
-#include "core/font_manager.h"
+#include "core/font_file_names.h"
 
 #include <QFile>
 
@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The name as the scan sees it on Unix.
     const QString fileName =
         QFile::decodeName(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
-    const QString family = FontManager::familyName(fileName);
+    const QString family = FontFileNames::familyName(fileName);
     const QString lower = fileName.toLower();
     const bool fontFile = lower.endsWith(QLatin1String(".ttf")) || lower.endsWith(QLatin1String(".otf"));
     if (family.isEmpty()) {
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     static const QStringList guesses{QStringLiteral("sans-serif"), QStringLiteral("serif"),
                                      QStringLiteral("monospace"), QStringLiteral("other")};
-    if (!guesses.contains(FontManager::guessFontCategory(family.isEmpty() ? fileName : family)))
+    if (!guesses.contains(FontFileNames::guessCategory(family.isEmpty() ? fileName : family)))
         abort();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "core/favorites_manager.h"
 #include "fake_documents_folder.h"
+#include "test_files.h"
 #include "test_main.h"
 
 #include <QDirIterator>
@@ -15,24 +16,13 @@
 
 // favorites.json must survive whatever happens while it is written: a failing disk, a killed process,
 // a second instance. The toggling children are this program started again with GLYPHORA_TOGGLER set.
+using namespace TestFiles;
+
 namespace {
 
 // Set in main() when the test runs in a mount namespace of its own, where it may mount tmpfs freely and
 // every mount goes away with the process.
 bool privateMounts = false;
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Every file below the folder with its content, to show that a failed save changed nothing.
 QMap<QString, QByteArray> snapshot(const QString& folder)

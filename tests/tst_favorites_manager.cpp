@@ -1,6 +1,7 @@
 #include "core/favorites_manager.h"
 #include "fake_documents_folder.h"
 #include "models/font_sort_type.h"
+#include "test_files.h"
 #include "test_main.h"
 
 #include <QJsonArray>
@@ -10,20 +11,9 @@
 #include <atomic>
 #include <thread>
 
+using namespace TestFiles;
+
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 void toggleAndWait(FavoritesManager& manager, const QString& family)
 {

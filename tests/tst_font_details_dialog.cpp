@@ -1,6 +1,4 @@
-#include "core/favorites_manager.h"
-#include "fake_documents_folder.h"
-#include "fake_font_source.h"
+#include "page_fixture.h"
 #include "test_fonts.h"
 #include "test_main.h"
 #include "test_page.h"
@@ -53,13 +51,8 @@ qint64 ink(const QImage& image, const QRect& area)
 
 // The details of one font: the information page, the waterfall, the grid of its characters, and the ways
 // the workspace opens them.
-class TestFontDetailsDialog : public QObject {
+class TestFontDetailsDialog : public QObject, protected PageFixture {
     Q_OBJECT
-
-    QTemporaryDir m_documents;
-    std::unique_ptr<FakeDocumentsFolder> m_folder;
-    std::unique_ptr<FavoritesManager> m_favorites;
-    FakeFontSource m_fonts;
 
     // A shown page whose font list is DejaVu Sans and the family from the file.
     std::unique_ptr<FontPreviewPage> pageWith(const QString& family, const QString& file)
@@ -74,8 +67,7 @@ private slots:
             if (!QFile::exists(file))
                 QSKIP(qPrintable(file + " is not installed"));
         }
-        m_folder = std::make_unique<FakeDocumentsFolder>(m_documents.path());
-        m_favorites = std::make_unique<FavoritesManager>(m_folder.get());
+        makeFavorites();
     }
 
     void informationOfRealFonts_data()

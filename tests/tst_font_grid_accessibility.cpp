@@ -1,6 +1,4 @@
-#include "core/favorites_manager.h"
-#include "fake_documents_folder.h"
-#include "fake_font_source.h"
+#include "page_fixture.h"
 #include "test_main.h"
 #include "test_page.h"
 #include "text/font_face_loader.h"
@@ -75,13 +73,9 @@ void collectUnnamed(QAccessibleInterface* iface, QStringList& unnamed)
 // What a screen reader and a keyboard user can do with the workspace: the cards painted by the grid are
 // listed, named and operable through their accessible interfaces, and the keyboard moves among the cards
 // and ticks them.
-class TestFontGridAccessibility : public QObject {
+class TestFontGridAccessibility : public QObject, protected PageFixture {
     Q_OBJECT
 
-    QTemporaryDir m_documents;
-    std::unique_ptr<FakeDocumentsFolder> m_folder;
-    std::unique_ptr<FavoritesManager> m_favorites;
-    FakeFontSource m_fonts;
     std::unique_ptr<FontPreviewPage> m_page;
 
     FontPreviewPage& makePage(const QStringList& names)
@@ -121,11 +115,7 @@ class TestFontGridAccessibility : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        m_folder = std::make_unique<FakeDocumentsFolder>(m_documents.path());
-        m_favorites = std::make_unique<FavoritesManager>(m_folder.get());
-    }
+    void init() { makeFavorites(); }
     void cleanup()
     {
         m_page.reset();

@@ -1,3 +1,4 @@
+#include "core/font_file_names.h"
 #include "core/font_manager.h"
 #include "test_main.h"
 
@@ -152,7 +153,7 @@ private slots:
     {
         QFETCH(QString, family);
         QFETCH(QString, category);
-        QCOMPARE(FontManager::guessFontCategory(family), category);
+        QCOMPARE(FontFileNames::guessCategory(family), category);
     }
 
     void getFiltersByCategory()

@@ -1,6 +1,4 @@
-#include "core/favorites_manager.h"
-#include "fake_documents_folder.h"
-#include "fake_font_source.h"
+#include "page_fixture.h"
 #include "test_main.h"
 #include "test_page.h"
 #include "text/font_face_loader.h"
@@ -19,13 +17,9 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
-class TestFontPreviewPage : public QObject {
+class TestFontPreviewPage : public QObject, protected PageFixture {
     Q_OBJECT
 
-    QTemporaryDir m_documents;
-    std::unique_ptr<FakeDocumentsFolder> m_folder;
-    std::unique_ptr<FavoritesManager> m_favorites;
-    FakeFontSource m_fonts;
     std::unique_ptr<FontPreviewPage> m_page;
 
     FontPreviewPage& makePage(const QStringList& families)
@@ -38,11 +32,7 @@ class TestFontPreviewPage : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        m_folder = std::make_unique<FakeDocumentsFolder>(m_documents.path());
-        m_favorites = std::make_unique<FavoritesManager>(m_folder.get());
-    }
+    void init() { makeFavorites(); }
     void cleanup()
     {
         m_page.reset();

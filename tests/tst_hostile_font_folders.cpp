@@ -1,6 +1,7 @@
 #include "core/favorites_manager.h"
 #include "core/font_manager.h"
 #include "fake_documents_folder.h"
+#include "test_files.h"
 #include "test_main.h"
 #include "tick_gap_meter.h"
 #include "ui/pages/font_preview_page.h"
@@ -21,16 +22,11 @@
 // entries, so every case must finish, name what it can and open nothing.
 Q_DECLARE_METATYPE(FontManager::FolderDepth)
 
+using namespace TestFiles;
+
 namespace {
 
 const QString dejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Creates a file under a name given as raw bytes, which QFile cannot do for bytes that are not UTF-8.
 bool createRaw(const QByteArray& path, const QByteArray& content)

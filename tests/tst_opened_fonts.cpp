@@ -1,5 +1,6 @@
 #include "core/favorites_manager.h"
 #include "core/font_collection.h"
+#include "core/font_file_names.h"
 #include "core/opened_fonts.h"
 #include "core/workspace_store.h"
 #include "fake_documents_folder.h"
@@ -140,7 +141,7 @@ private slots:
         QFETCH(QString, family);
         QFETCH(QString, style);
         QFETCH(QString, name);
-        QCOMPARE(FontCollection::faceName(fileName, family, style), name);
+        QCOMPARE(FontFileNames::faceName(fileName, family, style), name);
     }
 
     void collectionFacesAreCardsOfTheirOwn()

@@ -1,5 +1,6 @@
 #include "l10n/app_localizations.h"
 #include "models/card_size.h"
+#include "models/font_sort_type.h"
 #include "models/preview_text_config.h"
 #include "test_main.h"
 #include "ui/labels.h"
@@ -107,6 +108,20 @@ private slots:
         QCOMPARE(CardSizes::label(CardSize::small, en), QStringLiteral("Medium"));
         QCOMPARE(CardSizes::label(CardSize::medium, ja), QStringLiteral("大きめ"));
         QCOMPARE(CardSizes::name(CardSize::small), QStringLiteral("CardSize.small"));
+    }
+
+    // Saved workspaces name sizes and orders so: a key renamed here resets them at the next start.
+    void savedKeys()
+    {
+        QStringList sizes;
+        for (CardSize size : CardSizes::all())
+            sizes.append(CardSizes::key(size));
+        QCOMPARE(sizes, (QStringList{"tiny", "small", "medium"}));
+        QStringList orders;
+        for (FontSortType type :
+             {FontSortType::popularity, FontSortType::trending, FontSortType::name, FontSortType::favorites})
+            orders.append(FontSortTypes::key(type));
+        QCOMPARE(orders, (QStringList{"popularity", "trending", "name", "favorites"}));
     }
 };
 

@@ -1,6 +1,4 @@
-#include "core/favorites_manager.h"
-#include "fake_documents_folder.h"
-#include "fake_font_source.h"
+#include "page_fixture.h"
 #include "test_main.h"
 #include "test_page.h"
 #include "text/character_map.h"
@@ -35,13 +33,8 @@ Q_DECLARE_METATYPE(CoverageSteps)
 
 // Which fonts can write the sample texts: the character maps, the card's mark for characters drawn from
 // another font, and the "Covers my texts" switch.
-class TestTextCoverage : public QObject {
+class TestTextCoverage : public QObject, protected PageFixture {
     Q_OBJECT
-
-    QTemporaryDir m_documents;
-    std::unique_ptr<FakeDocumentsFolder> m_folder;
-    std::unique_ptr<FavoritesManager> m_favorites;
-    FakeFontSource m_fonts;
 
     // The screen over a Latin-only family and a Japanese one, drawn from their real files.
     std::unique_ptr<FontPreviewPage> showTwoFonts()
@@ -73,8 +66,7 @@ private slots:
         if (!QFile::exists(latinFont) || !QFile::exists(japaneseFont) || !QFile::exists(dejaVuFont))
             QSKIP("fonts-inter, fonts-ipafont-gothic and fonts-dejavu-core are needed");
         QVERIFY(QFile::copy(dejaVuFont, m_documents.filePath("DejaVu Copy.ttf")));
-        m_folder = std::make_unique<FakeDocumentsFolder>(m_documents.path());
-        m_favorites = std::make_unique<FavoritesManager>(m_folder.get());
+        makeFavorites();
     }
 
     void ranges_data()

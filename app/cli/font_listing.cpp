@@ -1,6 +1,7 @@
 #include "font_listing.h"
 
 #include "core/font_collection.h"
+#include "core/font_file_names.h"
 #include "core/font_manager.h"
 #include "core/opened_fonts.h"
 #include "index/font_index.h"
@@ -60,7 +61,7 @@ QList<FontListing::Face> FontListing::faces(const QStringList& given, const QStr
     for (const FaceFacts& facts : built.faces) {
         Face face{{}, facts};
         const QString fileName = QFileInfo(facts.file).fileName();
-        if (FontCollection::isCollection(fileName) && facts.isReadable()) {
+        if (FontFileNames::isCollection(fileName) && facts.isReadable()) {
             if (cardsOf != facts.file) {
                 cardsOf = facts.file;
                 cards = FontCollection::cards(facts.file);

@@ -1,5 +1,8 @@
 #include "durable_file.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -29,4 +32,16 @@ QString DurableFile::write(const QString& path, const QByteArray& bytes)
     if (!file.commit())
         return file.errorString();
     return {};
+}
+
+void DurableFile::keepAside(const QString& path, const QLoggingCategory& (*category)(), const QString& what)
+{
+    QString copy = path + QStringLiteral(".unreadable");
+    for (int n = 2; QFileInfo::exists(copy); ++n)
+        copy = path + QStringLiteral(".unreadable-%1").arg(n);
+    if (QFile::rename(path, copy))
+        qCWarning(category).noquote() << QStringLiteral("Kept the unreadable %1 as").arg(what) << copy;
+    else
+        qCWarning(category).noquote()
+            << QStringLiteral("Could not keep a copy of the unreadable %1").arg(what) << path;
 }

@@ -11,17 +11,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QSet>
 #include <QtConcurrent>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -34,17 +27,10 @@ constexpr int staleLockMs = 10 * 1000;
 // (".lock.rmlock") empty, and Qt takes such a guard over only once it is 30 s old.
 constexpr int lockWaitMs = 35 * 1000;
 
-// Moves a favourites file that could not be read out of the way, so the next save does not destroy it.
-// Renaming needs no read access, so this works for an unreadable or huge file too.
+// A favourites file that could not be read is moved out of the way, so the next save does not destroy it.
 void keepAside(const QString& path)
 {
-    QString copy = path + QStringLiteral(".unreadable");
-    for (int n = 2; QFileInfo::exists(copy); ++n)
-        copy = path + QStringLiteral(".unreadable-%1").arg(n);
-    if (QFile::rename(path, copy))
-        qCWarning(lcFavorites).noquote() << "Kept the unreadable favourites file as" << copy;
-    else
-        qCWarning(lcFavorites).noquote() << "Could not keep a copy of the unreadable favourites file" << path;
+    DurableFile::keepAside(path, lcFavorites, QStringLiteral("favourites file"));
 }
 
 // The length of the UTF-8 sequence at the start of bytes, or 0 when it is not one: a stray or cut-short

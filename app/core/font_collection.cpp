@@ -1,5 +1,6 @@
 #include "font_collection.h"
 
+#include "font_file_names.h"
 #include "text/font_file_faces.h"
 
 #include <QFileInfo>
@@ -8,55 +9,22 @@
 
 namespace {
 
-bool hasSuffix(const QString& fileName, std::initializer_list<QLatin1String> suffixes)
-{
-    return std::any_of(suffixes.begin(), suffixes.end(),
-                       [&](QLatin1String suffix) { return fileName.endsWith(suffix, Qt::CaseInsensitive); });
-}
-
-QString withoutExtension(const QString& fileName)
-{
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? fileName.left(dot) : fileName;
-}
-
 bool inCategory(const QString& name, std::optional<FontCategory> category)
 {
     return !category || *category == FontCategory::all ||
-           FontManager::guessFontCategory(name) == FontCategories::categoryKey(*category);
+           FontFileNames::guessCategory(name) == FontCategories::categoryKey(*category);
 }
 
 } // namespace
 
-bool FontCollection::isFontFile(const QString& fileName)
-{
-    return hasSuffix(fileName, {QLatin1String(".ttf"), QLatin1String(".otf"), QLatin1String(".woff"),
-                                QLatin1String(".woff2")}) ||
-           isCollection(fileName);
-}
-
-bool FontCollection::isCollection(const QString& fileName)
-{
-    return hasSuffix(fileName, {QLatin1String(".ttc"), QLatin1String(".otc")});
-}
-
-QString FontCollection::faceName(const QString& fileName, const QString& family, const QString& style)
-{
-    QString face = family;
-    if (!style.isEmpty() && style.compare(QLatin1String("Regular"), Qt::CaseInsensitive) != 0)
-        face += (face.isEmpty() ? QString() : QStringLiteral(" ")) + style;
-    const QString base = withoutExtension(fileName);
-    return face.isEmpty() ? base : QStringLiteral("%1 (%2)").arg(base, face);
-}
-
 QList<FontFileCard> FontCollection::cards(const QString& path)
 {
     const QString fileName = QFileInfo(path).fileName();
-    if (!isCollection(fileName))
-        return {{withoutExtension(fileName), path, 0}};
+    if (!FontFileNames::isCollection(fileName))
+        return {{FontFileNames::withoutExtension(fileName), path, 0}};
     QList<FontFileCard> cards;
     for (const FontFileFaces::Face& face : FontFileFaces::read(path)) {
-        QString name = faceName(fileName, face.family, face.style);
+        QString name = FontFileNames::faceName(fileName, face.family, face.style);
         // Two faces declaring the same names still get a card each.
         if (std::any_of(cards.begin(), cards.end(),
                         [&](const FontFileCard& card) { return card.name == name; }))

@@ -23,12 +23,6 @@ struct FontFileCard {
 // stay unique and tell where they come from.
 class FontCollection final {
 public:
-    // ".ttf", ".otf", ".ttc", ".otc", ".woff" or ".woff2", any case: the formats the text engine opens.
-    static bool isFontFile(const QString& fileName);
-    static bool isCollection(const QString& fileName);
-    // "msgothic (MS PGothic)": the file name less its extension, then the face's family and style; a
-    // regular style is left out.
-    static QString faceName(const QString& fileName, const QString& family, const QString& style);
     // The cards of one font file; a collection is opened to read its faces' names (none when it cannot be).
     static QList<FontFileCard> cards(const QString& path);
 

@@ -1,7 +1,7 @@
 #include "font_manager.h"
 
 #include "base/logging.h"
-#include "font_collection.h"
+#include "font_file_names.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,8 +133,8 @@ private:
     void addFont(const fs::directory_entry& entry, const fs::path& dir)
     {
         const QString file = fromPath(entry.path().filename());
-        const QString name = FontManager::familyName(file);
-        const bool collection = name.isEmpty() && FontCollection::isCollection(file);
+        const QString name = FontFileNames::familyName(file);
+        const bool collection = name.isEmpty() && FontFileNames::isCollection(file);
         if (name.isEmpty() && !collection)
             return;
         if (!namesEntry(file, entry.path())) {
@@ -208,15 +208,6 @@ QStringList FontManager::folderTree(const QStringList& folders, FolderDepth dept
     return walk.folders();
 }
 
-QString FontManager::familyName(const QString& fileName)
-{
-    // Called for every entry of every font folder: a plain suffix test, no lower-cased copy or pattern.
-    if (!fileName.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive) &&
-        !fileName.endsWith(QLatin1String(".otf"), Qt::CaseInsensitive))
-        return {};
-    return fileName.chopped(4);
-}
-
 FontList FontManager::filterFonts(const FontList& fonts, std::optional<FontCategory> category)
 {
     if (!category || *category == FontCategory::all)
@@ -225,31 +216,12 @@ FontList FontManager::filterFonts(const FontList& fonts, std::optional<FontCateg
     FontList filtered;
     filtered.collections = fonts.collections;
     for (const QString& family : fonts.families) {
-        if (guessFontCategory(family) == key) {
+        if (FontFileNames::guessCategory(family) == key) {
             filtered.families.append(family);
             filtered.files.insert(family, fonts.files.value(family));
         }
     }
     return filtered;
-}
-
-QString FontManager::guessFontCategory(const QString& family)
-{
-    struct Rule {
-        const char16_t* keyword;
-        const char* category;
-    };
-    static constexpr Rule rules[] = {
-        {u"gothic", "sans-serif"}, {u"sans", "sans-serif"},   {u"ゴシック", "sans-serif"},
-        {u"mincho", "serif"},      {u"serif", "serif"},       {u"明朝", "serif"},
-        {u"mono", "monospace"},    {u"console", "monospace"}, {u"等幅", "monospace"},
-    };
-    const QString lower = family.toLower();
-    for (const Rule& rule : rules) {
-        if (lower.contains(QString::fromUtf16(rule.keyword)))
-            return QString::fromLatin1(rule.category);
-    }
-    return QStringLiteral("other");
 }
 
 QStringList FontManager::platformFontFolders()

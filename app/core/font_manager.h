@@ -54,11 +54,7 @@ public:
     // The folders a scan of these reads, each once, in the order it reads them; missing and unreadable
     // ones are left out.
     static QStringList folderTree(const QStringList& folders, FolderDepth depth = platformFolderDepth);
-    // The family a file name gives: the name less a ".ttf" or ".otf" extension in any case; empty for any
-    // other name, and for a bare extension (".ttf"), which names no family.
-    static QString familyName(const QString& fileName);
     static FontList filterFonts(const FontList& fonts, std::optional<FontCategory> category);
-    static QString guessFontCategory(const QString& family);
     // The folders fonts are installed in on this platform, in search order.
     static QStringList platformFontFolders();
 

@@ -2,6 +2,7 @@
 
 #include "base/logging.h"
 #include "base/when_ready.h"
+#include "font_file_names.h"
 #include "text/font_face_loader.h"
 
 #include <QDir>
@@ -15,7 +16,7 @@ namespace {
 
 void gatherFile(const QFileInfo& file, OpenedFonts::Gathered& gathered, QSet<QString>& seen)
 {
-    if (!FontCollection::isFontFile(file.fileName())) {
+    if (!FontFileNames::isFontFile(file.fileName())) {
         ++gathered.notFonts;
         return;
     }
@@ -72,7 +73,7 @@ void OpenedFonts::dropUnreadable(Gathered& gathered)
     // Spread over the pool: one by one, this doubled the time to the first screen of a pack of 2,000.
     const QList<bool> opens =
         QtConcurrent::blockingMapped<QList<bool>>(gathered.files, [&withCards](const QString& file) {
-            return FontCollection::isCollection(QFileInfo(file).fileName())
+            return FontFileNames::isCollection(QFileInfo(file).fileName())
                        ? withCards.contains(file)
                        : FontFaceLoader::load(file).style.has_value();
         });
@@ -186,7 +187,7 @@ FontList OpenedFonts::mergedWith(FontList installed, std::optional<FontCategory>
     const QString key = allCategories ? QString() : FontCategories::categoryKey(*category);
     QStringList names;
     for (const FontFileCard& card : std::as_const(m_cards)) {
-        if (!allCategories && FontManager::guessFontCategory(card.name) != key)
+        if (!allCategories && FontFileNames::guessCategory(card.name) != key)
             continue;
         QString name = card.name;
         if (installed.files.contains(name) || m_names.contains(name)) {

@@ -10,17 +10,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtConcurrent>
 
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
-#include <cstring>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -29,45 +23,6 @@ constexpr qint64 maxFileSize = 16 * 1024 * 1024;
 
 const QString defaultImageName = QStringLiteral("default");
 const QString noImageName = QStringLiteral("none");
-
-void keepAside(const QString& path)
-{
-    QString copy = path + QStringLiteral(".unreadable");
-    for (int n = 2; QFileInfo::exists(copy); ++n)
-        copy = path + QStringLiteral(".unreadable-%1").arg(n);
-    if (QFile::rename(path, copy))
-        qCWarning(lcWorkspace).noquote() << "Kept the unreadable workspace file as" << copy;
-    else
-        qCWarning(lcWorkspace).noquote() << "Could not keep a copy of the unreadable workspace file" << path;
-}
-
-QString cardSizeKey(CardSize size)
-{
-    switch (size) {
-    case CardSize::tiny:
-        return QStringLiteral("tiny");
-    case CardSize::small:
-        return QStringLiteral("small");
-    case CardSize::medium:
-        return QStringLiteral("medium");
-    }
-    return QStringLiteral("small");
-}
-
-QString sortTypeKey(FontSortType type)
-{
-    switch (type) {
-    case FontSortType::popularity:
-        return QStringLiteral("popularity");
-    case FontSortType::trending:
-        return QStringLiteral("trending");
-    case FontSortType::name:
-        return QStringLiteral("name");
-    case FontSortType::favorites:
-        return QStringLiteral("favorites");
-    }
-    return QStringLiteral("name");
-}
 
 // The value among choices whose key is the JSON string, else fallback (a name this build does not know).
 template <typename T>
@@ -194,8 +149,8 @@ QByteArray WorkspaceStore::encode(const SavedWorkspace& workspace)
         {QStringLiteral("version"), version},
         {QStringLiteral("texts"), texts},
         {QStringLiteral("backgroundImage"), image},
-        {QStringLiteral("cardSize"), cardSizeKey(workspace.cardSize)},
-        {QStringLiteral("sortType"), sortTypeKey(workspace.sortType)},
+        {QStringLiteral("cardSize"), CardSizes::key(workspace.cardSize)},
+        {QStringLiteral("sortType"), FontSortTypes::key(workspace.sortType)},
         {QStringLiteral("category"), FontCategories::categoryKey(workspace.category)},
         {QStringLiteral("settingsPanelOpen"), workspace.settingsPanelOpen},
     };
@@ -250,9 +205,9 @@ std::optional<SavedWorkspace> WorkspaceStore::decode(const QByteArray& bytes, QS
         workspace.imagePath = image.toString();
     }
     workspace.cardSize =
-        named(root.value(QStringLiteral("cardSize")), CardSizes::all(), cardSizeKey, workspace.cardSize);
+        named(root.value(QStringLiteral("cardSize")), CardSizes::all(), CardSizes::key, workspace.cardSize);
     workspace.sortType = named(root.value(QStringLiteral("sortType")), FontSortTypes::desktopSortTypes(),
-                               sortTypeKey, workspace.sortType);
+                               FontSortTypes::key, workspace.sortType);
     workspace.category = named(root.value(QStringLiteral("category")), FontCategories::desktopCategories(),
                                FontCategories::categoryKey, workspace.category);
     workspace.settingsPanelOpen =
@@ -297,7 +252,7 @@ WorkspaceStore::Loaded WorkspaceStore::load() const
         }
     }
     qCWarning(lcWorkspace).noquote() << "Error reading the workspace:" << loaded.error;
-    keepAside(m_path);
+    DurableFile::keepAside(m_path, lcWorkspace, QStringLiteral("workspace file"));
     return loaded;
 }
 

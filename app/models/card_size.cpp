@@ -24,3 +24,16 @@ QString CardSizes::name(CardSize size)
     static const char* const names[] = {"tiny", "small", "medium"};
     return QStringLiteral("CardSize.") + QLatin1String(names[static_cast<int>(size)]);
 }
+
+QString CardSizes::key(CardSize size)
+{
+    switch (size) {
+    case CardSize::tiny:
+        return QStringLiteral("tiny");
+    case CardSize::small:
+        return QStringLiteral("small");
+    case CardSize::medium:
+        return QStringLiteral("medium");
+    }
+    return QStringLiteral("small");
+}

@@ -13,4 +13,6 @@ const QList<CardSize>& all();
 double width(CardSize size);
 // "CardSize.small"
 QString name(CardSize size);
+// "small": how a saved workspace names the size.
+QString key(CardSize size);
 } // namespace CardSizes
