@@ -322,6 +322,21 @@ FcPattern* nearest(const FcFontSet* sorted, double weight, Passes passes)
     return candidates.empty() ? nullptr : sorted->fonts[candidates.front().second];
 }
 
+// The face for the Japanese characters: the nearest of those that write them all, in fontconfig's order for
+// Japanese, so that kana and kanji look alike.
+FcPattern* japaneseFace(FcConfig* config, const QList<char32_t>& japanese)
+{
+    FcPattern* pattern = covering(japanese, "ja");
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    const FontSet forJapanese(FcFontSort(config, pattern, FcFalse, nullptr, &result));
+    FcPatternDestroy(pattern);
+    // The configuration's own pattern, which outlives the sorted set.
+    return nearest(forJapanese.get(), FC_WEIGHT_REGULAR,
+                   [&](FcPattern* face) { return InterfaceFaceRules::writesAll(face, japanese); });
+}
+
 // The configuration's own patterns of the interface's faces (see FontConfiguration::interfaceFaces), in
 // that order; the faces that write what they lack (for text typed in any script) only when withCovering.
 QList<FcPattern*> interfacePatterns(FcConfig* config, const QString& interfaceText, bool withCovering = true)
@@ -372,16 +387,8 @@ QList<FcPattern*> interfacePatterns(FcConfig* config, const QString& interfaceTe
         if (isJapanese(character))
             japanese.append(character);
     }
-    if (!japanese.isEmpty()) {
-        FcPattern* pattern = covering(japanese, "ja");
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        const FontSet forJapanese(FcFontSort(config, pattern, FcFalse, nullptr, &result));
-        FcPatternDestroy(pattern);
-        add(nearest(forJapanese.get(), FC_WEIGHT_REGULAR,
-                    [&](FcPattern* face) { return InterfaceFaceRules::writesAll(face, japanese); }));
-    }
+    if (!japanese.isEmpty())
+        add(japaneseFace(config, japanese));
     QList<FontConfiguration::Face> others;
     for (char32_t character : std::as_const(missing)) {
         if (covers(characters, character))
@@ -576,30 +583,66 @@ bool opensFromMemory(const QByteArray& bytes, int index)
     return true;
 }
 
+// A face's file, read whole, or nothing when it is not a font FreeType opens from memory. A FIFO or a device
+// in a face's place would block or never end, and a file growing while it is read stops at the bound.
+QByteArray readFace(const FontConfiguration::Face& face)
+{
+    QFile file(face.file);
+    QByteArray bytes;
+    if (QFileInfo(face.file).isFile() && file.open(QIODevice::ReadOnly) &&
+        file.size() <= maxInterfaceFileBytes)
+        bytes = file.read(maxInterfaceFileBytes + 1);
+    if (bytes.size() > maxInterfaceFileBytes || !opensFromMemory(bytes, face.index)) {
+        qCDebug(lcInterfaceFonts).noquote() << "An interface font cannot be read:" << face.file;
+        return {};
+    }
+    return bytes;
+}
+
+// What Qt's database holds, for the whole process: the files given to it as data (each once) and the
+// characters of the faces chosen from them. Never destroyed: a thread reading faces may outlive the exit.
+struct GivenFaces {
+    static GivenFaces& instance()
+    {
+        static auto* faces = new GivenFaces;
+        return *faces;
+    }
+
+    // Whether Qt's database holds only what it was given; else it reaches every installed font by path.
+    bool active = false;
+    QSet<QString> files;
+    std::vector<CharSet> characters;
+    // Characters faces were looked for, whether one was found or not: each is looked for once.
+    QSet<char32_t> sought;
+    std::mutex mutex;
+};
+
+void noteGiven(GivenFaces& given, FcPattern* pattern)
+{
+    FcCharSet* has = nullptr;
+    if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &has) == FcResultMatch)
+        given.characters.emplace_back(FcCharSetCopy(has));
+}
+
 // Reads the faces' files and makes the current configuration one without any font, so that Qt's database
 // and its fallback reach no face by path: the interface's faces reach it as data (addInterfaceFonts).
 bool useOnly(const QList<FcPattern*>& patterns)
 {
     InterfaceFontData data;
     QStringList read;
+    QList<FcPattern*> given;
     for (FcPattern* pattern : patterns) {
         const FontConfiguration::Face face = pattern ? faceOf(pattern) : FontConfiguration::Face();
         if (face.file.isEmpty())
             continue;
         if (!read.contains(face.file)) {
-            // A FIFO or a device in a kept face's place would block the start or never end.
-            QFile file(face.file);
-            QByteArray bytes;
-            if (QFileInfo(face.file).isFile() && file.open(QIODevice::ReadOnly) &&
-                file.size() <= maxInterfaceFileBytes)
-                bytes = file.readAll();
-            if (!opensFromMemory(bytes, face.index)) {
-                qCDebug(lcInterfaceFonts).noquote() << "An interface font cannot be read:" << face.file;
+            const QByteArray bytes = readFace(face);
+            if (bytes.isEmpty())
                 continue;
-            }
             data.files.append(bytes);
             read.append(face.file);
         }
+        given.append(pattern);
         const QString family = familyOf(pattern);
         if (!family.isEmpty() && !data.families.contains(family))
             data.families.append(family);
@@ -612,7 +655,58 @@ bool useOnly(const QList<FcPattern*>& patterns)
     qCDebug(lcInterfaceFonts).noquote()
         << "The interface's fonts, read into memory:" << read.join(QStringLiteral(", "));
     interfaceFontData() = std::move(data);
+    GivenFaces& faces = GivenFaces::instance();
+    const std::lock_guard lock(faces.mutex);
+    faces.active = true;
+    faces.files = QSet<QString>(read.begin(), read.end());
+    faces.characters.clear();
+    for (FcPattern* pattern : std::as_const(given))
+        noteGiven(faces, pattern);
     return true;
+}
+
+// Characters that need no face of their own: spaces, controls, format characters and variation selectors
+// take the face of the text around them.
+bool drawsNothing(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return c <= 0x20 || category == QChar::Other_Control || category == QChar::Other_Format ||
+           category == QChar::Separator_Space || category == QChar::Separator_Line ||
+           category == QChar::Separator_Paragraph || category == QChar::Other_Surrogate ||
+           (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+// Faces for text in other scripts are read whole into memory: one of at most this size is preferred where
+// one writes the character, since most scripts' faces are far smaller and a CJK or colour emoji file is
+// ten to twenty times this.
+constexpr qint64 preferredExtraFileBytes = 4 << 20;
+
+// The face for a character the interface's faces lack, as they are chosen for its own texts: the first in
+// fontconfig's order for the character that writes it, unless its file is larger than preferred and a
+// later one that writes it is not. Null when no installed face writes it.
+FcPattern* faceWriting(FcConfig* config, char32_t character)
+{
+    FcPattern* pattern = covering({character}, nullptr);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    const FontSet sorted(FcFontSort(config, pattern, FcFalse, nullptr, &result));
+    FcPatternDestroy(pattern);
+    FcPattern* first = nullptr;
+    for (int i = 0; sorted && i < sorted->nfont; ++i) {
+        FcPattern* face = sorted->fonts[i];
+        FcCharSet* characters = nullptr;
+        // Sorted by how much of the pattern's characters a face has: past the first that lacks it, all do.
+        if (FcPatternGetCharSet(face, FC_CHARSET, 0, &characters) != FcResultMatch ||
+            !FcCharSetHasChar(characters, character))
+            break;
+        const qint64 bytes = QFileInfo(faceOf(face).file).size();
+        if (bytes <= preferredExtraFileBytes)
+            return face;
+        if (!first && bytes <= maxInterfaceFileBytes)
+            first = face;
+    }
+    return first;
 }
 
 } // namespace
@@ -638,6 +732,98 @@ QList<FontConfiguration::Face> FontConfiguration::interfaceFaces(const QString& 
     for (FcPattern* pattern : interfacePatterns(installed(), interfaceText))
         faces.append(faceOf(pattern));
     return faces;
+}
+
+QList<char32_t> FontConfiguration::lackedCharacters(const QString& text)
+{
+    GivenFaces& given = GivenFaces::instance();
+    const std::lock_guard lock(given.mutex);
+    QList<char32_t> lacked;
+    if (!given.active)
+        return lacked;
+    for (char32_t character : text.toUcs4()) {
+        if (!drawsNothing(character) && !given.sought.contains(character) &&
+            !covers(given.characters, character) && !lacked.contains(character))
+            lacked.append(character);
+    }
+    return lacked;
+}
+
+QList<FontConfiguration::ExtraFace> FontConfiguration::readFacesWriting(const QList<char32_t>& characters)
+{
+    FcConfig* config = installed();
+    GivenFaces& given = GivenFaces::instance();
+    QList<ExtraFace> read;
+    if (!config)
+        return read;
+    std::unique_lock lock(given.mutex);
+    QList<char32_t> lacked;
+    QList<char32_t> japanese;
+    for (char32_t character : characters) {
+        if (given.sought.contains(character) || covers(given.characters, character))
+            continue;
+        given.sought.insert(character);
+        lacked.append(character);
+        if (isJapanese(character))
+            japanese.append(character);
+    }
+    lock.unlock();
+    // Chosen without the lock: matching among every installed font takes milliseconds each.
+    QList<FcPattern*> patterns;
+    std::vector<CharSet> chosen;
+    const auto choose = [&](FcPattern* pattern) {
+        FcCharSet* has = nullptr;
+        if (!pattern || patterns.contains(pattern) ||
+            FcPatternGetCharSet(pattern, FC_CHARSET, 0, &has) != FcResultMatch)
+            return;
+        patterns.append(pattern);
+        chosen.emplace_back(FcCharSetCopy(has));
+    };
+    if (!japanese.isEmpty())
+        choose(japaneseFace(config, japanese));
+    for (char32_t character : std::as_const(lacked)) {
+        if (!covers(chosen, character))
+            choose(faceWriting(config, character));
+    }
+    for (FcPattern* pattern : std::as_const(patterns)) {
+        const Face face = faceOf(pattern);
+        lock.lock();
+        const bool isNew = !face.file.isEmpty() && !given.files.contains(face.file);
+        if (isNew)
+            given.files.insert(face.file);
+        lock.unlock();
+        // Another face of a collection Qt holds already: Qt took every face of it.
+        ExtraFace extra{face.file, isNew ? readFace(face) : QByteArray(), familyOf(pattern)};
+        if (isNew && extra.bytes.isEmpty())
+            continue;
+        lock.lock();
+        noteGiven(given, pattern);
+        lock.unlock();
+        read.append(std::move(extra));
+    }
+    return read;
+}
+
+QStringList FontConfiguration::addExtraFaces(const QList<ExtraFace>& faces)
+{
+    QStringList families;
+    QStringList files;
+    for (const ExtraFace& face : faces) {
+        if (!face.bytes.isEmpty()) {
+            if (QFontDatabase::addApplicationFontFromData(face.bytes) < 0) {
+                qCDebug(lcInterfaceFonts)
+                    << "Qt does not take an interface font of" << face.bytes.size() << "bytes";
+                continue;
+            }
+            files.append(face.file);
+        }
+        if (!face.family.isEmpty() && !families.contains(face.family))
+            families.append(face.family);
+    }
+    if (!files.isEmpty())
+        qCDebug(lcInterfaceFonts).noquote() << "Interface fonts for text in other scripts, read into memory:"
+                                            << files.join(QStringLiteral(", "));
+    return families;
 }
 
 QStringList FontConfiguration::addInterfaceFonts()
@@ -763,6 +949,98 @@ QList<FontConfiguration::Face> FontConfiguration::interfaceFaces(const QString&)
     return {};
 }
 
+QList<char32_t> FontConfiguration::lackedCharacters(const QString& text)
+{
+    GivenFaces& given = GivenFaces::instance();
+    const std::lock_guard lock(given.mutex);
+    QList<char32_t> lacked;
+    if (!given.active)
+        return lacked;
+    for (char32_t character : text.toUcs4()) {
+        if (!drawsNothing(character) && !given.sought.contains(character) &&
+            !covers(given.characters, character) && !lacked.contains(character))
+            lacked.append(character);
+    }
+    return lacked;
+}
+
+QList<FontConfiguration::ExtraFace> FontConfiguration::readFacesWriting(const QList<char32_t>& characters)
+{
+    FcConfig* config = installed();
+    GivenFaces& given = GivenFaces::instance();
+    QList<ExtraFace> read;
+    if (!config)
+        return read;
+    std::unique_lock lock(given.mutex);
+    QList<char32_t> lacked;
+    QList<char32_t> japanese;
+    for (char32_t character : characters) {
+        if (given.sought.contains(character) || covers(given.characters, character))
+            continue;
+        given.sought.insert(character);
+        lacked.append(character);
+        if (isJapanese(character))
+            japanese.append(character);
+    }
+    lock.unlock();
+    // Chosen without the lock: matching among every installed font takes milliseconds each.
+    QList<FcPattern*> patterns;
+    std::vector<CharSet> chosen;
+    const auto choose = [&](FcPattern* pattern) {
+        FcCharSet* has = nullptr;
+        if (!pattern || patterns.contains(pattern) ||
+            FcPatternGetCharSet(pattern, FC_CHARSET, 0, &has) != FcResultMatch)
+            return;
+        patterns.append(pattern);
+        chosen.emplace_back(FcCharSetCopy(has));
+    };
+    if (!japanese.isEmpty())
+        choose(japaneseFace(config, japanese));
+    for (char32_t character : std::as_const(lacked)) {
+        if (!covers(chosen, character))
+            choose(faceWriting(config, character));
+    }
+    for (FcPattern* pattern : std::as_const(patterns)) {
+        const Face face = faceOf(pattern);
+        lock.lock();
+        const bool isNew = !face.file.isEmpty() && !given.files.contains(face.file);
+        if (isNew)
+            given.files.insert(face.file);
+        lock.unlock();
+        // Another face of a collection Qt holds already: Qt took every face of it.
+        ExtraFace extra{face.file, isNew ? readFace(face) : QByteArray(), familyOf(pattern)};
+        if (isNew && extra.bytes.isEmpty())
+            continue;
+        lock.lock();
+        noteGiven(given, pattern);
+        lock.unlock();
+        read.append(std::move(extra));
+    }
+    return read;
+}
+
+QStringList FontConfiguration::addExtraFaces(const QList<ExtraFace>& faces)
+{
+    QStringList families;
+    QStringList files;
+    for (const ExtraFace& face : faces) {
+        if (!face.bytes.isEmpty()) {
+            if (QFontDatabase::addApplicationFontFromData(face.bytes) < 0) {
+                qCDebug(lcInterfaceFonts)
+                    << "Qt does not take an interface font of" << face.bytes.size() << "bytes";
+                continue;
+            }
+            files.append(face.file);
+        }
+        if (!face.family.isEmpty() && !families.contains(face.family))
+            families.append(face.family);
+    }
+    if (!files.isEmpty())
+        qCDebug(lcInterfaceFonts).noquote() << "Interface fonts for text in other scripts, read into memory:"
+                                            << files.join(QStringLiteral(", "));
+    return families;
+}
+
 QStringList FontConfiguration::addInterfaceFonts()
 {
     return {};
@@ -771,6 +1049,21 @@ QStringList FontConfiguration::addInterfaceFonts()
 bool FontConfiguration::useInterfaceFontsOnly(const QString&, const QString&)
 {
     return false;
+}
+
+QList<char32_t> FontConfiguration::lackedCharacters(const QString&)
+{
+    return {};
+}
+
+QList<FontConfiguration::ExtraFace> FontConfiguration::readFacesWriting(const QList<char32_t>&)
+{
+    return {};
+}
+
+QStringList FontConfiguration::addExtraFaces(const QList<ExtraFace>&)
+{
+    return {};
 }
 
 #endif
