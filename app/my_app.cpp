@@ -5,8 +5,8 @@
 #include "core/workspace_store.h"
 #include "l10n/app_localizations.h"
 #include "text/font_configuration.h"
+#include "text/fontconfig/interface_font_memo.h"
 #include "text/interface_font_fallback.h"
-#include "text/interface_font_memo.h"
 #include "ui/app_theme.h"
 #include "ui/pages/font_preview_page.h"
 

@@ -17,6 +17,7 @@ ALLOWED = {
     "l10n": [],
     "models": [],
     "text": [],
+    "text/fontconfig": ["text"],
     "core": ["base", "models", "text"],
     "ui": ["base", "l10n", "models"],
     "ui/widgets": ["base", "l10n", "models", "ui"],
