@@ -9,6 +9,7 @@
 
 #include <QFontDatabase>
 #include <QGlyphRun>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRawFont>
@@ -26,6 +27,23 @@
 #endif
 
 namespace {
+
+// Every font file the process has mapped: FreeType maps a file Qt opens by path, and a file changed in place
+// under it ends the program.
+QStringList mappedFontFiles()
+{
+    QStringList mapped;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (maps.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            const QString name = QFileInfo(QFile::decodeName(line.mid(line.indexOf('/')))).fileName();
+            if (line.contains('/') && QRegularExpression("\\.(ttf|otf|ttc)$").match(name).hasMatch() &&
+                !mapped.contains(name))
+                mapped.append(name);
+        }
+    }
+    return mapped;
+}
 
 // The child's side: makes the current configuration the interface's, then reports what Qt's font database,
 // the folder scan and the text engine's fallback see, one "key=value" line each.
@@ -108,17 +126,7 @@ int reportInterfaceFonts(int argc, char* argv[])
     boldLayout.createLine();
     boldLayout.endLayout();
     boldLayout.glyphRuns();
-    QStringList mapped;
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (maps.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : maps.readAll().split('\n')) {
-            const QString name = QFileInfo(QFile::decodeName(line.mid(line.indexOf('/')))).fileName();
-            if (line.contains('/') && QRegularExpression("\\.(ttf|otf|ttc)$").match(name).hasMatch() &&
-                !mapped.contains(name))
-                mapped.append(name);
-        }
-    }
-    std::printf("mapped=%s\n", qPrintable(mapped.join(',')));
+    std::printf("mapped=%s\n", qPrintable(mappedFontFiles().join(',')));
     std::printf("kana=%s\n", qPrintable(drawnIn(QStringLiteral("フォント"))));
     // The folder scan comes before the installed fonts are indexed, as the window's first cards do.
     const QStringList scanned = FontManager::scanFolders(FontManager::platformFontFolders()).families;
@@ -138,6 +146,32 @@ int reportInterfaceFonts(int argc, char* argv[])
     std::printf("scanned=%s\n", qPrintable(scanned.join(',')));
     std::printf("fallback=%s\n",
                 fallback.face ? qPrintable(QFileInfo(fallback.face->filePath()).fileName()) : "");
+    return 0;
+}
+
+// The child's side of a search typed in another script: the window's own screen, as MyApp makes it, with
+// the text typed into its search field; reports the families the interface's font names after its own once
+// Qt's database holds a face for it, and every font file then mapped.
+int reportSearchField(int argc, char* argv[])
+{
+    MyApp::useInterfaceFontsOnly();
+    QApplication app(argc, argv);
+    MyApp myApp(app, {QStringLiteral("en")});
+    const QStringList named = QApplication::font().families();
+    const std::unique_ptr<QWidget> screen = myApp.createHomeScreen();
+    screen->show();
+    auto* field = screen->findChild<QLineEdit*>(QStringLiteral("searchField"));
+    if (!field)
+        return 1;
+    // As an input method types Thai.
+    QInputMethodEvent typed;
+    typed.setCommitString(qEnvironmentVariable("GLYPHORA_INTERFACE_SEARCH"));
+    QApplication::sendEvent(field, &typed);
+    if (!QTest::qWaitFor([&] { return QApplication::font().families().size() > named.size(); }, 60000))
+        std::printf("timeout=1\n");
+    std::printf("added=%s\n", qPrintable(QApplication::font().families().mid(named.size()).join(',')));
+    std::printf("field=%s\n", qPrintable(field->font().families().mid(named.size()).join(',')));
+    std::printf("mapped=%s\n", qPrintable(mappedFontFiles().join(',')));
     return 0;
 }
 
@@ -422,6 +456,35 @@ private slots:
         }
     }
 
+    // The window's own search field: Thai typed into it brings the face that writes it, which the field
+    // is then drawn with, and no font file is mapped.
+    void searchFieldInOtherScript()
+    {
+        const QString noto = QStringLiteral("/usr/share/fonts/truetype/noto/");
+        const QString fonts = m_dir.filePath(QStringLiteral("search-fonts"));
+        QVERIFY(QDir().mkpath(fonts));
+        for (const char* name : {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf", "NotoSansThai-Regular.ttf"}) {
+            if (!QFile::exists(noto + name))
+                QSKIP("Noto Sans and Noto Sans Thai are needed");
+            QVERIFY(QFile::copy(noto + name, fonts + '/' + name));
+        }
+        const QString conf = writeConfiguration(QStringLiteral("search"), fonts, QStringLiteral("Noto Sans"));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("FONTCONFIG_FILE", conf);
+        env.insert("GLYPHORA_INTERFACE_SEARCH", QStringLiteral("สวัสดี"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(60000));
+        QHash<QString, QString> report;
+        for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split('\n'))
+            report.insert(line.section('=', 0, 0), line.section('=', 1));
+        QVERIFY2(report.contains("mapped"), "the child reported nothing");
+        QCOMPARE(report.value("added"), QStringLiteral("Noto Sans Thai"));
+        QCOMPARE(report.value("field"), QStringLiteral("Noto Sans Thai"));
+        QCOMPARE(report.value("mapped"), QString());
+    }
+
     // After the interface's own faces come the faces that together write every character the installed
     // fonts have: those fontconfig's trimmed sort for sans-serif keeps, in its order. Checked against
     // fontconfig itself over this machine's fonts, whose styles share character maps.
@@ -528,6 +591,8 @@ private:
 
 int main(int argc, char* argv[])
 {
+    if (qEnvironmentVariableIsSet("GLYPHORA_INTERFACE_SEARCH"))
+        return reportSearchField(argc, argv);
     if (qEnvironmentVariableIsSet("GLYPHORA_INTERFACE_TEXT"))
         return reportInterfaceFonts(argc, argv);
     TestEnvironment environment;
