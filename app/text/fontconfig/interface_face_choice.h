@@ -12,7 +12,8 @@
 // lack. Every pattern returned is the configuration's own, which lives as long as the configuration.
 class InterfaceFaceChoice final {
 public:
-    // Larger than any face the interface needs (a CJK collection is about 20 MB): a file this long is not one.
+    // Larger than any face the interface needs (a CJK collection is about 20 MB): a file this long is not
+    // one.
     static constexpr qint64 maxFileBytes = 64 << 20;
     // Faces for text in other scripts are read whole into memory: one of at most this size is preferred
     // where one writes the character, since most scripts' faces are far smaller and a CJK or colour emoji

@@ -85,8 +85,6 @@ void noteGiven(GivenFaces& given, FcPattern* pattern)
         given.characters.emplace_back(FcCharSetCopy(has));
 }
 
-
-
 // Characters that need no face of their own: spaces, controls, format characters and variation selectors
 // take the face of the text around them.
 bool drawsNothing(char32_t c)

@@ -9,7 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-QByteArray KeptInterfaceFaces::interfaceFingerprint(FcConfig* config, const QStringList& folders, const QString& interfaceText)
+QByteArray KeptInterfaceFaces::interfaceFingerprint(FcConfig* config, const QStringList& folders,
+                                                    const QString& interfaceText)
 {
     QCryptographicHash hash(QCryptographicHash::Md5);
     const auto addText = [&hash](const char* text) {
@@ -101,8 +102,8 @@ QList<FcPattern*> KeptInterfaceFaces::keptPatterns(const InterfaceFontMemo::Cont
 }
 
 void KeptInterfaceFaces::keepFaces(const InterfaceFontMemo& memo, const QByteArray& fingerprint,
-               const QList<InterfaceFontMemo::Folder>& before, FcConfig* full,
-               const QList<FcPattern*>& patterns)
+                                   const QList<InterfaceFontMemo::Folder>& before, FcConfig* full,
+                                   const QList<FcPattern*>& patterns)
 {
     if (fingerprint.isEmpty() || patterns.isEmpty())
         return;
