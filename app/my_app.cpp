@@ -5,7 +5,8 @@
 #include "core/workspace_store.h"
 #include "l10n/app_localizations.h"
 #include "text/font_configuration.h"
-#include "text/interface_font_memo.h"
+#include "text/fontconfig/interface_font_memo.h"
+#include "text/interface_font_fallback.h"
 #include "ui/app_theme.h"
 #include "ui/pages/font_preview_page.h"
 
@@ -13,9 +14,11 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <QWidget>
 
 MyApp::MyApp(QApplication& application, const QStringList& preferredLanguages)
-    : m_language(AppLocalizations::resolveLanguage(preferredLanguages))
+    : m_language(AppLocalizations::resolveLanguage(preferredLanguages)),
+      m_fontFallback(std::make_unique<InterfaceFontFallback>())
 {
     const QStringList interfaceFamilies = FontConfiguration::addInterfaceFonts();
     if (!interfaceFamilies.isEmpty()) {
@@ -40,6 +43,7 @@ MyApp::MyApp(QApplication& application, const QStringList& preferredLanguages)
 
     application.setStyle(QStringLiteral("Fusion"));
     application.setPalette(AppTheme::palette());
+    QObject::connect(m_fontFallback.get(), &InterfaceFontFallback::familiesAdded, &addInterfaceFamilies);
 }
 
 MyApp::~MyApp() = default;
@@ -65,6 +69,27 @@ void MyApp::useInterfaceFontsOnly()
 #endif
 }
 
+void MyApp::addInterfaceFamilies(const QStringList& families)
+{
+    QFont font = QApplication::font();
+    QStringList named = font.families();
+    for (const QString& family : families) {
+        if (!named.contains(family))
+            named.append(family);
+    }
+    if (named == font.families())
+        return;
+    font.setFamilies(named);
+    QApplication::setFont(font);
+    // Qt 6.4 passes the new font on to no widget made before it; a widget that never set a font of its own
+    // takes it by being given none (its children inherit it from there), and lays its text out again.
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget* widget : widgets) {
+        if (!widget->testAttribute(Qt::WA_SetFont))
+            widget->setFont(QFont());
+    }
+}
+
 QString MyApp::title() const
 {
     return AppLocalizations::current().appTitle();
@@ -75,6 +100,23 @@ std::unique_ptr<QWidget> MyApp::createHomeScreen() const
     auto page = std::make_unique<FontPreviewPage>(FontPreviewPageState::Dependencies{
         .workspaceStore = std::make_shared<WorkspaceStore>(WorkspaceStore::defaultPath())});
     page->reloadOnFontChanges(FontManager::platformFontFolders());
+    // The wordings and the search are typed in any script, and messages name files in any script.
+    const FontPreviewPageState* state = &page->state();
+    InterfaceFontFallback* fallback = m_fontFallback.get();
+    const auto showTexts = [state, fallback] {
+        QStringList texts{state->searchText()};
+        for (const PreviewTextConfig& text : state->previewTexts())
+            texts.append(text.text());
+        fallback->show(texts);
+    };
+    QObject::connect(state, &FontPreviewPageState::changed, fallback,
+                     [showTexts](FontPreviewPageState::Aspects aspects) {
+                         if (aspects & (FontPreviewPageState::Texts | FontPreviewPageState::Filters))
+                             showTexts();
+                     });
+    QObject::connect(state, &FontPreviewPageState::message, fallback,
+                     [fallback](const QString& text) { fallback->show({text}); });
+    showTexts();
     page->state().openFonts(pathArguments());
     return page;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class InterfaceFontFallback;
 class QApplication;
 class QTranslator;
 class QWidget;
@@ -25,6 +26,9 @@ public:
     // constructor, not every installed font, which the cards never draw through Qt. Does nothing where fonts
     // are not found through fontconfig.
     static void useInterfaceFontsOnly();
+    // Names these families after those the interface's font names already (faces given to Qt for text in
+    // other scripts): every widget then lays its text out again, with them.
+    static void addInterfaceFamilies(const QStringList& families);
     // First thing at start: the installed fonts' folders are scanned on a worker while the rest of the
     // start-up (the interface's fonts, the window) goes on, so the first list of cards does not wait for it.
     static void scanFontsAhead();
@@ -50,5 +54,7 @@ public:
 private:
     QLocale::Language m_language;
     std::unique_ptr<QTranslator> m_qtTranslator;
+    // Faces for the texts in other scripts the screen shows.
+    std::unique_ptr<InterfaceFontFallback> m_fontFallback;
     std::vector<std::string> m_arguments;
 };

@@ -34,6 +34,7 @@ ALLOWED = {
     "text": [],
     # The font index: what each face is, read through the text engine.
     "index": ["base", "text"],
+    "text/fontconfig": ["text"],
     "core": ["base", "models", "text"],
     "workspace state": ["base", "l10n", "models", "text", "index", "core"],
     # The command line and the commands that answer on the terminal, without a window.

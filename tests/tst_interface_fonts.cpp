@@ -5,13 +5,17 @@
 #include "text/font_configuration.h"
 #include "text/font_face.h"
 #include "text/font_face_registry.h"
+#include "text/interface_font_fallback.h"
 
 #include <QFontDatabase>
 #include <QGlyphRun>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -23,6 +27,23 @@
 #endif
 
 namespace {
+
+// Every font file the process has mapped: FreeType maps a file Qt opens by path, and a file changed in place
+// under it ends the program.
+QStringList mappedFontFiles()
+{
+    QStringList mapped;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (maps.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            const QString name = QFileInfo(QFile::decodeName(line.mid(line.indexOf('/')))).fileName();
+            if (line.contains('/') && QRegularExpression("\\.(ttf|otf|ttc)$").match(name).hasMatch() &&
+                !mapped.contains(name))
+                mapped.append(name);
+        }
+    }
+    return mapped;
+}
 
 // The child's side: makes the current configuration the interface's, then reports what Qt's font database,
 // the folder scan and the text engine's fallback see, one "key=value" line each.
@@ -53,6 +74,49 @@ int reportInterfaceFonts(int argc, char* argv[])
         return families.join('+');
     };
     std::printf("latin=%s\n", qPrintable(drawnIn(QStringLiteral("Family"))));
+    // Texts in other scripts told to the interface's fallback one by one, as a field shows them: their
+    // characters drawn as boxes (glyph 0) before and after the faces arrive, and whether a field laid out
+    // before draws them as one laid out after does.
+    const QStringList shown = qEnvironmentVariable("GLYPHORA_INTERFACE_SHOWN").split('|', Qt::SkipEmptyParts);
+    if (!shown.isEmpty()) {
+        const QString all = shown.join(' ');
+        const auto boxes = [&all] {
+            QTextLayout layout(all, QApplication::font());
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            int count = 0;
+            for (const QGlyphRun& run : layout.glyphRuns())
+                count += int(run.glyphIndexes().count(0));
+            const QFontMetrics metrics(QApplication::font());
+            for (char32_t character : all.toUcs4())
+                count += int(character > 0x20 && !metrics.inFontUcs4(character));
+            return count;
+        };
+        QLineEdit typedBefore(all);
+        typedBefore.resize(600, 40);
+        const QImage before = typedBefore.grab().toImage();
+        std::printf("boxesBefore=%d\n", boxes());
+        const QStringList named = QApplication::font().families();
+        InterfaceFontFallback fallback;
+        QObject::connect(&fallback, &InterfaceFontFallback::familiesAdded, &MyApp::addInterfaceFamilies);
+        // In the application's own event loop, as in the window: Qt passes a change of the interface's font
+        // on to the widgets only while it runs.
+        QObject::connect(&fallback, &InterfaceFontFallback::settled, &app, &QCoreApplication::quit);
+        QTimer::singleShot(0, &fallback, [&] {
+            for (const QString& text : shown)
+                fallback.show({text});
+            if (fallback.isIdle())
+                QCoreApplication::quit();
+        });
+        QCoreApplication::exec();
+        std::printf("boxesAfter=%d\n", boxes());
+        std::printf("added=%s\n", qPrintable(QApplication::font().families().mid(named.size()).join(',')));
+        QLineEdit typedAfter(all);
+        typedAfter.resize(600, 40);
+        const QImage after = typedBefore.grab().toImage();
+        std::printf("laidOutAgain=%d\n", int(after == typedAfter.grab().toImage() && after != before));
+    }
     // Text in other scripts and the bold face too, then every font file the process has mapped: FreeType
     // maps a file Qt opens by path, and a file changed in place under it ends the program.
     QFont bold = QApplication::font();
@@ -62,17 +126,7 @@ int reportInterfaceFonts(int argc, char* argv[])
     boldLayout.createLine();
     boldLayout.endLayout();
     boldLayout.glyphRuns();
-    QStringList mapped;
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (maps.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : maps.readAll().split('\n')) {
-            const QString name = QFileInfo(QFile::decodeName(line.mid(line.indexOf('/')))).fileName();
-            if (line.contains('/') && QRegularExpression("\\.(ttf|otf|ttc)$").match(name).hasMatch() &&
-                !mapped.contains(name))
-                mapped.append(name);
-        }
-    }
-    std::printf("mapped=%s\n", qPrintable(mapped.join(',')));
+    std::printf("mapped=%s\n", qPrintable(mappedFontFiles().join(',')));
     std::printf("kana=%s\n", qPrintable(drawnIn(QStringLiteral("フォント"))));
     // The folder scan comes before the installed fonts are indexed, as the window's first cards do.
     const QStringList scanned = FontManager::scanFolders(FontManager::platformFontFolders()).families;
@@ -92,6 +146,32 @@ int reportInterfaceFonts(int argc, char* argv[])
     std::printf("scanned=%s\n", qPrintable(scanned.join(',')));
     std::printf("fallback=%s\n",
                 fallback.face ? qPrintable(QFileInfo(fallback.face->filePath()).fileName()) : "");
+    return 0;
+}
+
+// The child's side of a search typed in another script: the window's own screen, as MyApp makes it, with
+// the text typed into its search field; reports the families the interface's font names after its own once
+// Qt's database holds a face for it, and every font file then mapped.
+int reportSearchField(int argc, char* argv[])
+{
+    MyApp::useInterfaceFontsOnly();
+    QApplication app(argc, argv);
+    MyApp myApp(app, {QStringLiteral("en")});
+    const QStringList named = QApplication::font().families();
+    const std::unique_ptr<QWidget> screen = myApp.createHomeScreen();
+    screen->show();
+    auto* field = screen->findChild<QLineEdit*>(QStringLiteral("searchField"));
+    if (!field)
+        return 1;
+    // As an input method types Thai.
+    QInputMethodEvent typed;
+    typed.setCommitString(qEnvironmentVariable("GLYPHORA_INTERFACE_SEARCH"));
+    QApplication::sendEvent(field, &typed);
+    if (!QTest::qWaitFor([&] { return QApplication::font().families().size() > named.size(); }, 60000))
+        std::printf("timeout=1\n");
+    std::printf("added=%s\n", qPrintable(QApplication::font().families().mid(named.size()).join(',')));
+    std::printf("field=%s\n", qPrintable(field->font().families().mid(named.size()).join(',')));
+    std::printf("mapped=%s\n", qPrintable(mappedFontFiles().join(',')));
     return 0;
 }
 
@@ -302,6 +382,109 @@ private slots:
         QVERIFY(interfaceFamilies(QStringLiteral("/dev/null/interface-fonts")).contains("DejaVu Sans"));
     }
 
+    // Text in scripts the interface's faces lack, shown or typed in the interface, gets faces of its own as
+    // data, chosen as the interface's are for its own texts, a face of a few MB over a far larger one: Qt
+    // then draws real glyphs, in fields laid out before too, and still maps no font file. The interface's
+    // faces are Noto Sans, which writes neither Arabic, Thai, Hebrew, Devanagari nor emoji.
+    void textInOtherScripts_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("preferred");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<bool>("written");
+
+        const QString noto = QStringLiteral("/usr/share/fonts/truetype/noto/");
+        const QString dejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        QStringList files;
+        for (const char* name : {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf", "NotoSansArabic-Regular.ttf",
+                                 "NotoSansThai-Regular.ttf", "NotoSansHebrew-Regular.ttf",
+                                 "NotoSansDevanagari-Regular.ttf", "NotoColorEmoji.ttf"})
+            files.append(noto + name);
+        files.append(dejaVu);
+        for (const QString& file : std::as_const(files)) {
+            if (!QFile::exists(file))
+                QSKIP(qPrintable(file + " is needed"));
+        }
+        const QString preferred = QStringLiteral("Noto Sans,Noto Color Emoji,DejaVu Sans");
+
+        // DejaVu Sans writes Arabic and Hebrew too: only in the emoji's fixture.
+        const QStringList notoOnly = files.mid(0, files.size() - 1);
+        QTest::newRow("Arabic and Thai") << notoOnly << preferred << QStringList{"مرحبا", "สวัสดี"}
+                                         << QStringList{"Noto Sans Arabic", "Noto Sans Thai"} << true;
+        QTest::newRow("Hebrew and Devanagari, in one text")
+            << notoOnly << preferred << QStringList{"שלום नमस्ते"}
+            << QStringList{"Noto Sans Hebrew", "Noto Sans Devanagari"} << true;
+        // Noto Color Emoji comes first in fontconfig's order but is about 10 MB; DejaVu Sans writes the
+        // face too in under 1 MB.
+        QTest::newRow("emoji from a smaller face")
+            << files << preferred << QStringList{"Smile 😀"} << QStringList{"DejaVu Sans"} << true;
+        QTest::newRow("written already")
+            << files << preferred << QStringList{"Family ÅΩЖ"} << QStringList{} << true;
+        // Javanese: no face here writes it; the boxes stay, and nothing is read.
+        QTest::newRow("no installed face writes it")
+            << files << preferred << QStringList{"ꦲꦏ"} << QStringList{} << false;
+    }
+    void textInOtherScripts()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, preferred);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, added);
+        QFETCH(bool, written);
+        const QString name =
+            QString::fromUtf8(QTest::currentDataTag()).replace(QRegularExpression("\\W"), "-");
+        const QString fonts = m_dir.filePath(name + QStringLiteral("-fonts"));
+        QVERIFY(QDir().mkpath(fonts));
+        for (const QString& file : files)
+            QVERIFY(QFile::copy(file, fonts + '/' + QFileInfo(file).fileName()));
+        const QString conf = writeConfiguration(name, fonts, preferred);
+        // Before fontconfig has indexed the fonts (the faces wait for it) and after.
+        for (const char* start : {"cold", "warm"}) {
+            const QHash<QString, QString> report = runChild(conf, QStringLiteral("Aa"), {}, shown.join('|'));
+            QVERIFY2(report.contains("mapped"), start);
+            QCOMPARE(report.value("mapped"), QString());
+            QCOMPARE(report.value("latin"), QStringLiteral("Noto Sans"));
+            QCOMPARE(report.value("added"), added.join(','));
+            if (added.isEmpty() && written)
+                QCOMPARE(report.value("boxesBefore"), QStringLiteral("0"));
+            if (!added.isEmpty()) {
+                QVERIFY2(report.value("boxesBefore").toInt() > 0, start);
+                QCOMPARE(report.value("laidOutAgain"), QStringLiteral("1"));
+            }
+            QCOMPARE(report.value("boxesAfter") == QStringLiteral("0"), written);
+        }
+    }
+
+    // The window's own search field: Thai typed into it brings the face that writes it, which the field
+    // is then drawn with, and no font file is mapped.
+    void searchFieldInOtherScript()
+    {
+        const QString noto = QStringLiteral("/usr/share/fonts/truetype/noto/");
+        const QString fonts = m_dir.filePath(QStringLiteral("search-fonts"));
+        QVERIFY(QDir().mkpath(fonts));
+        for (const char* name : {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf", "NotoSansThai-Regular.ttf"}) {
+            if (!QFile::exists(noto + name))
+                QSKIP("Noto Sans and Noto Sans Thai are needed");
+            QVERIFY(QFile::copy(noto + name, fonts + '/' + name));
+        }
+        const QString conf = writeConfiguration(QStringLiteral("search"), fonts, QStringLiteral("Noto Sans"));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("FONTCONFIG_FILE", conf);
+        env.insert("GLYPHORA_INTERFACE_SEARCH", QStringLiteral("สวัสดี"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(60000));
+        QHash<QString, QString> report;
+        for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split('\n'))
+            report.insert(line.section('=', 0, 0), line.section('=', 1));
+        QVERIFY2(report.contains("mapped"), "the child reported nothing");
+        QCOMPARE(report.value("added"), QStringLiteral("Noto Sans Thai"));
+        QCOMPARE(report.value("field"), QStringLiteral("Noto Sans Thai"));
+        QCOMPARE(report.value("mapped"), QString());
+    }
+
     // After the interface's own faces come the faces that together write every character the installed
     // fonts have: those fontconfig's trimmed sort for sans-serif keeps, in its order. Checked against
     // fontconfig itself over this machine's fonts, whose styles share character maps.
@@ -384,13 +567,14 @@ private:
     }
 
     static QHash<QString, QString> runChild(const QString& conf, const QString& interfaceText,
-                                            const QString& memo = {})
+                                            const QString& memo = {}, const QString& shown = {})
     {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("FONTCONFIG_FILE", conf);
         env.insert("GLYPHORA_INTERFACE_TEXT", interfaceText);
         env.insert("GLYPHORA_INTERFACE_MEMO", memo);
+        env.insert("GLYPHORA_INTERFACE_SHOWN", shown);
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {});
         QHash<QString, QString> report;
@@ -407,6 +591,8 @@ private:
 
 int main(int argc, char* argv[])
 {
+    if (qEnvironmentVariableIsSet("GLYPHORA_INTERFACE_SEARCH"))
+        return reportSearchField(argc, argv);
     if (qEnvironmentVariableIsSet("GLYPHORA_INTERFACE_TEXT"))
         return reportInterfaceFonts(argc, argv);
     TestEnvironment environment;

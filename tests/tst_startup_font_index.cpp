@@ -1,5 +1,5 @@
 #include "test_main.h"
-#include "text/startup_font_index.h"
+#include "text/fontconfig/startup_font_index.h"
 
 #ifdef GLYPHORA_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>

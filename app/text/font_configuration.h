@@ -53,4 +53,25 @@ public:
     // data in memory, and returns the families the interface's font is to name, in order (the Latin text's
     // first); empty when nothing was read.
     static QStringList addInterfaceFonts();
+
+    // Text in other scripts shown or typed in the interface (a wording, a search, a file's name) needs faces
+    // the interface's own lack; Qt's database, which holds only those, would draw boxes for it. Those faces
+    // are chosen as the interface's are for the characters of its own texts, read into memory and given to
+    // Qt as data, each file once for the process (InterfaceFontFallback does it off the UI thread).
+    struct ExtraFace {
+        QString file;
+        // Empty for a face of a file Qt holds already.
+        QByteArray bytes;
+        QString family;
+    };
+    // The characters of text that no face Qt holds writes and no face was looked for yet; none when Qt's
+    // database reaches every installed font itself (useInterfaceFontsOnly was not called or failed).
+    // Takes microseconds: for the UI thread.
+    static QList<char32_t> lackedCharacters(const QString& text);
+    // Chooses and reads the faces for these characters (each character looked for once), waiting for the
+    // installed fonts: off the UI thread.
+    static QList<ExtraFace> readFacesWriting(const QList<char32_t>& characters);
+    // Gives Qt's database the faces read, on the UI thread, and returns their families, for the interface's
+    // font to name after its own.
+    static QStringList addExtraFaces(const QList<ExtraFace>& faces);
 };

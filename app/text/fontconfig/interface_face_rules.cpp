@@ -1,9 +1,7 @@
 #include "interface_face_rules.h"
 
-#ifdef GLYPHORA_HAVE_FONTCONFIG
-
-#include "font_file_stream.h"
-#include "free_type_library.h"
+#include "text/font_file_stream.h"
+#include "text/free_type_library.h"
 
 #include <QFile>
 
@@ -104,32 +102,3 @@ bool InterfaceFaceRules::isPlainText(FcPattern* pattern)
     return FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch &&
            drawsLetters(QFile::decodeName(reinterpret_cast<const char*>(file)), index);
 }
-
-#else
-
-bool InterfaceFaceRules::writesLatin(_FcPattern*)
-{
-    return false;
-}
-
-bool InterfaceFaceRules::drawsLetters(const QString&, int)
-{
-    return false;
-}
-
-bool InterfaceFaceRules::writesAll(_FcPattern*, const QList<char32_t>&)
-{
-    return false;
-}
-
-InterfaceFaceRules::Distance InterfaceFaceRules::distance(_FcPattern*, double)
-{
-    return {};
-}
-
-bool InterfaceFaceRules::isPlainText(_FcPattern*)
-{
-    return false;
-}
-
-#endif

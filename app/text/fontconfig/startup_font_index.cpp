@@ -11,9 +11,7 @@
 #include <filesystem>
 #include <tuple>
 
-#ifdef GLYPHORA_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
-#endif
 
 namespace {
 
@@ -85,8 +83,6 @@ QStringList StartupFontIndex::readingOrder(const QStringList& files, const QStri
         order.append(candidate.file);
     return order;
 }
-
-#ifdef GLYPHORA_HAVE_FONTCONFIG
 
 namespace {
 
@@ -225,22 +221,3 @@ _FcConfig* StartupFontIndex::load(const QString& interfaceText, int budgetMs)
     FcCharSetDestroy(left);
     return config;
 }
-
-#else
-
-QStringList StartupFontIndex::folders(_FcConfig*)
-{
-    return {};
-}
-
-bool StartupFontIndex::isCached(_FcConfig*, QList<_FcCache*>&)
-{
-    return true;
-}
-
-_FcConfig* StartupFontIndex::load(const QString&, int)
-{
-    return nullptr;
-}
-
-#endif

@@ -1,0 +1,12 @@
+#include "installed_fonts.h"
+
+FcConfig* InstalledFonts::load(FcConfig* config, const QList<FcCache*>& caches, bool keeping)
+{
+    const bool built = FcConfigBuildFonts(config);
+    for (FcCache* cache : caches)
+        FcDirCacheUnload(cache);
+    if (!built)
+        FcConfigDestroy(config);
+    publish(built ? config : nullptr, keeping);
+    return built ? config : nullptr;
+}
