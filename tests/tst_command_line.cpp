@@ -44,22 +44,28 @@ private slots:
         QTest::addColumn<QStringList>("files");
         using A = CommandLine::Action;
         QTest::newRow("window") << QStringList{"app"} << int(A::openWindow) << false << QStringList{};
-        QTest::newRow("files to open") << QStringList{"app", "a.ttf", "b"} << int(A::openWindow) << false
-                                       << QStringList{"a.ttf", "b"};
+        QTest::newRow("files to open")
+            << QStringList{"app", "a.ttf", "b"} << int(A::openWindow) << false << QStringList{"a.ttf", "b"};
         // Qt's own options reach Qt as before.
         QTest::newRow("Qt's option") << QStringList{"app", "-style", "fusion", "a.ttf"} << int(A::openWindow)
                                      << false << QStringList{"-style", "fusion", "a.ttf"};
         QTest::newRow("list") << QStringList{"app", "--list"} << int(A::list) << false << QStringList{};
-        QTest::newRow("list as JSON") << QStringList{"app", "--list", "--json", "x.otf"} << int(A::list) << true
-                                      << QStringList{"x.otf"};
-        QTest::newRow("file before the option") << QStringList{"app", "x.otf", "--list"} << int(A::list) << false
-                                                << QStringList{"x.otf"};
-        QTest::newRow("a file named like an option") << QStringList{"app", "--list", "--", "--json"}
-                                                     << int(A::list) << false << QStringList{"--json"};
+        QTest::newRow("list as JSON") << QStringList{"app", "--list", "--json", "x.otf"} << int(A::list)
+                                      << true << QStringList{"x.otf"};
+        QTest::newRow("file before the option")
+            << QStringList{"app", "x.otf", "--list"} << int(A::list) << false << QStringList{"x.otf"};
+        QTest::newRow("a file named like an option")
+            << QStringList{"app", "--list", "--", "--json"} << int(A::list) << false << QStringList{"--json"};
         QTest::newRow("help") << QStringList{"app", "--help"} << int(A::help) << false << QStringList{};
-        QTest::newRow("version") << QStringList{"app", "--version"} << int(A::version) << false << QStringList{};
-        QTest::newRow("unknown option with a listing") << QStringList{"app", "--list", "--jsn"} << int(A::error)
-                                                       << false << QStringList{"--list", "--jsn"};
+        QTest::newRow("version") << QStringList{"app", "--version"} << int(A::version) << false
+                                 << QStringList{};
+        QTest::newRow("similar") << QStringList{"app", "--similar", "DejaVuSerif", "--limit", "3", "--json"}
+                                 << int(A::similar) << true << QStringList{};
+        QTest::newRow("a limit that is no number") << QStringList{"app", "--similar", "X", "--limit", "many"}
+                                                   << int(A::error) << false << QStringList{};
+        QTest::newRow("unknown option with a listing")
+            << QStringList{"app", "--list", "--jsn"} << int(A::error) << false
+            << QStringList{"--list", "--jsn"};
     }
     void parse()
     {
@@ -123,9 +129,10 @@ private slots:
         QTest::addColumn<QByteArray>("out");
         QTest::addColumn<QByteArray>("err");
         QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray("--list") << QByteArray();
-        QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("glyphora_app ") << QByteArray();
-        QTest::newRow("unknown option") << QStringList{"--list", "--jsn"} << 2 << QByteArray()
-                                        << QByteArray("jsn");
+        QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("glyphora_app ")
+                                 << QByteArray();
+        QTest::newRow("unknown option")
+            << QStringList{"--list", "--jsn"} << 2 << QByteArray() << QByteArray("jsn");
     }
     void terminalAnswers()
     {
@@ -137,6 +144,30 @@ private slots:
         QTEST(answered.status, "status");
         QVERIFY2(answered.out.contains(out), answered.out.constData());
         QVERIFY2(answered.err.contains(err), answered.err.constData());
+    }
+
+    // The faces that look most like a serif face are serif faces, nearest first, the face itself left out.
+    void similarFacesComeNearestFirst()
+    {
+        if (TestFonts::installedFile(QStringLiteral("DejaVu Serif")).isEmpty())
+            QSKIP("fonts-dejavu-core is not installed");
+        QTemporaryDir home;
+        const Run similar = run({"--similar", "DejaVuSerif", "--limit", "5", "--json"}, home.path());
+        QCOMPARE(similar.status, 0);
+        const QJsonArray near = QJsonDocument::fromJson(similar.out).array();
+        QVERIFY(!near.isEmpty() && near.size() <= 5);
+        double last = 0;
+        for (const QJsonValue& value : near) {
+            const QJsonObject face = value.toObject();
+            for (const char* key : {"name", "family", "style", "file", "faceIndex", "distance"})
+                QVERIFY2(face.contains(QLatin1String(key)), key);
+            QVERIFY(face.value("name").toString() != QStringLiteral("DejaVuSerif"));
+            QVERIFY(face.value("distance").toDouble() >= last);
+            last = face.value("distance").toDouble();
+        }
+        const Run unknown = run({"--similar", "No Such Font"}, home.path());
+        QCOMPARE(unknown.status, 1);
+        QVERIFY(unknown.err.contains("No Such Font"));
     }
 
     // The index kept on disk serves the files that did not change; a file rewritten since is read again.
@@ -169,7 +200,8 @@ private slots:
         QVERIFY(QFile::remove(copy) && QFile::copy(serif, copy));
         QFile touched(copy);
         QVERIFY(touched.open(QIODevice::ReadWrite));
-        QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        QVERIFY(
+            touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
         touched.close();
         again.build({copy, serif});
         QVERIFY(againFinished.wait(60000));
