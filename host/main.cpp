@@ -1,6 +1,7 @@
 #include "base/logging.h"
 #include "cli/command_line.h"
 #include "cli/font_listing.h"
+#include "cli/font_similarity.h"
 #include "core/font_installer.h"
 #include "core/platform_services.h"
 #include "host_arguments.h"
@@ -98,6 +99,8 @@ int runTerminalCommand(int argc, char* argv[])
         return 2;
     case CommandLine::Action::list:
         return FontListing::run(line.files, line.json, out, err);
+    case CommandLine::Action::similar:
+        return FontSimilarity::run(line.similarTo, line.limit, line.json, out, err);
     case CommandLine::Action::openWindow:
         break;
     }

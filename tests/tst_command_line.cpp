@@ -59,6 +59,10 @@ private slots:
         QTest::newRow("help") << QStringList{"app", "--help"} << int(A::help) << false << QStringList{};
         QTest::newRow("version") << QStringList{"app", "--version"} << int(A::version) << false
                                  << QStringList{};
+        QTest::newRow("similar") << QStringList{"app", "--similar", "DejaVuSerif", "--limit", "3", "--json"}
+                                 << int(A::similar) << true << QStringList{};
+        QTest::newRow("a limit that is no number") << QStringList{"app", "--similar", "X", "--limit", "many"}
+                                                   << int(A::error) << false << QStringList{};
         QTest::newRow("unknown option with a listing")
             << QStringList{"app", "--list", "--jsn"} << int(A::error) << false
             << QStringList{"--list", "--jsn"};
@@ -140,6 +144,30 @@ private slots:
         QTEST(answered.status, "status");
         QVERIFY2(answered.out.contains(out), answered.out.constData());
         QVERIFY2(answered.err.contains(err), answered.err.constData());
+    }
+
+    // The faces that look most like a serif face are serif faces, nearest first, the face itself left out.
+    void similarFacesComeNearestFirst()
+    {
+        if (TestFonts::installedFile(QStringLiteral("DejaVu Serif")).isEmpty())
+            QSKIP("fonts-dejavu-core is not installed");
+        QTemporaryDir home;
+        const Run similar = run({"--similar", "DejaVuSerif", "--limit", "5", "--json"}, home.path());
+        QCOMPARE(similar.status, 0);
+        const QJsonArray near = QJsonDocument::fromJson(similar.out).array();
+        QVERIFY(!near.isEmpty() && near.size() <= 5);
+        double last = 0;
+        for (const QJsonValue& value : near) {
+            const QJsonObject face = value.toObject();
+            for (const char* key : {"name", "family", "style", "file", "faceIndex", "distance"})
+                QVERIFY2(face.contains(QLatin1String(key)), key);
+            QVERIFY(face.value("name").toString() != QStringLiteral("DejaVuSerif"));
+            QVERIFY(face.value("distance").toDouble() >= last);
+            last = face.value("distance").toDouble();
+        }
+        const Run unknown = run({"--similar", "No Such Font"}, home.path());
+        QCOMPARE(unknown.status, 1);
+        QVERIFY(unknown.err.contains("No Such Font"));
     }
 
     // The index kept on disk serves the files that did not change; a file rewritten since is read again.

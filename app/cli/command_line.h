@@ -7,10 +7,13 @@
 // the help, the version) need no window, so they are told apart before any windowing platform starts.
 class CommandLine final {
 public:
-    enum class Action { openWindow, list, help, version, error };
+    enum class Action { openWindow, list, similar, help, version, error };
 
     Action action = Action::openWindow;
     bool json = false;
+    // For Action::similar: the face asked about, and how many of its nearest to print.
+    QString similarTo;
+    int limit = 10;
     // Font files (and folders, images) named on the command line, in order.
     QStringList files;
     // For Action::error: what was wrong, one line.

@@ -155,6 +155,7 @@ FaceFacts readOpen(FT_Face face, FaceFacts facts)
     declared.otherScriptLetters = scripts.otherScriptLetters;
     declared.symbolEncoded = onlySymbolEncoded(face);
     facts.category = FaceCategory::read(face, declared);
+    facts.likeness = FaceLikeness::describe(face);
     return facts;
 }
 

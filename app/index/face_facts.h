@@ -1,5 +1,6 @@
 #pragma once
 
+#include "face_likeness.h"
 #include "font_licence.h"
 #include "typeface_category.h"
 
@@ -55,6 +56,8 @@ struct FaceFacts {
     QString designer;
     QString vendor;
     QString version;
+    // How the face looks, for "More Like This".
+    FaceLikeness likeness;
 
     bool operator==(const FaceFacts&) const = default;
     bool isReadable() const { return error.isEmpty(); }

@@ -13,7 +13,7 @@ Q_LOGGING_CATEGORY(lcIndex, "glyphora.index")
 
 constexpr quint32 magic = 0x47464958; // "GFIX"
 // Raised whenever what a face record holds, or how a field is read, changes.
-constexpr quint32 version = 1;
+constexpr quint32 version = 2;
 // No real index comes near this; a larger file is not one of ours.
 constexpr qint64 maxFileBytes = qint64(1) << 31;
 
@@ -38,6 +38,9 @@ static QDataStream& operator<<(QDataStream& out, const FaceFacts& facts)
         << facts.scripts << facts.languages << facts.colour << facts.licence.kind << facts.licence.text
         << facts.licence.url << TypefaceCategories::key(facts.category) << facts.designer << facts.vendor
         << facts.version;
+    const FaceLikeness& l = facts.likeness;
+    out << quint8(l.set) << l.images << l.weight << l.width << l.xHeight << l.contrast << l.slant << l.serifs
+        << l.advanceSpread;
     return out;
 }
 
@@ -53,6 +56,11 @@ static QDataStream& operator>>(QDataStream& in, FaceFacts& facts)
         facts.features >> facts.scripts >> facts.languages >> facts.colour >> facts.licence.kind >>
         facts.licence.text >> facts.licence.url >> category >> facts.designer >> facts.vendor >>
         facts.version;
+    FaceLikeness& l = facts.likeness;
+    quint8 set = 0;
+    in >> set >> l.images >> l.weight >> l.width >> l.xHeight >> l.contrast >> l.slant >> l.serifs >>
+        l.advanceSpread;
+    l.set = set <= quint8(FaceLikeness::Set::japanese) ? FaceLikeness::Set(set) : FaceLikeness::Set::none;
     facts.faceIndex = faceIndex;
     facts.faceCount = faceCount;
     facts.weight = weight;
