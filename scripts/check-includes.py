@@ -18,6 +18,8 @@ ALLOWED = {
     "models": [],
     "text": [],
     "core": ["base", "models", "text"],
+    # The workspace state and its parts: no view includes it, only the page (and my_app) do.
+    "workspace": ["base", "l10n", "models", "text", "core", "index"],
     "ui": ["base", "l10n", "models"],
     "ui/widgets": ["base", "l10n", "models", "ui"],
     "ui/color": VIEW_BASE,
@@ -27,7 +29,7 @@ ALLOWED = {
     "ui/settings": VIEW_BASE + ["ui/color"],
     "ui/details": VIEW_BASE + ["text"],
     "ui/export": VIEW_BASE,
-    "ui/pages": VIEW_BASE + ["core", "text", "ui/color", "ui/grid", "ui/filter", "ui/drop", "ui/settings",
+    "ui/pages": VIEW_BASE + ["core", "text", "workspace", "ui/color", "ui/grid", "ui/filter", "ui/drop", "ui/settings",
                  "ui/details", "ui/export"],
     "": None,  # my_app: the top, may include anything
 }

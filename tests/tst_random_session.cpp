@@ -6,7 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "models/font_name_filter.h"
 #include "test_main.h"
-#include "ui/pages/font_preview_page_state.h"
+#include "workspace/font_preview_page_state.h"
 
 #include <QElapsedTimer>
 #include <QFutureWatcher>

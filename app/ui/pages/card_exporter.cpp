@@ -5,10 +5,10 @@
 #include "core/documents_folder.h"
 #include "core/file_save_dialog.h"
 #include "core/platform_services.h"
-#include "font_preview_page_state.h"
 #include "l10n/app_localizations.h"
 #include "picture_writer.h"
 #include "ui/export/export_selected_dialog.h"
+#include "workspace/font_preview_page_state.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,8 +3,8 @@
 #include "base/logging.h"
 #include "card_exporter.h"
 #include "core/file_revealer.h"
-#include "font_preview_page_state.h"
 #include "l10n/app_localizations.h"
+#include "workspace/font_preview_page_state.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

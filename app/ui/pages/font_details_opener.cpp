@@ -3,10 +3,10 @@
 #include "base/logging.h"
 #include "base/when_ready.h"
 #include "core/background_image_loader.h"
-#include "font_preview_page_state.h"
 #include "l10n/app_localizations.h"
 #include "text/font_details.h"
 #include "ui/details/font_details_dialog.h"
+#include "workspace/font_preview_page_state.h"
 
 #include <QtConcurrent>
 

@@ -2,8 +2,8 @@
 
 #include "base/when_ready.h"
 #include "core/font_installer.h"
-#include "font_preview_page_state.h"
 #include "l10n/app_localizations.h"
+#include "workspace/font_preview_page_state.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
