@@ -11,10 +11,10 @@
 #include "core/style_reach.h"
 #include "core/text_coverage.h"
 #include "l10n/app_localizations.h"
+#include "saved_session.h"
 #include "text/font_face_loader.h"
-#include "text/text_limit.h"
+#include "workspace_background.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
@@ -23,10 +23,6 @@
 #include <utility>
 
 namespace {
-constexpr int maxPreviewTexts = 3;
-// A drag or a run of keystrokes is written once, this long after it settles.
-constexpr int saveDelayMs = 500;
-
 using FileStamps = QHash<QString, StylePreparationQueue::FileStamp>;
 
 // Off the UI thread: a stat of every listed file.
@@ -63,9 +59,9 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
             this);
     connect(m_styleQueue, &StylePreparationQueue::prepared, this, &FontPreviewPageState::applyPreparedStyles);
 
-    m_imageLoader = m_deps.imageLoader ? m_deps.imageLoader : new BackgroundImageLoader(this);
-    connect(m_imageLoader, &BackgroundImageLoader::imageReady, this,
-            &FontPreviewPageState::applyImageOutcome);
+    m_background = new WorkspaceBackground(m_deps.imageLoader, m_deps.defaultImageResource, this);
+    connect(m_background, &WorkspaceBackground::changed, this, [this] { update(Image); });
+    connect(m_background, &WorkspaceBackground::message, this, &FontPreviewPageState::message);
 
     m_openedFonts = new OpenedFonts(this);
     connect(m_openedFonts, &OpenedFonts::changed, this, &FontPreviewPageState::applyOpenedFonts);
@@ -77,10 +73,9 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
         }
     });
 
-    m_saveTimer = new QTimer(this);
-    m_saveTimer->setSingleShot(true);
-    m_saveTimer->setInterval(saveDelayMs);
-    connect(m_saveTimer, &QTimer::timeout, this, &FontPreviewPageState::saveWorkspace);
+    m_session = new SavedSession(
+        m_deps.workspaceStore, [this] { return savedWorkspace(); }, this);
+    connect(m_session, &SavedSession::message, this, &FontPreviewPageState::message);
 
     m_coverage = new TextCoverage(this);
     connect(m_coverage, &TextCoverage::mapsRead, this, [this] {
@@ -99,10 +94,7 @@ void FontPreviewPageState::setUp()
 {
     restoreWorkspace();
     // The default image comes after the first frame.
-    QTimer::singleShot(0, this, [this] {
-        if (m_defaultImagePending)
-            showDefaultImage();
-    });
+    QTimer::singleShot(0, m_background, &WorkspaceBackground::showDefaultIfPending);
     initializeFonts();
 
     update(Texts);
@@ -128,7 +120,7 @@ QStringList FontPreviewPageState::favorites() const
 double FontPreviewPageState::cellAspectRatio() const
 {
     return cellAspectRatio(CardSizes::width(m_cardSize),
-                           m_backgroundImage.isNone() ? std::nullopt : m_backgroundImageSize);
+                           backgroundImage().isNone() ? std::nullopt : backgroundImageSize());
 }
 
 double FontPreviewPageState::cellAspectRatio(double cardWidth, std::optional<QSize> imageSize)
@@ -142,18 +134,13 @@ double FontPreviewPageState::cellAspectRatio(double cardWidth, std::optional<QSi
 void FontPreviewPageState::update(Aspects aspects)
 {
     // Every change of the sample texts passes here: the marks and the switch follow each keystroke.
-    if ((aspects & Texts) && m_coverage->setTexts([this] {
-            QStringList texts;
-            for (const PreviewTextConfig& text : std::as_const(m_previewTexts))
-                texts.append(text.text());
-            return texts;
-        }())) {
+    if ((aspects & Texts) && m_coverage->setTexts(m_texts.wordings())) {
         if (m_coversTextsOnly)
             refreshDisplayedFonts();
         aspects |= m_coversTextsOnly ? Aspects(Coverage | Fonts) : Aspects(Coverage);
     }
-    if (m_deps.workspaceStore && (aspects & (Texts | Image | CardSizeAspect | Filters | Panel)))
-        m_saveTimer->start();
+    if (aspects & (Texts | Image | CardSizeAspect | Filters | Panel))
+        m_session->scheduleSave();
     emit changed(aspects);
 }
 
@@ -162,24 +149,8 @@ void FontPreviewPageState::update(Aspects aspects)
 SavedWorkspace FontPreviewPageState::savedWorkspace() const
 {
     SavedWorkspace saved;
-    saved.texts = m_previewTexts;
-    switch (m_backgroundImage.kind()) {
-    case BackgroundImage::Kind::bytes:
-        saved.image = SavedWorkspace::Image::defaultImage;
-        break;
-    case BackgroundImage::Kind::file:
-        saved.image = SavedWorkspace::Image::file;
-        saved.imagePath = m_backgroundImage.path();
-        break;
-    case BackgroundImage::Kind::none:
-        saved.image =
-            m_defaultImagePending ? SavedWorkspace::Image::defaultImage : SavedWorkspace::Image::none;
-        break;
-    }
-    if (!m_lostImagePath.isEmpty()) {
-        saved.image = SavedWorkspace::Image::file;
-        saved.imagePath = m_lostImagePath;
-    }
+    saved.texts = m_texts.texts();
+    m_background->writeTo(saved);
     saved.cardSize = m_cardSize;
     saved.sortType = m_sortType;
     saved.category = m_selectedCategory;
@@ -191,95 +162,37 @@ SavedWorkspace FontPreviewPageState::savedWorkspace() const
 
 void FontPreviewPageState::restoreWorkspace()
 {
-    const AppLocalizations& l10n = AppLocalizations::current();
-    SavedWorkspace saved;
-    if (m_deps.workspaceStore) {
-        WorkspaceStore::Loaded loaded = m_deps.workspaceStore->load();
-        if (loaded.status == WorkspaceStore::Loaded::Status::unreadable)
-            emit message(l10n.workspaceUnreadable());
-        saved = std::move(loaded.workspace);
-    }
-    m_previewTexts = saved.texts.isEmpty()
-                         ? PreviewTextConfig::initialTexts(l10n.helloWorld(), l10n.sampleText())
-                         : saved.texts;
-    // Whatever store gave them, no wording outgrows what the settings field can lay out at once.
-    for (PreviewTextConfig& text : m_previewTexts) {
-        if (text.text().size() > TextLimit::maxLength)
-            text = text.copyWith({.text = TextLimit::capped(text.text())});
-    }
+    const SavedWorkspace saved = m_session->load();
+    m_texts.restore(saved.texts);
     m_cardSize = saved.cardSize;
     m_sortType = saved.sortType;
     m_selectedCategory = saved.category;
     m_isSettingsPanelOpen = saved.settingsPanelOpen;
     m_includeFontCollections = saved.includeFontCollections;
     m_openedFonts->restore(saved.openedFonts);
-    m_defaultImagePending = saved.image == SavedWorkspace::Image::defaultImage;
-    if (saved.image == SavedWorkspace::Image::file) {
-        const QFileInfo file(saved.imagePath);
-        if (file.isFile() && file.isReadable()) {
-            m_restoredImage = BackgroundImage::fromFile(saved.imagePath);
-            setBackgroundImage(m_restoredImage);
-        } else {
-            qCWarning(lcWorkspace).noquote() << "The last background image is gone:" << saved.imagePath;
-            emit message(l10n.lastImageNotFound());
-            m_defaultImagePending = true;
-            m_lostImagePath = saved.imagePath;
-        }
-    }
-    m_savedWorkspace = savedWorkspace();
-}
-
-void FontPreviewPageState::showDefaultImage()
-{
-    QFile asset(m_deps.defaultImageResource);
-    if (!asset.open(QIODevice::ReadOnly)) {
-        qCWarning(lcImages).noquote() << "Default image not available:" << asset.errorString();
-        if (!m_backgroundImage.isNone())
-            showImage(BackgroundImage());
-        m_defaultImagePending = true;
-        return;
-    }
-    showImage(BackgroundImage::fromBytes(asset.readAll()));
-}
-
-void FontPreviewPageState::saveWorkspace()
-{
-    m_saveTimer->stop();
-    const SavedWorkspace saved = savedWorkspace();
-    if (!m_deps.workspaceStore || saved == m_savedWorkspace)
-        return;
-    m_savedWorkspace = saved;
-    whenReady(this, m_deps.workspaceStore->saveInBackground(saved), [this](const QFuture<bool>& done) {
-        const bool failed = !done.result();
-        if (failed && !m_saveFailureShown)
-            emit message(AppLocalizations::current().workspaceNotSaved());
-        m_saveFailureShown = failed;
-    });
+    m_background->restore(saved);
+    m_session->markSaved();
 }
 
 void FontPreviewPageState::saveNow()
 {
-    if (!m_deps.workspaceStore)
-        return;
-    saveWorkspace();
-    m_deps.workspaceStore->waitForSaves();
+    m_session->saveNow();
 }
 
 void FontPreviewPageState::restoreDefaults()
 {
-    const AppLocalizations& l10n = AppLocalizations::current();
     const bool listChanges = m_sortType != FontSortType::name || m_selectedCategory != FontCategory::all;
-    m_previewTexts = PreviewTextConfig::initialTexts(l10n.helloWorld(), l10n.sampleText());
+    m_texts.setInitial();
     m_cardSize = CardSize::small;
     m_sortType = FontSortType::name;
     m_selectedCategory = FontCategory::all;
     m_isSettingsPanelOpen = true;
-    m_lostImagePath.clear();
+    m_background->forgetLostImage();
     update(Texts | CardSizeAspect | Filters | Panel);
-    showDefaultImage();
+    m_background->showDefault();
     if (listChanges)
         initializeFonts();
-    saveWorkspace();
+    m_session->save();
 }
 
 // ---------------------------------------------------------------- font list
@@ -718,106 +631,53 @@ void FontPreviewPageState::setSearchText(const QString& text)
 
 void FontPreviewPageState::changeText(int index, const PreviewTextConfig::Changes& changes)
 {
-    if (index < 0 || index >= m_previewTexts.size())
-        return;
-    PreviewTextConfig::Changes bounded = changes;
-    if (bounded.text)
-        bounded.text = TextLimit::capped(std::move(*bounded.text));
-    const PreviewTextConfig changed = m_previewTexts[index].copyWith(bounded);
-    if (changed == m_previewTexts[index])
-        return;
-    m_previewTexts[index] = changed;
-    update(Texts);
+    if (m_texts.change(index, changes))
+        update(Texts);
 }
 
 void FontPreviewPageState::addPreviewText()
 {
-    if (m_previewTexts.size() >= maxPreviewTexts)
-        return;
-    const PreviewTextConfig text = PreviewTextConfig::newText(AppLocalizations::current().newText());
-    m_previewTexts.append(text);
-    update(Texts);
+    if (m_texts.add())
+        update(Texts);
 }
 
 void FontPreviewPageState::removePreviewText(int index)
 {
-    if (m_previewTexts.size() <= 1 || index < 0 || index >= m_previewTexts.size())
-        return;
-    m_previewTexts.removeAt(index);
-    update(Texts);
+    if (m_texts.remove(index))
+        update(Texts);
 }
 
 void FontPreviewPageState::resetPreviewTexts()
 {
-    m_previewTexts = {PreviewTextConfig::resetText(AppLocalizations::current().helloWorld())};
+    m_texts.reset();
     update(Texts);
 }
 
 // ---------------------------------------------------------------- background image
 
+const BackgroundImage& FontPreviewPageState::backgroundImage() const
+{
+    return m_background->image();
+}
+
+std::optional<QSize> FontPreviewPageState::backgroundImageSize() const
+{
+    return m_background->size();
+}
+
+BackgroundImageLoader* FontPreviewPageState::imageLoader() const
+{
+    return m_background->loader();
+}
+
 void FontPreviewPageState::setBackgroundImage(const BackgroundImage& image)
 {
-    m_lostImagePath.clear();
-    showImage(image);
-}
-
-void FontPreviewPageState::showImage(const BackgroundImage& image)
-{
-    m_defaultImagePending = false;
-    if (!(image == m_restoredImage))
-        m_restoredImage = BackgroundImage();
-    // The same image chosen again keeps its size: its loader has read it already and reports nothing new.
-    if (!(image == m_backgroundImage))
-        m_backgroundImageSize.reset();
-    const bool again = image == m_backgroundImage;
-    m_backgroundImage = image;
-    const quint64 outcomes = m_imageOutcomes;
-    m_imageLoader->setImage(image);
-    // An image in memory tells its size at once: the cards are laid out for it, and their texts drawn for
-    // the picture they will show, while it is decoded.
-    if (!m_backgroundImageSize && m_imageLoader->image() == image && m_imageLoader->headerSize().isValid())
-        m_backgroundImageSize = m_imageLoader->headerSize();
-    update(Image);
-    // Chosen again unchanged, an image that cannot be shown is told again: the loader has nothing new.
-    if (again && outcomes == m_imageOutcomes && m_imageLoader->image() == image && m_imageLoader->hasFailed())
-        emit message(AppLocalizations::current().failedToLoadImage());
-}
-
-void FontPreviewPageState::applyImageOutcome()
-{
-    ++m_imageOutcomes;
-    const BackgroundImage& image = m_imageLoader->image();
-    // The last session's image that cannot be shown any more has its own message and falls back.
-    const bool restored = !m_restoredImage.isNone() && image == m_restoredImage;
-    setBackgroundImageSize(image, m_imageLoader->pixelSize());
-    if (!restored && image == m_backgroundImage && m_imageLoader->hasFailed())
-        emit message(AppLocalizations::current().failedToLoadImage());
+    m_background->setImage(image);
 }
 
 void FontPreviewPageState::setBackgroundImageSize(const BackgroundImage& image, QSize size)
 {
-    if (!(image == m_backgroundImage))
-        return;
-    // No size: the file cannot be read (any more, when it was changed on disk and chosen again).
-    const std::optional<QSize> known = size.isEmpty() ? std::nullopt : std::optional<QSize>(size);
-    if (!m_restoredImage.isNone()) {
-        m_restoredImage = BackgroundImage();
-        if (!known) {
-            // Perhaps only for a moment (a copy being written): the workspace keeps pointing at it.
-            m_lostImagePath = image.path();
-            qCWarning(lcWorkspace).noquote() << "The last background image cannot be read:" << image.path();
-            // The loader is still reporting: the default image follows once it is done.
-            emit message(AppLocalizations::current().lastImageNotFound());
-            QTimer::singleShot(0, this, [this, image] {
-                if (image == m_backgroundImage)
-                    showDefaultImage();
-            });
-        }
-    }
-    if (known == m_backgroundImageSize)
-        return;
-    m_backgroundImageSize = known;
-    update(Image);
+    m_background->setSize(image, size);
 }
 
 QString FontPreviewPageState::imageNameFilter()
@@ -905,8 +765,7 @@ void FontPreviewPageState::closeOpenedFonts()
 
 void FontPreviewPageState::applyOpenedFonts()
 {
-    if (m_deps.workspaceStore)
-        m_saveTimer->start();
+    m_session->scheduleSave();
     // A load under way merges the opened fonts itself once it arrives.
     if (!m_isLoading)
         applyLoadedList(m_installedFonts);

@@ -9,6 +9,7 @@
 #include "models/font_name_filter.h"
 #include "models/font_sort_type.h"
 #include "models/preview_text_config.h"
+#include "sample_texts.h"
 #include "text/text_style.h"
 
 #include <QFuture>
@@ -26,8 +27,9 @@ class BackgroundImageLoader;
 class FavoritesManager;
 class TextCoverage;
 class OpenedFonts;
-class QTimer;
 class QWidget;
+class SavedSession;
+class WorkspaceBackground;
 
 // What the workspace loads its data through; tests put their own in.
 struct FontPreviewPageDependencies {
@@ -94,13 +96,13 @@ public:
     QString fontFile(const QString& family) const { return m_fontFiles.value(family); }
     // The files the failed families were read from, sorted.
     QStringList failedFontFiles() const;
-    const QList<PreviewTextConfig>& previewTexts() const { return m_previewTexts; }
+    const QList<PreviewTextConfig>& previewTexts() const { return m_texts.texts(); }
     bool isLoading() const { return m_isLoading; }
     bool isSettingsPanelOpen() const { return m_isSettingsPanelOpen; }
-    const BackgroundImage& backgroundImage() const { return m_backgroundImage; }
-    std::optional<QSize> backgroundImageSize() const { return m_backgroundImageSize; }
+    const BackgroundImage& backgroundImage() const;
+    std::optional<QSize> backgroundImageSize() const;
     // Decodes the background image; its size reaches this state once its header is read.
-    BackgroundImageLoader* imageLoader() const { return m_imageLoader; }
+    BackgroundImageLoader* imageLoader() const;
     CardSize cardSize() const { return m_cardSize; }
     FontSortType sortType() const { return m_sortType; }
     FontCategory selectedCategory() const { return m_selectedCategory; }
@@ -211,12 +213,6 @@ private:
     void applyPreparedStyles(const QList<StylePreparationQueue::Result>& results);
     void refreshDisplayedFonts();
     void restoreWorkspace();
-    void showDefaultImage();
-    // Shows the image without forgetting a last session's image that could not be shown.
-    void showImage(const BackgroundImage& image);
-    void saveWorkspace();
-    // The image loader is done with the current image: its size, or the news that it cannot be shown.
-    void applyImageOutcome();
     void requestCoverage(const QStringList& families, bool urgent);
     int coverageId(const QString& family) const;
     // Numbered when first needed ("Covers my texts"): the cards' marks ask for the families on screen only.
@@ -240,7 +236,7 @@ private:
     QSet<QString> m_failedFonts;
     // The file each failed family was read from, as it was then.
     QHash<QString, QPair<QString, StylePreparationQueue::FileStamp>> m_failedFiles;
-    QList<PreviewTextConfig> m_previewTexts;
+    SampleTexts m_texts;
     bool m_isLoading = true;
     bool m_isRefreshing = false;
     // The installed files' sizes and times, read after the list they belong to was shown.
@@ -248,9 +244,7 @@ private:
     QFuture<QHash<QString, StylePreparationQueue::FileStamp>> m_stampsRead;
     quint64 m_stampsGeneration = 0;
     bool m_isSettingsPanelOpen = true;
-    BackgroundImage m_backgroundImage;
-    std::optional<QSize> m_backgroundImageSize;
-    quint64 m_imageOutcomes = 0; // how often the image loader has reported
+    WorkspaceBackground* m_background;
     CardSize m_cardSize = CardSize::small;
     FontSortType m_sortType = FontSortType::name;
     FontCategory m_selectedCategory = FontCategory::all;
@@ -260,19 +254,7 @@ private:
     QString m_searchText;
     quint64 m_loadGeneration = 0;
     StylePreparationQueue* m_styleQueue;
-    BackgroundImageLoader* m_imageLoader;
-    QTimer* m_saveTimer;
-    // The workspace as last handed to the store.
-    SavedWorkspace m_savedWorkspace;
-    // The default image is wanted but not shown yet (it comes after the first frame).
-    bool m_defaultImagePending = false;
-    // The file image the last start restored, until it is known to be readable.
-    BackgroundImage m_restoredImage;
-    // The last session's image file that could not be shown at this start (gone for now, a copy still being
-    // written): the saved workspace keeps naming it, so the next start tries it again, until the user
-    // chooses another image.
-    QString m_lostImagePath;
-    bool m_saveFailureShown = false;
+    SavedSession* m_session;
     TextCoverage* m_coverage;
     bool m_coversTextsOnly = false;
     OpenedFonts* m_openedFonts;
