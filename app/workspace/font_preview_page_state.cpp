@@ -8,11 +8,9 @@
 #include "core/font_collection.h"
 #include "core/opened_fonts.h"
 #include "core/platform_services.h"
-#include "core/style_reach.h"
-#include "core/text_coverage.h"
+#include "coverage_filter.h"
 #include "l10n/app_localizations.h"
 #include "saved_session.h"
-#include "text/font_face_loader.h"
 #include "workspace_background.h"
 
 #include <QFileInfo>
@@ -47,17 +45,15 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
         };
     if (!m_deps.favoritesManager)
         m_deps.favoritesManager = &FavoritesManager::instance();
-    if (m_deps.stylePreparer)
-        m_styleQueue = new StylePreparationQueue(m_deps.stylePreparer, this);
-    else
-        m_styleQueue = new StylePreparationQueue(
-            StylePreparationQueue::FacePreparer([](const QString& filePath, int faceIndex, QString* error) {
-                FontFaceLoader::Result result = FontFaceLoader::load(filePath, faceIndex);
-                *error = result.error;
-                return result.style;
-            }),
-            this);
-    connect(m_styleQueue, &StylePreparationQueue::prepared, this, &FontPreviewPageState::applyPreparedStyles);
+    m_catalogue = new FontCatalogue(m_deps.stylePreparer, this);
+    connect(m_catalogue, &FontCatalogue::stylesPrepared, this, [this](bool failed, bool listChanged) {
+        // Families that dropped out of the list leave room near the view for the next ones.
+        if (listChanged)
+            refreshDisplayedFonts();
+        // A batch of faces alone is reported as such: at tens of thousands of families, going over the
+        // whole list for each batch cost more than painting the cards they were for.
+        update(failed ? Fonts : Styles);
+    });
 
     m_background = new WorkspaceBackground(m_deps.imageLoader, m_deps.defaultImageResource, this);
     connect(m_background, &WorkspaceBackground::changed, this, [this] { update(Image); });
@@ -77,11 +73,12 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
         m_deps.workspaceStore, [this] { return savedWorkspace(); }, this);
     connect(m_session, &SavedSession::message, this, &FontPreviewPageState::message);
 
-    m_coverage = new TextCoverage(this);
-    connect(m_coverage, &TextCoverage::mapsRead, this, [this] {
-        if (m_coversTextsOnly)
+    m_coverage = new CoverageFilter(*m_catalogue, this);
+    connect(m_catalogue, &FontCatalogue::dropped, m_coverage, &CoverageFilter::dropped);
+    connect(m_coverage, &CoverageFilter::mapsRead, this, [this] {
+        if (m_coverage->isOn())
             refreshDisplayedFonts();
-        update(m_coversTextsOnly ? Aspects(Coverage | Fonts) : Aspects(Coverage));
+        update(m_coverage->isOn() ? Aspects(Coverage | Fonts) : Aspects(Coverage));
     });
 }
 
@@ -104,7 +101,7 @@ void FontPreviewPageState::setUp()
 
 bool FontPreviewPageState::isPreparingStyles() const
 {
-    return m_styleQueue->isBusy();
+    return m_catalogue->isPreparingStyles();
 }
 
 bool FontPreviewPageState::isFavorite(const QString& family) const
@@ -135,9 +132,9 @@ void FontPreviewPageState::update(Aspects aspects)
 {
     // Every change of the sample texts passes here: the marks and the switch follow each keystroke.
     if ((aspects & Texts) && m_coverage->setTexts(m_texts.wordings())) {
-        if (m_coversTextsOnly)
+        if (m_coverage->isOn())
             refreshDisplayedFonts();
-        aspects |= m_coversTextsOnly ? Aspects(Coverage | Fonts) : Aspects(Coverage);
+        aspects |= m_coverage->isOn() ? Aspects(Coverage | Fonts) : Aspects(Coverage);
     }
     if (aspects & (Texts | Image | CardSizeAspect | Filters | Panel))
         m_session->scheduleSave();
@@ -299,18 +296,18 @@ void FontPreviewPageState::applyRefreshedList(quint64 generation, FontList fonts
                   // Families still listed whose file is another, or was replaced or rewritten on disk: their
                   // faces are read again. Before the first stamps are known every file counts as changed.
                   QStringList changed;
+                  const QHash<QString, QString>& files = m_catalogue->files();
                   for (auto it = fonts.files.cbegin(); it != fonts.files.cend(); ++it) {
-                      const auto was = m_fontFiles.constFind(it.key());
-                      if (was == m_fontFiles.cend())
+                      const auto was = files.constFind(it.key());
+                      if (was == files.cend())
                           continue;
                       if (*was != *it || !m_fileStamps || m_fileStamps->value(*it) != stamps.value(*it) ||
-                          m_fontFaces.value(it.key()) != fonts.faces.value(it.key()))
+                          m_catalogue->fontFace(it.key()) != fonts.faces.value(it.key()))
                           changed.append(it.key());
                   }
                   ++m_stampsGeneration;
                   m_fileStamps = stamps;
-                  for (const QString& family : std::as_const(changed))
-                      m_fontStyles.remove(family);
+                  m_catalogue->forgetStyles(changed);
                   if (!changed.isEmpty()) {
                       qCDebug(lcFonts) << "Font files changed on disk:" << changed.size();
                       emit fontFilesChanged();
@@ -321,34 +318,14 @@ void FontPreviewPageState::applyRefreshedList(quint64 generation, FontList fonts
 
 QStringList FontPreviewPageState::failedFontFiles() const
 {
-    QStringList files;
-    for (const auto& [path, stamp] : std::as_const(m_failedFiles))
-        files.append(path);
-    files.sort();
-    return files;
+    return m_catalogue->failedFontFiles();
 }
 
 void FontPreviewPageState::reloadFonts()
 {
     m_coverage->clear();
-    m_failedFonts.clear();
-    m_failedFiles.clear();
+    m_catalogue->forgetFailures();
     initializeFonts();
-}
-
-void FontPreviewPageState::forgetChangedFailures(const QHash<QString, QString>& files)
-{
-    // A file read mid-copy fails; once it is complete (or replaced) it gets another chance.
-    m_failedFonts.removeIf([&](const QString& family) {
-        const auto failed = m_failedFiles.constFind(family);
-        const QString path = files.value(family);
-        if (path.isEmpty() || failed == m_failedFiles.cend())
-            return false;
-        if (failed->first == path && failed->second == StylePreparationQueue::FileStamp::of(path))
-            return false;
-        m_failedFiles.erase(failed);
-        return true;
-    });
 }
 
 void FontPreviewPageState::applyLoadedList(FontList fonts, bool quietWhenUnchanged)
@@ -356,7 +333,7 @@ void FontPreviewPageState::applyLoadedList(FontList fonts, bool quietWhenUnchang
     m_installedFonts = fonts;
     fonts = m_openedFonts->mergedWith(std::move(fonts),
                                       m_isCompareMode ? std::nullopt : std::optional(m_selectedCategory));
-    forgetChangedFailures(fonts.files);
+    m_catalogue->forgetChangedFailures(fonts.files);
     QStringList list = std::move(fonts.families);
     if (m_sortType == FontSortType::favorites) {
         list = m_deps.favoritesManager->sortByFavorites(list);
@@ -372,23 +349,13 @@ void FontPreviewPageState::applyLoadedList(FontList fonts, bool quietWhenUnchang
         }
         list = std::move(compared);
     }
-    list.removeIf([this](const QString& family) { return m_failedFonts.contains(family); });
-    m_styleQueue->addFiles(fonts.files, fonts.faces);
-    const bool unchanged = quietWhenUnchanged && !m_isLoading && list == m_fonts &&
-                           fonts.files == m_fontFiles && fonts.faces == m_fontFaces;
-    m_fontFiles = std::move(fonts.files);
-    m_fontFaces = std::move(fonts.faces);
     // Read again after a change on disk and found the same: the grid goes on as it was.
-    if (unchanged)
+    if (!m_catalogue->setList(std::move(list), std::move(fonts.files), std::move(fonts.faces),
+                              quietWhenUnchanged && !m_isLoading))
         return;
 
-    m_fonts = std::move(list);
-    m_listed = QSet<QString>(m_fonts.cbegin(), m_fonts.cend());
-    m_coverage->reserve(m_fonts.size());
-    m_fontCoverageIds.reset();
+    m_coverage->listChanged();
     m_isLoading = false;
-    if (m_coversTextsOnly)
-        m_coverage->request(fontCoverageIds());
     refreshDisplayedFonts();
     updateFontStyles();
     update(Fonts | Coverage);
@@ -396,151 +363,78 @@ void FontPreviewPageState::applyLoadedList(FontList fonts, bool quietWhenUnchang
 
 void FontPreviewPageState::updateFontStyles()
 {
-    m_fontStyles.removeIf([&](const auto& entry) { return !m_listed.contains(entry.key()); });
+    m_catalogue->dropUnlistedStyles();
     queueStylesNearView();
 }
 
 void FontPreviewPageState::queueStylesNearView()
 {
-    QStringList missing;
-    const QSet<QString> visible(m_visibleFamilies.begin(), m_visibleFamilies.end());
-    qsizetype onScreen = 0;
-    // The families on screen come first.
-    for (const QString& family : StyleReach::near(m_displayedFonts, m_visibleFamilies)) {
-        if (!m_fontStyles.contains(family) && !m_failedFonts.contains(family)) {
-            missing.append(family);
-            onScreen += visible.contains(family) ? 1 : 0;
-        }
-    }
-    m_styleQueue->setWaiting(missing, m_fontStyles.isEmpty(), onScreen);
+    m_catalogue->queueStylesNear(m_displayedFonts);
 }
 
 void FontPreviewPageState::prioritizeStyles(const QStringList& families)
 {
-    m_visibleFamilies = families;
+    m_catalogue->setVisible(families);
     queueStylesNearView();
-    requestCoverage(families, true);
-}
-
-void FontPreviewPageState::applyPreparedStyles(const QList<StylePreparationQueue::Result>& results)
-{
-    m_preparedStyles.clear();
-    bool failed = false;
-    bool listChanged = false;
-    for (const auto& [family, style, error, filePath, stamp] : results) {
-        if (style) {
-            if (m_listed.contains(family)) {
-                m_fontStyles.insert(family, *style);
-                m_preparedStyles.insert(family, *style);
-            }
-            continue;
-        }
-        qCWarning(lcWorkspace).noquote().nospace() << "Error loading font " << family << ": " << error;
-        failed = true;
-        m_failedFonts.insert(family);
-        m_failedFiles.insert(family, {filePath, stamp});
-        if (const qsizetype at = m_fonts.indexOf(family); at >= 0) {
-            m_fonts.remove(at);
-            m_listed.remove(family);
-            if (m_fontCoverageIds)
-                m_fontCoverageIds->remove(at);
-            listChanged = true;
-        }
-    }
-    // Families that dropped out of the list leave room near the view for the next ones.
-    if (listChanged)
-        refreshDisplayedFonts();
-    // A batch of faces alone is reported as such: at tens of thousands of families, going over the whole
-    // list for each batch cost more than painting the cards they were for.
-    update(failed ? Fonts : Styles);
+    m_coverage->request(families, true);
 }
 
 void FontPreviewPageState::refreshDisplayedFonts()
 {
+    const QStringList& fonts = m_catalogue->fonts();
     const bool searching = !FontNameFilter::searchKey(m_searchText).isEmpty();
     // A family whose map is not read yet stays out until it is known to cover the texts.
-    const bool dropUncovered = m_coversTextsOnly && !m_coverage->neededCharacters().isEmpty();
+    const bool dropUncovered = m_coverage->dropsUncovered();
     if (!searching && !dropUncovered) {
-        m_displayedFonts = m_fonts;
+        m_displayedFonts = fonts;
         queueStylesNearView();
         return;
     }
     // Built when first searched: at tens of thousands of families it costs tens of milliseconds.
-    if (searching && m_nameFilter.names() != m_fonts)
-        m_nameFilter = FontNameFilter(m_fonts);
+    if (searching && m_nameFilter.names() != fonts)
+        m_nameFilter = FontNameFilter(fonts);
     const QList<int> matches = searching ? m_nameFilter.matchingIndexes(m_searchText) : QList<int>();
-    const QList<int>& coverageIds = dropUncovered ? fontCoverageIds() : QList<int>();
+    const QList<int>& coverageIds = dropUncovered ? m_coverage->faceIds() : QList<int>();
     // In compare mode the selection always shows, whatever is typed and whatever it covers.
-    const auto kept = [this](qsizetype i) { return m_isCompareMode && m_selectedFonts.contains(m_fonts[i]); };
+    const auto kept = [&](qsizetype i) { return m_isCompareMode && m_selectedFonts.contains(fonts[i]); };
     m_displayedFonts.clear();
     qsizetype next = 0;
-    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+    for (qsizetype i = 0; i < fonts.size(); ++i) {
         const bool matched = !searching || (next < matches.size() && matches[next] == i);
         next += searching && matched;
         const bool covered = !dropUncovered || m_coverage->covers(coverageIds[i]);
         if ((matched && covered) || kept(i))
-            m_displayedFonts.append(m_fonts[i]);
+            m_displayedFonts.append(fonts[i]);
     }
     queueStylesNearView();
 }
 
+bool FontPreviewPageState::coversTextsOnly() const
+{
+    return m_coverage->isOn();
+}
+
 void FontPreviewPageState::setCoversTextsOnly(bool on)
 {
-    if (on == m_coversTextsOnly)
+    if (!m_coverage->setOn(on))
         return;
-    m_coversTextsOnly = on;
-    if (on)
-        m_coverage->request(fontCoverageIds());
     refreshDisplayedFonts();
     update(Filters | Fonts);
 }
 
 bool FontPreviewPageState::isReadingCoverage() const
 {
-    return m_coversTextsOnly && m_coverage->isReading();
-}
-
-void FontPreviewPageState::requestCoverage(const QStringList& families, bool urgent)
-{
-    QList<int> faces;
-    faces.reserve(families.size());
-    for (const QString& family : families)
-        faces.append(m_coverage->faceId({m_fontFiles.value(family), m_fontFaces.value(family)}));
-    m_coverage->request(faces, urgent);
-}
-
-const QList<int>& FontPreviewPageState::fontCoverageIds()
-{
-    if (!m_fontCoverageIds) {
-        m_fontCoverageIds.emplace();
-        m_fontCoverageIds->reserve(m_fonts.size());
-        for (const QString& family : std::as_const(m_fonts))
-            m_fontCoverageIds->append(
-                m_coverage->faceId({m_fontFiles.value(family), m_fontFaces.value(family)}));
-    }
-    return *m_fontCoverageIds;
-}
-
-int FontPreviewPageState::coverageId(const QString& family) const
-{
-    return m_coverage->faceIdOf({m_fontFiles.value(family), m_fontFaces.value(family)});
+    return m_coverage->isReading();
 }
 
 QString FontPreviewPageState::foreignCharacters(const QString& family) const
 {
-    if (m_coverage->neededCharacters().isEmpty())
-        return {};
-    return m_coverage->missingCharacters(coverageId(family)).value_or(QString());
+    return m_coverage->foreignCharacters(family);
 }
 
 QHash<QString, QString> FontPreviewPageState::foreignCharacters() const
 {
-    QHash<QString, QString> lacking;
-    for (const QString& family : m_fonts) {
-        if (const QString missing = foreignCharacters(family); !missing.isEmpty())
-            lacking.insert(family, missing);
-    }
-    return lacking;
+    return m_coverage->foreignCharacters();
 }
 
 // ---------------------------------------------------------------- card actions

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/font_manager.h"
-#include "core/style_preparation_queue.h"
 #include "core/workspace_store.h"
+#include "font_catalogue.h"
 #include "models/background_image.h"
 #include "models/card_size.h"
 #include "models/font_category.h"
@@ -24,8 +24,8 @@
 #include <optional>
 
 class BackgroundImageLoader;
+class CoverageFilter;
 class FavoritesManager;
-class TextCoverage;
 class OpenedFonts;
 class QWidget;
 class SavedSession;
@@ -84,16 +84,16 @@ public:
     SavedWorkspace savedWorkspace() const;
 
     // --- State, read by the screen ---
-    const QStringList& fonts() const { return m_fonts; }
+    const QStringList& fonts() const { return m_catalogue->fonts(); }
     // The families the grid lists: fonts() narrowed by the search text (the selection always stays in
     // compare mode).
     const QStringList& displayedFonts() const { return m_displayedFonts; }
-    const QHash<QString, TextStyle>& fontStyles() const { return m_fontStyles; }
+    const QHash<QString, TextStyle>& fontStyles() const { return m_catalogue->styles(); }
     // The faces the last Styles change brought: a batch, looked at without walking the whole list.
-    const QHash<QString, TextStyle>& preparedStyles() const { return m_preparedStyles; }
-    const QSet<QString>& failedFonts() const { return m_failedFonts; }
+    const QHash<QString, TextStyle>& preparedStyles() const { return m_catalogue->preparedStyles(); }
+    const QSet<QString>& failedFonts() const { return m_catalogue->failedFonts(); }
     // The file a listed family is drawn from; empty for a name that is not listed.
-    QString fontFile(const QString& family) const { return m_fontFiles.value(family); }
+    QString fontFile(const QString& family) const { return m_catalogue->fontFile(family); }
     // The files the failed families were read from, sorted.
     QStringList failedFontFiles() const;
     const QList<PreviewTextConfig>& previewTexts() const { return m_texts.texts(); }
@@ -112,7 +112,7 @@ public:
     bool isDragging() const { return m_isDragging; }
     const QString& searchText() const { return m_searchText; }
     // Only the families whose files hold every character of the sample texts are listed.
-    bool coversTextsOnly() const { return m_coversTextsOnly; }
+    bool coversTextsOnly() const;
     // The characters of the sample texts a family's file lacks, which its card draws from another font;
     // empty while its file is not read. A few bit tests: cards ask while they paint.
     QString foreignCharacters(const QString& family) const;
@@ -207,35 +207,16 @@ private:
     void noteFileStamps();
     void applyOpenedFonts();
     void reportOpened(int notFonts, const QStringList& unreadable, int added);
-    void forgetChangedFailures(const QHash<QString, QString>& files);
     void updateFontStyles();
     void queueStylesNearView();
-    void applyPreparedStyles(const QList<StylePreparationQueue::Result>& results);
     void refreshDisplayedFonts();
     void restoreWorkspace();
-    void requestCoverage(const QStringList& families, bool urgent);
-    int coverageId(const QString& family) const;
-    // Numbered when first needed ("Covers my texts"): the cards' marks ask for the families on screen only.
-    const QList<int>& fontCoverageIds();
 
     Dependencies m_deps;
-    QStringList m_fonts;
-    // m_fonts as a set, for the faces arriving batch by batch.
-    QSet<QString> m_listed;
-    // The character coverage's number for the face of each of m_fonts, in the same order, once numbered.
-    std::optional<QList<int>> m_fontCoverageIds;
+    FontCatalogue* m_catalogue;
+    CoverageFilter* m_coverage;
     QStringList m_displayedFonts;
-    QHash<QString, QString> m_fontFiles;
-    // The face of its file each family is drawn from (collections), known before its style is prepared.
-    QHash<QString, int> m_fontFaces;
     FontNameFilter m_nameFilter;
-    QHash<QString, TextStyle> m_fontStyles;
-    QHash<QString, TextStyle> m_preparedStyles;
-    // The families on screen, as the grid last reported them.
-    QStringList m_visibleFamilies;
-    QSet<QString> m_failedFonts;
-    // The file each failed family was read from, as it was then.
-    QHash<QString, QPair<QString, StylePreparationQueue::FileStamp>> m_failedFiles;
     SampleTexts m_texts;
     bool m_isLoading = true;
     bool m_isRefreshing = false;
@@ -253,10 +234,7 @@ private:
     bool m_isDragging = false;
     QString m_searchText;
     quint64 m_loadGeneration = 0;
-    StylePreparationQueue* m_styleQueue;
     SavedSession* m_session;
-    TextCoverage* m_coverage;
-    bool m_coversTextsOnly = false;
     OpenedFonts* m_openedFonts;
     // The installed list as last loaded, before the opened fonts join it.
     FontList m_installedFonts;

@@ -17,7 +17,8 @@ class WorkspaceBackground final : public QObject {
     Q_OBJECT
 public:
     // loader: none, one of its own.
-    WorkspaceBackground(BackgroundImageLoader* loader, QString defaultImageResource, QObject* parent = nullptr);
+    WorkspaceBackground(BackgroundImageLoader* loader, QString defaultImageResource,
+                        QObject* parent = nullptr);
 
     const BackgroundImage& image() const { return m_image; }
     std::optional<QSize> size() const { return m_size; }
