@@ -41,7 +41,8 @@ const QList<int>& CoverageFilter::faceIds()
         m_faceIds.emplace();
         m_faceIds->reserve(fonts.size());
         for (const QString& family : fonts)
-            m_faceIds->append(m_coverage->faceId({m_catalogue.fontFile(family), m_catalogue.fontFace(family)}));
+            m_faceIds->append(
+                m_coverage->faceId({m_catalogue.fontFile(family), m_catalogue.fontFace(family)}));
     }
     return *m_faceIds;
 }

@@ -5,10 +5,10 @@
 #include "core/background_image_loader.h"
 #include "core/favorites_manager.h"
 #include "core/file_open_dialog.h"
-#include "core/font_collection.h"
 #include "core/opened_fonts.h"
 #include "core/platform_services.h"
 #include "coverage_filter.h"
+#include "font_list_loader.h"
 #include "l10n/app_localizations.h"
 #include "saved_session.h"
 #include "workspace_background.h"
@@ -16,25 +16,8 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
-
-namespace {
-using FileStamps = QHash<QString, StylePreparationQueue::FileStamp>;
-
-// Off the UI thread: a stat of every listed file.
-QFuture<FileStamps> readFileStamps(const QHash<QString, QString>& files)
-{
-    return QtConcurrent::run([files] {
-        FileStamps stamps;
-        stamps.reserve(files.size());
-        for (const QString& path : files)
-            stamps.insert(path, StylePreparationQueue::FileStamp::of(path));
-        return stamps;
-    });
-}
-} // namespace
 
 FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_deps(std::move(dependencies))
@@ -65,9 +48,33 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
     connect(m_openedFonts, &OpenedFonts::readingFinished, this, [this] {
         if (std::exchange(m_listAwaitsOpened, false)) {
             applyLoadedList(m_installedFonts);
-            noteFileStamps();
+            m_loader->noteFileStamps(m_installedFonts.files);
         }
     });
+
+    m_loader = new FontListLoader(
+        m_deps.fontSource, *m_catalogue, [this] { return m_openedFonts->isReading(); }, this);
+    connect(m_loader, &FontListLoader::started, this, [this](bool shown) {
+        if (shown)
+            update(Fonts);
+    });
+    connect(m_loader, &FontListLoader::arrived, this, [this](FontList fonts) {
+        applyLoadedList(std::move(fonts));
+        m_loader->noteFileStamps(m_installedFonts.files);
+    });
+    // Files given at start (or dropped meanwhile) join the list before it is shown: one first screen,
+    // rather than the installed one and its faces, then another.
+    connect(m_loader, &FontListLoader::held, this, [this](FontList fonts) {
+        m_installedFonts = std::move(fonts);
+        m_listAwaitsOpened = true;
+    });
+    connect(m_loader, &FontListLoader::refreshed, this, [this](FontList fonts, const QStringList& changed) {
+        m_catalogue->forgetStyles(changed);
+        if (!changed.isEmpty())
+            emit fontFilesChanged();
+        applyLoadedList(std::move(fonts), changed.isEmpty());
+    });
+    connect(m_loader, &FontListLoader::message, this, &FontPreviewPageState::message);
 
     m_session = new SavedSession(
         m_deps.workspaceStore, [this] { return savedWorkspace(); }, this);
@@ -208,112 +215,15 @@ void FontPreviewPageState::refreshFonts()
 
 void FontPreviewPageState::loadFonts(bool shown)
 {
-    const quint64 generation = ++m_loadGeneration;
     m_isLoading = shown;
-    m_isRefreshing = !shown;
     m_listAwaitsOpened = false;
-    if (shown)
-        update(Fonts);
-    const std::optional<FontCategory> category =
-        m_isCompareMode ? std::nullopt : std::optional<FontCategory>(m_selectedCategory);
-    QFuture<FontList> future;
-    try {
-        future = m_deps.fontSource(category);
-        if (m_includeFontCollections)
-            future = FontCollection::withFaces(future, category);
-    } catch (const std::exception& error) {
-        m_isRefreshing = false;
-        qCWarning(lcWorkspace).noquote() << "Error loading fonts:" << error.what();
-        emit message(AppLocalizations::current().failedToLoadFonts());
-        return;
-    }
-    // A load started later decides the list: results of a superseded load are dropped.
-    whenReady(this, future, [this, generation, shown](QFuture<FontList> done) {
-        if (generation != m_loadGeneration)
-            return;
-        QString error;
-        try {
-            if (done.resultCount() > 0 && m_openedFonts->isReading()) {
-                // Files given at start (or dropped meanwhile) join the list before it is shown: one first
-                // screen, rather than the installed one and its faces, then another.
-                m_isRefreshing = false;
-                m_installedFonts = done.result();
-                m_listAwaitsOpened = true;
-                return;
-            }
-            if (done.resultCount() > 0 && !shown)
-                return applyRefreshedList(generation, done.result());
-            if (done.resultCount() > 0) {
-                applyLoadedList(done.result());
-                return noteFileStamps();
-            }
-            done.waitForFinished(); // rethrows what the load failed with
-            error = QStringLiteral("no result");
-        } catch (const std::exception& failure) {
-            error = QString::fromLocal8Bit(failure.what());
-        } catch (...) {
-            error = QStringLiteral("unknown error");
-        }
-        m_isRefreshing = false;
-        qCWarning(lcWorkspace).noquote() << "Error loading fonts:" << error;
-        emit message(AppLocalizations::current().failedToLoadFonts());
-    });
+    m_loader->load(shown, m_isCompareMode ? std::nullopt : std::optional<FontCategory>(m_selectedCategory),
+                   m_includeFontCollections);
 }
 
-void FontPreviewPageState::noteFileStamps()
+bool FontPreviewPageState::isRefreshingFonts() const
 {
-    const quint64 generation = ++m_stampsGeneration;
-    m_fileStamps.reset();
-    m_stampsRead = readFileStamps(m_installedFonts.files);
-    whenReady(this, m_stampsRead, [this, generation](QFuture<FileStamps> done) {
-        if (generation == m_stampsGeneration)
-            m_fileStamps = done.result();
-    });
-}
-
-void FontPreviewPageState::applyRefreshedList(quint64 generation, FontList fonts)
-{
-    // The files of the list on screen are still being looked at: the comparison waits for them.
-    if (!m_fileStamps && m_stampsRead.isValid() && !m_stampsRead.isFinished()) {
-        const quint64 stampsGeneration = m_stampsGeneration;
-        whenReady(this, m_stampsRead,
-                  [this, generation, stampsGeneration, fonts = std::move(fonts)](QFuture<FileStamps> done) {
-                      if (generation != m_loadGeneration)
-                          return;
-                      if (!m_fileStamps && stampsGeneration == m_stampsGeneration)
-                          m_fileStamps = done.result();
-                      applyRefreshedList(generation, fonts);
-                  });
-        return;
-    }
-    const QHash<QString, QString> files = fonts.files;
-    whenReady(this, readFileStamps(files),
-              [this, generation, fonts = std::move(fonts)](QFuture<FileStamps> done) mutable {
-                  if (generation != m_loadGeneration)
-                      return;
-                  m_isRefreshing = false;
-                  const FileStamps stamps = done.result();
-                  // Families still listed whose file is another, or was replaced or rewritten on disk: their
-                  // faces are read again. Before the first stamps are known every file counts as changed.
-                  QStringList changed;
-                  const QHash<QString, QString>& files = m_catalogue->files();
-                  for (auto it = fonts.files.cbegin(); it != fonts.files.cend(); ++it) {
-                      const auto was = files.constFind(it.key());
-                      if (was == files.cend())
-                          continue;
-                      if (*was != *it || !m_fileStamps || m_fileStamps->value(*it) != stamps.value(*it) ||
-                          m_catalogue->fontFace(it.key()) != fonts.faces.value(it.key()))
-                          changed.append(it.key());
-                  }
-                  ++m_stampsGeneration;
-                  m_fileStamps = stamps;
-                  m_catalogue->forgetStyles(changed);
-                  if (!changed.isEmpty()) {
-                      qCDebug(lcFonts) << "Font files changed on disk:" << changed.size();
-                      emit fontFilesChanged();
-                  }
-                  applyLoadedList(std::move(fonts), changed.isEmpty());
-              });
+    return m_loader->isRefreshing();
 }
 
 QStringList FontPreviewPageState::failedFontFiles() const

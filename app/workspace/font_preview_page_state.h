@@ -25,6 +25,7 @@
 
 class BackgroundImageLoader;
 class CoverageFilter;
+class FontListLoader;
 class FavoritesManager;
 class OpenedFonts;
 class QWidget;
@@ -137,7 +138,7 @@ public:
     // loading state, and families whose files were rewritten get their faces read again.
     void refreshFonts();
     // True while the list is being read again behind the one on screen.
-    bool isRefreshingFonts() const { return m_isRefreshing; }
+    bool isRefreshingFonts() const;
     void toggleSettingsPanel();
     void setCardSize(CardSize size);
     void setTextPosition(int index, QPointF position);
@@ -202,9 +203,6 @@ private:
     void loadFonts(bool shown);
     // quietWhenUnchanged: a list equal to the one shown reports nothing.
     void applyLoadedList(FontList fonts, bool quietWhenUnchanged = false);
-    void applyRefreshedList(quint64 generation, FontList fonts);
-    // Reads the installed files' sizes and times off the UI thread, for the next refresh to compare.
-    void noteFileStamps();
     void applyOpenedFonts();
     void reportOpened(int notFonts, const QStringList& unreadable, int added);
     void updateFontStyles();
@@ -219,11 +217,6 @@ private:
     FontNameFilter m_nameFilter;
     SampleTexts m_texts;
     bool m_isLoading = true;
-    bool m_isRefreshing = false;
-    // The installed files' sizes and times, read after the list they belong to was shown.
-    std::optional<QHash<QString, StylePreparationQueue::FileStamp>> m_fileStamps;
-    QFuture<QHash<QString, StylePreparationQueue::FileStamp>> m_stampsRead;
-    quint64 m_stampsGeneration = 0;
     bool m_isSettingsPanelOpen = true;
     WorkspaceBackground* m_background;
     CardSize m_cardSize = CardSize::small;
@@ -233,7 +226,7 @@ private:
     bool m_isCompareMode = false;
     bool m_isDragging = false;
     QString m_searchText;
-    quint64 m_loadGeneration = 0;
+    FontListLoader* m_loader;
     SavedSession* m_session;
     OpenedFonts* m_openedFonts;
     // The installed list as last loaded, before the opened fonts join it.
