@@ -29,8 +29,7 @@ QFuture<FileStamps> readFileStamps(const QHash<QString, QString>& files)
 FontListLoader::FontListLoader(Source source, const FontCatalogue& catalogue, HoldBack holdBack,
                                QObject* parent)
     : QObject(parent), m_source(std::move(source)), m_catalogue(catalogue), m_holdBack(std::move(holdBack))
-{
-}
+{}
 
 void FontListLoader::load(bool shown, std::optional<FontCategory> category, bool withCollections)
 {

@@ -24,7 +24,8 @@ public:
     // True when an arriving list must wait before it is shown (see held()).
     using HoldBack = std::function<bool()>;
 
-    FontListLoader(Source source, const FontCatalogue& catalogue, HoldBack holdBack, QObject* parent = nullptr);
+    FontListLoader(Source source, const FontCatalogue& catalogue, HoldBack holdBack,
+                   QObject* parent = nullptr);
 
     // True while the list is being read again behind the one on screen.
     bool isRefreshing() const { return m_isRefreshing; }

@@ -156,8 +156,8 @@ SavedWorkspace FontPreviewPageState::savedWorkspace() const
     saved.texts = m_texts.texts();
     m_background->writeTo(saved);
     saved.cardSize = m_cardSize;
-    saved.sortType = m_sortType;
-    saved.category = m_selectedCategory;
+    saved.sortType = m_arrangement.sortType();
+    saved.category = m_arrangement.category();
     saved.settingsPanelOpen = m_isSettingsPanelOpen;
     saved.openedFonts = m_openedFonts->files();
     saved.includeFontCollections = m_includeFontCollections;
@@ -169,8 +169,8 @@ void FontPreviewPageState::restoreWorkspace()
     const SavedWorkspace saved = m_session->load();
     m_texts.restore(saved.texts);
     m_cardSize = saved.cardSize;
-    m_sortType = saved.sortType;
-    m_selectedCategory = saved.category;
+    m_arrangement.setSortType(saved.sortType);
+    m_arrangement.setCategory(saved.category);
     m_isSettingsPanelOpen = saved.settingsPanelOpen;
     m_includeFontCollections = saved.includeFontCollections;
     m_openedFonts->restore(saved.openedFonts);
@@ -185,11 +185,12 @@ void FontPreviewPageState::saveNow()
 
 void FontPreviewPageState::restoreDefaults()
 {
-    const bool listChanges = m_sortType != FontSortType::name || m_selectedCategory != FontCategory::all;
+    const bool listChanges =
+        m_arrangement.sortType() != FontSortType::name || m_arrangement.category() != FontCategory::all;
     m_texts.setInitial();
     m_cardSize = CardSize::small;
-    m_sortType = FontSortType::name;
-    m_selectedCategory = FontCategory::all;
+    m_arrangement.setSortType(FontSortType::name);
+    m_arrangement.setCategory(FontCategory::all);
     m_isSettingsPanelOpen = true;
     m_background->forgetLostImage();
     update(Texts | CardSizeAspect | Filters | Panel);
@@ -217,8 +218,7 @@ void FontPreviewPageState::loadFonts(bool shown)
 {
     m_isLoading = shown;
     m_listAwaitsOpened = false;
-    m_loader->load(shown, m_isCompareMode ? std::nullopt : std::optional<FontCategory>(m_selectedCategory),
-                   m_includeFontCollections);
+    m_loader->load(shown, m_arrangement.listedCategory(), m_includeFontCollections);
 }
 
 bool FontPreviewPageState::isRefreshingFonts() const
@@ -241,24 +241,12 @@ void FontPreviewPageState::reloadFonts()
 void FontPreviewPageState::applyLoadedList(FontList fonts, bool quietWhenUnchanged)
 {
     m_installedFonts = fonts;
-    fonts = m_openedFonts->mergedWith(std::move(fonts),
-                                      m_isCompareMode ? std::nullopt : std::optional(m_selectedCategory));
+    fonts = m_openedFonts->mergedWith(std::move(fonts), m_arrangement.listedCategory());
     m_catalogue->forgetChangedFailures(fonts.files);
-    QStringList list = std::move(fonts.families);
-    if (m_sortType == FontSortType::favorites) {
-        list = m_deps.favoritesManager->sortByFavorites(list);
-        // The opened fonts stay ahead of the installed ones, favourites first among each.
-        std::stable_partition(list.begin(), list.end(), [this](const QString& f) { return isOpened(f); });
-    }
-    if (m_isCompareMode) {
-        const QSet<QString> selected(m_selectedFonts.begin(), m_selectedFonts.end());
-        QStringList compared = m_selectedFonts;
-        for (const QString& family : std::as_const(list)) {
-            if (!selected.contains(family))
-                compared.append(family);
-        }
-        list = std::move(compared);
-    }
+    QStringList list = m_arrangement.arranged(
+        std::move(fonts.families),
+        [this](const QStringList& families) { return m_deps.favoritesManager->sortByFavorites(families); },
+        [this](const QString& family) { return isOpened(family); });
     // Read again after a change on disk and found the same: the grid goes on as it was.
     if (!m_catalogue->setList(std::move(list), std::move(fonts.files), std::move(fonts.faces),
                               quietWhenUnchanged && !m_isLoading))
@@ -279,7 +267,7 @@ void FontPreviewPageState::updateFontStyles()
 
 void FontPreviewPageState::queueStylesNearView()
 {
-    m_catalogue->queueStylesNear(m_displayedFonts);
+    m_catalogue->queueStylesNear(m_displayed.families());
 }
 
 void FontPreviewPageState::prioritizeStyles(const QStringList& families)
@@ -291,31 +279,8 @@ void FontPreviewPageState::prioritizeStyles(const QStringList& families)
 
 void FontPreviewPageState::refreshDisplayedFonts()
 {
-    const QStringList& fonts = m_catalogue->fonts();
-    const bool searching = !FontNameFilter::searchKey(m_searchText).isEmpty();
-    // A family whose map is not read yet stays out until it is known to cover the texts.
-    const bool dropUncovered = m_coverage->dropsUncovered();
-    if (!searching && !dropUncovered) {
-        m_displayedFonts = fonts;
-        queueStylesNearView();
-        return;
-    }
-    // Built when first searched: at tens of thousands of families it costs tens of milliseconds.
-    if (searching && m_nameFilter.names() != fonts)
-        m_nameFilter = FontNameFilter(fonts);
-    const QList<int> matches = searching ? m_nameFilter.matchingIndexes(m_searchText) : QList<int>();
-    const QList<int>& coverageIds = dropUncovered ? m_coverage->faceIds() : QList<int>();
     // In compare mode the selection always shows, whatever is typed and whatever it covers.
-    const auto kept = [&](qsizetype i) { return m_isCompareMode && m_selectedFonts.contains(fonts[i]); };
-    m_displayedFonts.clear();
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < fonts.size(); ++i) {
-        const bool matched = !searching || (next < matches.size() && matches[next] == i);
-        next += searching && matched;
-        const bool covered = !dropUncovered || m_coverage->covers(coverageIds[i]);
-        if ((matched && covered) || kept(i))
-            m_displayedFonts.append(fonts[i]);
-    }
+    m_displayed.refresh(m_catalogue->fonts(), *m_coverage, m_arrangement.kept());
     queueStylesNearView();
 }
 
@@ -370,7 +335,7 @@ QFuture<void> FontPreviewPageState::toggleFavorite(const QString& family)
     whenReady(this, saved, [this](const QFuture<bool>& done) {
         if (!done.result())
             emit message(AppLocalizations::current().favoritesNotSaved());
-        if (m_sortType == FontSortType::favorites)
+        if (m_arrangement.sortType() == FontSortType::favorites)
             initializeFonts();
         else
             update(Favorites);
@@ -380,13 +345,9 @@ QFuture<void> FontPreviewPageState::toggleFavorite(const QString& family)
 
 void FontPreviewPageState::setSelected(const QString& family, bool selected)
 {
-    if (selected == m_selectedFonts.contains(family))
+    if (!m_arrangement.setSelected(family, selected))
         return;
-    if (selected)
-        m_selectedFonts.append(family);
-    else
-        m_selectedFonts.removeOne(family);
-    if (m_isCompareMode && !m_searchText.isEmpty())
+    if (m_arrangement.isCompareMode() && !m_displayed.searchText().isEmpty())
         refreshDisplayedFonts();
     update(Selection);
 }
@@ -395,38 +356,36 @@ void FontPreviewPageState::setSelected(const QString& family, bool selected)
 
 void FontPreviewPageState::setSortType(FontSortType type)
 {
-    m_sortType = type;
+    m_arrangement.setSortType(type);
     update(Filters);
     initializeFonts();
 }
 
 void FontPreviewPageState::setCategory(std::optional<FontCategory> category)
 {
-    m_selectedCategory = category.value_or(FontCategory::all);
+    m_arrangement.setCategory(category.value_or(FontCategory::all));
     update(Filters);
     initializeFonts();
 }
 
 void FontPreviewPageState::toggleCompareMode()
 {
-    m_isCompareMode = !m_isCompareMode;
+    m_arrangement.setCompareMode(!m_arrangement.isCompareMode());
     update(Selection | Filters);
     initializeFonts();
 }
 
 void FontPreviewPageState::clearSelection()
 {
-    m_selectedFonts.clear();
-    m_isCompareMode = false;
+    m_arrangement.clearSelection();
     refreshDisplayedFonts();
     update(Selection | Filters | Fonts);
 }
 
 void FontPreviewPageState::setSearchText(const QString& text)
 {
-    if (text == m_searchText)
+    if (!m_displayed.setSearchText(text))
         return;
-    m_searchText = text;
     refreshDisplayedFonts();
     update(Filters | Fonts);
 }

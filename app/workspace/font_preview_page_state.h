@@ -2,11 +2,12 @@
 
 #include "core/font_manager.h"
 #include "core/workspace_store.h"
+#include "displayed_fonts.h"
 #include "font_catalogue.h"
+#include "list_arrangement.h"
 #include "models/background_image.h"
 #include "models/card_size.h"
 #include "models/font_category.h"
-#include "models/font_name_filter.h"
 #include "models/font_sort_type.h"
 #include "models/preview_text_config.h"
 #include "sample_texts.h"
@@ -88,7 +89,7 @@ public:
     const QStringList& fonts() const { return m_catalogue->fonts(); }
     // The families the grid lists: fonts() narrowed by the search text (the selection always stays in
     // compare mode).
-    const QStringList& displayedFonts() const { return m_displayedFonts; }
+    const QStringList& displayedFonts() const { return m_displayed.families(); }
     const QHash<QString, TextStyle>& fontStyles() const { return m_catalogue->styles(); }
     // The faces the last Styles change brought: a batch, looked at without walking the whole list.
     const QHash<QString, TextStyle>& preparedStyles() const { return m_catalogue->preparedStyles(); }
@@ -105,13 +106,13 @@ public:
     // Decodes the background image; its size reaches this state once its header is read.
     BackgroundImageLoader* imageLoader() const;
     CardSize cardSize() const { return m_cardSize; }
-    FontSortType sortType() const { return m_sortType; }
-    FontCategory selectedCategory() const { return m_selectedCategory; }
-    const QStringList& selectedFonts() const { return m_selectedFonts; }
-    bool isSelected(const QString& family) const { return m_selectedFonts.contains(family); }
-    bool isCompareMode() const { return m_isCompareMode; }
+    FontSortType sortType() const { return m_arrangement.sortType(); }
+    FontCategory selectedCategory() const { return m_arrangement.category(); }
+    const QStringList& selectedFonts() const { return m_arrangement.selected(); }
+    bool isSelected(const QString& family) const { return m_arrangement.isSelected(family); }
+    bool isCompareMode() const { return m_arrangement.isCompareMode(); }
     bool isDragging() const { return m_isDragging; }
-    const QString& searchText() const { return m_searchText; }
+    const QString& searchText() const { return m_displayed.searchText(); }
     // Only the families whose files hold every character of the sample texts are listed.
     bool coversTextsOnly() const;
     // The characters of the sample texts a family's file lacks, which its card draws from another font;
@@ -213,19 +214,14 @@ private:
     Dependencies m_deps;
     FontCatalogue* m_catalogue;
     CoverageFilter* m_coverage;
-    QStringList m_displayedFonts;
-    FontNameFilter m_nameFilter;
+    DisplayedFonts m_displayed;
     SampleTexts m_texts;
     bool m_isLoading = true;
     bool m_isSettingsPanelOpen = true;
     WorkspaceBackground* m_background;
     CardSize m_cardSize = CardSize::small;
-    FontSortType m_sortType = FontSortType::name;
-    FontCategory m_selectedCategory = FontCategory::all;
-    QStringList m_selectedFonts;
-    bool m_isCompareMode = false;
+    ListArrangement m_arrangement;
     bool m_isDragging = false;
-    QString m_searchText;
     FontListLoader* m_loader;
     SavedSession* m_session;
     OpenedFonts* m_openedFonts;
