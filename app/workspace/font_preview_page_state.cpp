@@ -2,7 +2,6 @@
 
 #include "base/logging.h"
 #include "base/when_ready.h"
-#include "core/background_image_loader.h"
 #include "core/favorites_manager.h"
 #include "core/file_open_dialog.h"
 #include "core/opened_fonts.h"

@@ -51,7 +51,9 @@ struct FontPreviewPageDependencies {
 
 // Everything the workspace screen shows, and every action on it. Holds no widgets: the screen draws this
 // state after each change and forwards the user's actions here, so tests drive the actions and read the
-// state directly.
+// state directly. A front: each piece of state has its owner among the parts in this folder (the font
+// catalogue, the list's loader and arrangement, the families shown, the coverage filter, the sample texts,
+// the background image, the saved session); this class combines them and reports what changed.
 class FontPreviewPageState final : public QObject {
     Q_OBJECT
 public:
