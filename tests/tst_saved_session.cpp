@@ -20,7 +20,8 @@ private slots:
 
     void changesSettleIntoOneWrite()
     {
-        auto store = std::make_shared<WorkspaceStore>(m_dir.filePath(QStringLiteral("settle/workspace.json")));
+        auto store =
+            std::make_shared<WorkspaceStore>(m_dir.filePath(QStringLiteral("settle/workspace.json")));
         auto saved = session(store);
         saved->markSaved();
         for (CardSize size : {CardSize::medium, CardSize::tiny, CardSize::medium}) {
