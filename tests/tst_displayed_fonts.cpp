@@ -13,7 +13,8 @@ private slots:
         QTest::addColumn<QStringList>("expected");
 
         QTest::newRow("nothing typed: the whole list") << QString() << QStringList() << list();
-        QTest::newRow("only white space typed: the whole list") << QStringLiteral("  \t") << QStringList() << list();
+        QTest::newRow("only white space typed: the whole list")
+            << QStringLiteral("  \t") << QStringList() << list();
         QTest::newRow("matches in the list's order")
             << QStringLiteral("sans") << QStringList() << QStringList{"Noto Sans", "Open Sans", "Sans Mono"};
         QTest::newRow("the kept families stay, in their place")
