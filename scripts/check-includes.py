@@ -12,16 +12,14 @@ APP = pathlib.Path(__file__).resolve().parent.parent / "app"
 # A file's layer is its folder, except for the files named here (paths without the suffix). The workspace
 # state lives beside its page but is a layer of its own: below the page and everything that acts on it,
 # above core/.
-FILE_LAYERS = {
-    "ui/pages/font_preview_page_state": "workspace state",
-}
+FILE_LAYERS: dict[str, str] = {}
 
 # The layers built without Qt Widgets (their libraries link Qt GUI at most); the compiler finds no widget
 # header under its usual name there, and this check catches the spelling that names the module.
 WIDGETLESS = ["base", "l10n", "models", "text", "index", "core"]
 WIDGET_INCLUDE = re.compile(r'^\s*#\s*include\s+<QtWidgets/', re.M)
 
-# The views: they take values and report actions, and never reach core/ or the workspace state.
+# The views: they take values and report actions, and never reach core/ or the workspace state (workspace/).
 VIEWS = ["ui", "ui/widgets", "ui/color", "ui/grid", "ui/filter", "ui/drop", "ui/settings", "ui/details"]
 VIEW_BASE = ["base", "l10n", "models", "ui", "ui/widgets"]
 
@@ -36,7 +34,8 @@ ALLOWED = {
     "index": ["base", "text"],
     "text/fontconfig": ["text"],
     "core": ["base", "models", "text"],
-    "workspace state": ["base", "l10n", "models", "text", "index", "core"],
+    # The workspace state and its parts: no view includes it, only what acts on it and the page do.
+    "workspace": ["base", "l10n", "models", "text", "index", "core"],
     # The command line and the commands that answer on the terminal, without a window.
     "cli": ["base", "l10n", "models", "text", "index", "core"],
     "ui": ["base", "l10n", "models"],
@@ -49,15 +48,15 @@ ALLOWED = {
     "ui/details": VIEW_BASE + ["text"],
     # What acts on the workspace state. The file dialogs, and the pickers that hand what the user chose to
     # the state.
-    "ui/dialogs": VIEW_BASE + ["workspace state"],
+    "ui/dialogs": VIEW_BASE + ["workspace"],
     # The cards' pictures, contact sheets and exports: drawn by the grid's card painter, saved through the
     # file dialogs into the documents folder (core/).
-    "ui/export": VIEW_BASE + ["core", "workspace state", "ui/grid", "ui/dialogs"],
+    "ui/export": VIEW_BASE + ["core", "workspace", "ui/grid", "ui/dialogs"],
     # What a card's menu entry does: the menu, installing, the details (core/ for the work, the details
     # view to show them, the exporter for the pictures).
-    "ui/actions": VIEW_BASE + ["core", "text", "workspace state", "ui/details", "ui/export"],
+    "ui/actions": VIEW_BASE + ["core", "text", "workspace", "ui/details", "ui/export"],
     # The page: wires the views to the state and to the actions on it.
-    "ui/pages": VIEW_BASE + ["core", "text", "workspace state", "ui/color", "ui/grid", "ui/filter", "ui/drop",
+    "ui/pages": VIEW_BASE + ["core", "text", "workspace", "ui/color", "ui/grid", "ui/filter", "ui/drop",
                  "ui/settings", "ui/details", "ui/dialogs", "ui/export", "ui/actions"],
     "": None,  # my_app: the top, may include anything
 }
@@ -67,11 +66,11 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 def rules_hold() -> list[str]:
     """The table itself keeps the layers: nothing below the interface reaches ui/, no view reaches core/."""
     broken = []
-    for layer in WIDGETLESS + ["workspace state", "cli"]:
+    for layer in WIDGETLESS + ["workspace", "cli"]:
         broken += [f"rule: {layer} may include {other}" for other in ALLOWED[layer] if other.startswith("ui")]
     for view in VIEWS:
         broken += [f"rule: view {view} may include {other}" for other in ALLOWED[view]
-                   if other in ("core", "workspace state")]
+                   if other in ("core", "workspace")]
     return broken
 
 

@@ -7,7 +7,7 @@
 #include "ui/dialogs/file_open_dialog.h"
 #include "ui/dialogs/file_pickers.h"
 #include "ui/dialogs/file_save_dialog.h"
-#include "ui/pages/font_preview_page_state.h"
+#include "workspace/font_preview_page_state.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "fake_font_source.h"
 #include "test_main.h"
 #include "ui/grid/font_list_model.h"
-#include "ui/pages/font_preview_page_state.h"
+#include "workspace/font_preview_page_state.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -12,9 +12,9 @@
 #include "ui/grid/font_grid_view.h"
 #include "ui/grid/font_list_model.h"
 #include "ui/pages/font_preview_page.h"
-#include "ui/pages/font_preview_page_state.h"
 #include "ui/settings/settings_panel.h"
 #include "ui/widgets/message_bar.h"
+#include "workspace/font_preview_page_state.h"
 
 #include <QAccessible>
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "ui/dialogs/file_dialogs.h"
 #include "ui/dialogs/file_open_dialog.h"
 #include "ui/dialogs/file_pickers.h"
-#include "ui/pages/font_preview_page_state.h"
+#include "workspace/font_preview_page_state.h"
 
 #include <QElapsedTimer>
 #include <QFutureWatcher>

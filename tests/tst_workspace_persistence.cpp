@@ -6,8 +6,8 @@
 #include "test_main.h"
 #include "test_page.h"
 #include "text/text_limit.h"
-#include "ui/pages/font_preview_page_state.h"
 #include "ui/settings/settings_panel.h"
+#include "workspace/font_preview_page_state.h"
 
 #include <QAbstractButton>
 #include <QBuffer>

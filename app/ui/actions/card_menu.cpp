@@ -4,7 +4,7 @@
 #include "core/file_revealer.h"
 #include "l10n/app_localizations.h"
 #include "ui/export/card_exporter.h"
-#include "ui/pages/font_preview_page_state.h"
+#include "workspace/font_preview_page_state.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -6,7 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "text/font_details.h"
 #include "ui/details/font_details_dialog.h"
-#include "ui/pages/font_preview_page_state.h"
+#include "workspace/font_preview_page_state.h"
 
 #include <QtConcurrent>
 

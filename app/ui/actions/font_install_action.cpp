@@ -3,7 +3,7 @@
 #include "base/when_ready.h"
 #include "core/font_installer.h"
 #include "l10n/app_localizations.h"
-#include "ui/pages/font_preview_page_state.h"
+#include "workspace/font_preview_page_state.h"
 
 #include <QFileInfo>
 #include <QMessageBox>

@@ -4,7 +4,7 @@
 #include "file_dialogs.h"
 #include "file_open_dialog.h"
 #include "l10n/app_localizations.h"
-#include "ui/pages/font_preview_page_state.h"
+#include "workspace/font_preview_page_state.h"
 
 #include <QWidget>
 

@@ -9,7 +9,7 @@
 #include "ui/dialogs/file_dialogs.h"
 #include "ui/dialogs/file_save_dialog.h"
 #include "ui/export/export_selected_dialog.h"
-#include "ui/pages/font_preview_page_state.h"
+#include "workspace/font_preview_page_state.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/font_change_watcher.h"
-#include "font_preview_page_state.h"
+#include "workspace/font_preview_page_state.h"
 
 #include <QEasingCurve>
 #include <QWidget>

@@ -1,10 +1,10 @@
 #include "image_eyedropper.h"
 
 #include "core/background_image_loader.h"
-#include "font_preview_page_state.h"
 #include "l10n/app_localizations.h"
 #include "ui/color/image_color_sampler.h"
 #include "ui/grid/font_grid_view.h"
+#include "workspace/font_preview_page_state.h"
 
 #include <QShortcut>
 

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "core/font_manager.h"
-#include "core/style_preparation_queue.h"
 #include "core/workspace_store.h"
+#include "displayed_fonts.h"
+#include "font_catalogue.h"
+#include "list_arrangement.h"
 #include "models/background_image.h"
 #include "models/card_size.h"
 #include "models/font_category.h"
-#include "models/font_name_filter.h"
 #include "models/font_sort_type.h"
 #include "models/preview_text_config.h"
+#include "sample_texts.h"
 #include "text/text_style.h"
 
 #include <QFuture>
@@ -23,10 +25,12 @@
 #include <optional>
 
 class BackgroundImageLoader;
+class CoverageFilter;
+class FontListLoader;
 class FavoritesManager;
-class TextCoverage;
 class OpenedFonts;
-class QTimer;
+class SavedSession;
+class WorkspaceBackground;
 
 // What the workspace loads its data through; tests put their own in.
 struct FontPreviewPageDependencies {
@@ -46,7 +50,9 @@ struct FontPreviewPageDependencies {
 
 // Everything the workspace screen shows, and every action on it. Holds no widgets: the screen draws this
 // state after each change and forwards the user's actions here, so tests drive the actions and read the
-// state directly.
+// state directly. A front: each piece of state has its owner among the parts in this folder (the font
+// catalogue, the list's loader and arrangement, the families shown, the coverage filter, the sample texts,
+// the background image, the saved session); this class combines them and reports what changed.
 class FontPreviewPageState final : public QObject {
     Q_OBJECT
 public:
@@ -81,35 +87,35 @@ public:
     SavedWorkspace savedWorkspace() const;
 
     // --- State, read by the screen ---
-    const QStringList& fonts() const { return m_fonts; }
+    const QStringList& fonts() const { return m_catalogue->fonts(); }
     // The families the grid lists: fonts() narrowed by the search text (the selection always stays in
     // compare mode).
-    const QStringList& displayedFonts() const { return m_displayedFonts; }
-    const QHash<QString, TextStyle>& fontStyles() const { return m_fontStyles; }
+    const QStringList& displayedFonts() const { return m_displayed.families(); }
+    const QHash<QString, TextStyle>& fontStyles() const { return m_catalogue->styles(); }
     // The faces the last Styles change brought: a batch, looked at without walking the whole list.
-    const QHash<QString, TextStyle>& preparedStyles() const { return m_preparedStyles; }
-    const QSet<QString>& failedFonts() const { return m_failedFonts; }
+    const QHash<QString, TextStyle>& preparedStyles() const { return m_catalogue->preparedStyles(); }
+    const QSet<QString>& failedFonts() const { return m_catalogue->failedFonts(); }
     // The file a listed family is drawn from; empty for a name that is not listed.
-    QString fontFile(const QString& family) const { return m_fontFiles.value(family); }
+    QString fontFile(const QString& family) const { return m_catalogue->fontFile(family); }
     // The files the failed families were read from, sorted.
     QStringList failedFontFiles() const;
-    const QList<PreviewTextConfig>& previewTexts() const { return m_previewTexts; }
+    const QList<PreviewTextConfig>& previewTexts() const { return m_texts.texts(); }
     bool isLoading() const { return m_isLoading; }
     bool isSettingsPanelOpen() const { return m_isSettingsPanelOpen; }
-    const BackgroundImage& backgroundImage() const { return m_backgroundImage; }
-    std::optional<QSize> backgroundImageSize() const { return m_backgroundImageSize; }
+    const BackgroundImage& backgroundImage() const;
+    std::optional<QSize> backgroundImageSize() const;
     // Decodes the background image; its size reaches this state once its header is read.
-    BackgroundImageLoader* imageLoader() const { return m_imageLoader; }
+    BackgroundImageLoader* imageLoader() const;
     CardSize cardSize() const { return m_cardSize; }
-    FontSortType sortType() const { return m_sortType; }
-    FontCategory selectedCategory() const { return m_selectedCategory; }
-    const QStringList& selectedFonts() const { return m_selectedFonts; }
-    bool isSelected(const QString& family) const { return m_selectedFonts.contains(family); }
-    bool isCompareMode() const { return m_isCompareMode; }
+    FontSortType sortType() const { return m_arrangement.sortType(); }
+    FontCategory selectedCategory() const { return m_arrangement.category(); }
+    const QStringList& selectedFonts() const { return m_arrangement.selected(); }
+    bool isSelected(const QString& family) const { return m_arrangement.isSelected(family); }
+    bool isCompareMode() const { return m_arrangement.isCompareMode(); }
     bool isDragging() const { return m_isDragging; }
-    const QString& searchText() const { return m_searchText; }
+    const QString& searchText() const { return m_displayed.searchText(); }
     // Only the families whose files hold every character of the sample texts are listed.
-    bool coversTextsOnly() const { return m_coversTextsOnly; }
+    bool coversTextsOnly() const;
     // The characters of the sample texts a family's file lacks, which its card draws from another font;
     // empty while its file is not read. A few bit tests: cards ask while they paint.
     QString foreignCharacters(const QString& family) const;
@@ -134,7 +140,7 @@ public:
     // loading state, and families whose files were rewritten get their faces read again.
     void refreshFonts();
     // True while the list is being read again behind the one on screen.
-    bool isRefreshingFonts() const { return m_isRefreshing; }
+    bool isRefreshingFonts() const;
     void toggleSettingsPanel();
     void setCardSize(CardSize size);
     void setTextPosition(int index, QPointF position);
@@ -198,81 +204,26 @@ private:
     void loadFonts(bool shown);
     // quietWhenUnchanged: a list equal to the one shown reports nothing.
     void applyLoadedList(FontList fonts, bool quietWhenUnchanged = false);
-    void applyRefreshedList(quint64 generation, FontList fonts);
-    // Reads the installed files' sizes and times off the UI thread, for the next refresh to compare.
-    void noteFileStamps();
     void applyOpenedFonts();
     void reportOpened(int notFonts, const QStringList& unreadable, int added);
-    void forgetChangedFailures(const QHash<QString, QString>& files);
     void updateFontStyles();
     void queueStylesNearView();
-    void applyPreparedStyles(const QList<StylePreparationQueue::Result>& results);
     void refreshDisplayedFonts();
     void restoreWorkspace();
-    void showDefaultImage();
-    // Shows the image without forgetting a last session's image that could not be shown.
-    void showImage(const BackgroundImage& image);
-    void saveWorkspace();
-    // The image loader is done with the current image: its size, or the news that it cannot be shown.
-    void applyImageOutcome();
-    void requestCoverage(const QStringList& families, bool urgent);
-    int coverageId(const QString& family) const;
-    // Numbered when first needed ("Covers my texts"): the cards' marks ask for the families on screen only.
-    const QList<int>& fontCoverageIds();
 
     Dependencies m_deps;
-    QStringList m_fonts;
-    // m_fonts as a set, for the faces arriving batch by batch.
-    QSet<QString> m_listed;
-    // The character coverage's number for the face of each of m_fonts, in the same order, once numbered.
-    std::optional<QList<int>> m_fontCoverageIds;
-    QStringList m_displayedFonts;
-    QHash<QString, QString> m_fontFiles;
-    // The face of its file each family is drawn from (collections), known before its style is prepared.
-    QHash<QString, int> m_fontFaces;
-    FontNameFilter m_nameFilter;
-    QHash<QString, TextStyle> m_fontStyles;
-    QHash<QString, TextStyle> m_preparedStyles;
-    // The families on screen, as the grid last reported them.
-    QStringList m_visibleFamilies;
-    QSet<QString> m_failedFonts;
-    // The file each failed family was read from, as it was then.
-    QHash<QString, QPair<QString, StylePreparationQueue::FileStamp>> m_failedFiles;
-    QList<PreviewTextConfig> m_previewTexts;
+    FontCatalogue* m_catalogue;
+    CoverageFilter* m_coverage;
+    DisplayedFonts m_displayed;
+    SampleTexts m_texts;
     bool m_isLoading = true;
-    bool m_isRefreshing = false;
-    // The installed files' sizes and times, read after the list they belong to was shown.
-    std::optional<QHash<QString, StylePreparationQueue::FileStamp>> m_fileStamps;
-    QFuture<QHash<QString, StylePreparationQueue::FileStamp>> m_stampsRead;
-    quint64 m_stampsGeneration = 0;
     bool m_isSettingsPanelOpen = true;
-    BackgroundImage m_backgroundImage;
-    std::optional<QSize> m_backgroundImageSize;
-    quint64 m_imageOutcomes = 0; // how often the image loader has reported
+    WorkspaceBackground* m_background;
     CardSize m_cardSize = CardSize::small;
-    FontSortType m_sortType = FontSortType::name;
-    FontCategory m_selectedCategory = FontCategory::all;
-    QStringList m_selectedFonts;
-    bool m_isCompareMode = false;
+    ListArrangement m_arrangement;
     bool m_isDragging = false;
-    QString m_searchText;
-    quint64 m_loadGeneration = 0;
-    StylePreparationQueue* m_styleQueue;
-    BackgroundImageLoader* m_imageLoader;
-    QTimer* m_saveTimer;
-    // The workspace as last handed to the store.
-    SavedWorkspace m_savedWorkspace;
-    // The default image is wanted but not shown yet (it comes after the first frame).
-    bool m_defaultImagePending = false;
-    // The file image the last start restored, until it is known to be readable.
-    BackgroundImage m_restoredImage;
-    // The last session's image file that could not be shown at this start (gone for now, a copy still being
-    // written): the saved workspace keeps naming it, so the next start tries it again, until the user
-    // chooses another image.
-    QString m_lostImagePath;
-    bool m_saveFailureShown = false;
-    TextCoverage* m_coverage;
-    bool m_coversTextsOnly = false;
+    FontListLoader* m_loader;
+    SavedSession* m_session;
     OpenedFonts* m_openedFonts;
     // The installed list as last loaded, before the opened fonts join it.
     FontList m_installedFonts;

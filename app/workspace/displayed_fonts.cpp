@@ -1,0 +1,36 @@
+#include "displayed_fonts.h"
+
+#include "coverage_filter.h"
+
+bool DisplayedFonts::setSearchText(const QString& text)
+{
+    if (text == m_searchText)
+        return false;
+    m_searchText = text;
+    return true;
+}
+
+void DisplayedFonts::refresh(const QStringList& fonts, CoverageFilter& coverage, const QStringList& kept)
+{
+    const bool searching = !FontNameFilter::searchKey(m_searchText).isEmpty();
+    // A family whose map is not read yet stays out until it is known to cover the texts.
+    const bool dropUncovered = coverage.dropsUncovered();
+    if (!searching && !dropUncovered) {
+        m_families = fonts;
+        return;
+    }
+    // Built when first searched: at tens of thousands of families it costs tens of milliseconds.
+    if (searching && m_nameFilter.names() != fonts)
+        m_nameFilter = FontNameFilter(fonts);
+    const QList<int> matches = searching ? m_nameFilter.matchingIndexes(m_searchText) : QList<int>();
+    const QList<int>& coverageIds = dropUncovered ? coverage.faceIds() : QList<int>();
+    m_families.clear();
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < fonts.size(); ++i) {
+        const bool matched = !searching || (next < matches.size() && matches[next] == i);
+        next += searching && matched;
+        const bool covered = !dropUncovered || coverage.covers(coverageIds[i]);
+        if ((matched && covered) || (!kept.isEmpty() && kept.contains(fonts[i])))
+            m_families.append(fonts[i]);
+    }
+}
