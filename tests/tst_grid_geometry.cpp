@@ -212,6 +212,32 @@ private slots:
         const GridNavigation navigation(7, 3, [cardsEvery](int index) { return index % cardsEvery == 0; });
         QTEST(navigation.followed(row, previous), "current");
     }
+
+    // Keys that act on the current card itself; held Ctrl, Alt or Meta leave them to the window's shortcuts.
+    void keysActOnTheCard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("action");
+        using A = GridNavigation::CardAction;
+        QTest::newRow("space ticks") << int(Qt::Key_Space) << 0 << int(A::toggleSelection);
+        QTest::newRow("ctrl+space does not")
+            << int(Qt::Key_Space) << int(Qt::ControlModifier) << int(A::none);
+        QTest::newRow("menu key") << int(Qt::Key_Menu) << 0 << int(A::openMenu);
+        QTest::newRow("shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << int(A::openMenu);
+        QTest::newRow("F10 alone") << int(Qt::Key_F10) << 0 << int(A::none);
+        QTest::newRow("enter") << int(Qt::Key_Return) << 0 << int(A::openDetails);
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << int(A::openDetails);
+        QTest::newRow("F for the heart") << int(Qt::Key_F) << 0 << int(A::toggleFavorite);
+        QTest::newRow("ctrl+F is the search") << int(Qt::Key_F) << int(Qt::ControlModifier) << int(A::none);
+        QTest::newRow("arrows move instead") << int(Qt::Key_Right) << 0 << int(A::none);
+    }
+    void keysActOnTheCard()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QTEST(int(GridNavigation::cardAction(key, modifiers)), "action");
+    }
 };
 
 GLYPHORA_TEST_MAIN(TestGridGeometry)

@@ -423,11 +423,10 @@ void FontGridView::mousePressEvent(QMouseEvent* event)
 {
     const int index = indexAt(event->position().toPoint());
     if (m_pickingPoint) {
-        const QRect picture =
-            index >= 0 && hasCard(index) ? card(index).pictureRect(cellRect(index)) : QRect();
-        if (event->button() == Qt::LeftButton && picture.contains(event->position().toPoint()))
-            emit picturePointPicked(QPointF((event->position().x() - picture.left()) / picture.width(),
-                                            (event->position().y() - picture.top()) / picture.height()));
+        const QRectF picture = index >= 0 ? card(index).pictureRect(cellRect(index)) : QRect();
+        const QPointF at = (event->position() - picture.topLeft()) / 1.0;
+        if (event->button() == Qt::LeftButton && picture.contains(event->position()))
+            emit picturePointPicked({at.x() / picture.width(), at.y() / picture.height()});
         else
             emit pointPickingMissed();
         event->accept();
@@ -553,35 +552,17 @@ void FontGridView::keyPressEvent(QKeyEvent* event)
 {
     const int from = m_current;
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    switch (event->key()) {
-    case Qt::Key_Space:
-        if (plain && hasCard(from)) {
+    const auto action = GridNavigation::cardAction(event->key(), int(event->modifiers()));
+    if (action != GridNavigation::CardAction::none && hasCard(from)) {
+        if (action == GridNavigation::CardAction::toggleSelection)
             toggleSelection(from);
-            return event->accept();
-        }
-        break;
-    case Qt::Key_Menu:
-    case Qt::Key_F10:
-        if ((event->key() == Qt::Key_Menu || event->modifiers() == Qt::ShiftModifier) && hasCard(from)) {
+        else if (action == GridNavigation::CardAction::openMenu)
             requestCardMenu(from);
-            return event->accept();
-        }
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (plain && hasCard(from)) {
+        else if (action == GridNavigation::CardAction::openDetails)
             emit cardDetailsRequested(m_model->family(from));
-            return event->accept();
-        }
-        break;
-    case Qt::Key_F:
-        if (plain && hasCard(from)) {
+        else
             toggleFavorite(from);
-            return event->accept();
-        }
-        break;
-    default:
-        break;
+        return event->accept();
     }
     const std::optional<int> target = navigation().target(event->key(), from, rowsPerPage());
     if (!target || !plain)

@@ -60,3 +60,23 @@ int GridNavigation::followed(int row, int previous) const
         current = cardFrom(current, -1) >= 0 ? cardFrom(current, -1) : cardFrom(current, 1);
     return current;
 }
+
+GridNavigation::CardAction GridNavigation::cardAction(int key, int modifiers)
+{
+    const bool plain = !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    switch (key) {
+    case Qt::Key_Space:
+        return plain ? CardAction::toggleSelection : CardAction::none;
+    case Qt::Key_Menu:
+        return CardAction::openMenu;
+    case Qt::Key_F10:
+        return modifiers == Qt::ShiftModifier ? CardAction::openMenu : CardAction::none;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return plain ? CardAction::openDetails : CardAction::none;
+    case Qt::Key_F:
+        return plain ? CardAction::toggleFavorite : CardAction::none;
+    default:
+        return CardAction::none;
+    }
+}

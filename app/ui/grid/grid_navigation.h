@@ -11,6 +11,12 @@ class GridNavigation final {
 public:
     using HasCard = std::function<bool(int index)>;
 
+    // What a key does to the current card itself, rather than moving it.
+    enum class CardAction { none, toggleSelection, openMenu, openDetails, toggleFavorite };
+    // Space ticks, the Menu key and Shift+F10 open the menu, Enter the details, F the heart; with Ctrl, Alt
+    // or Meta held only the menu keys act. key: a Qt::Key; modifiers: Qt::KeyboardModifiers as an int.
+    static CardAction cardAction(int key, int modifiers);
+
     GridNavigation(int count, int columns, HasCard hasCard);
 
     // The nearest entry with a card from index on, stepping by step; -1 when there is none.
