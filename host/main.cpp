@@ -9,6 +9,7 @@
 #include "termination_signals.h"
 #include "ui/dialogs/file_dialogs.h"
 #include "window_presenter.h"
+#include "window_shortcuts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -150,6 +151,7 @@ int main(int argc, char* argv[])
     window->setGeometry(10, 10, 1280, 720);
 
     window->installEventFilter(&firstFrame);
+    WindowShortcuts::install(*window);
     // A logout or a session manager ends the program as closing the window does, the workspace written.
     TerminationSignals stopSignals;
 
