@@ -3,11 +3,12 @@
 #include "cli/font_listing.h"
 #include "core/font_installer.h"
 #include "core/platform_services.h"
-#include "host_arguments.h"
 #include "my_app.h"
+#include "open_request.h"
 #include "platform_start_guard.h"
 #include "termination_signals.h"
 #include "ui/dialogs/file_dialogs.h"
+#include "ui/pages/font_preview_page.h"
 #include "window_presenter.h"
 #include "window_shortcuts.h"
 
@@ -99,6 +100,9 @@ int runTerminalCommand(int argc, char* argv[])
         return 2;
     case CommandLine::Action::list:
         return FontListing::run(line.files, line.json, out, err);
+    case CommandLine::Action::render:
+        err << "glyphora_app: --render is not available in this build.\n";
+        return 2;
     case CommandLine::Action::openWindow:
         break;
     }
@@ -141,11 +145,15 @@ int main(int argc, char* argv[])
 #ifdef Q_OS_WIN
     // The system's own split of the command line, converted strictly.
     myApp.setArguments(CommandLineArgumentsUtf8());
-#else
-    myApp.setArguments(HostArguments::utf8(QCoreApplication::arguments()));
 #endif
 
     auto window = myApp.createHomeScreen();
+#ifndef Q_OS_WIN
+    // Paths and file:// URIs (a file manager's "Open With"); an image among them becomes the background.
+    const OpenRequest opened = OpenRequest::fromArguments(CommandLine::parse(QCoreApplication::arguments()).files);
+    if (auto* page = qobject_cast<FontPreviewPage*>(window.get()))
+        opened.openIn(*page);
+#endif
     window->setWindowTitle(QStringLiteral("glyphora_app"));
     // Logical pixels: Qt scales them for the screen's DPI (DpiScaling gives the same physical values).
     window->setGeometry(10, 10, 1280, 720);

@@ -49,6 +49,8 @@ private slots:
         // Qt's own options reach Qt as before.
         QTest::newRow("Qt's option") << QStringList{"app", "-style", "fusion", "a.ttf"} << int(A::openWindow)
                                      << false << QStringList{"-style", "fusion", "a.ttf"};
+        QTest::newRow("a window of its own") << QStringList{"app", "--new-window", "a.ttf"} << int(A::openWindow)
+                                             << false << QStringList{"a.ttf"};
         QTest::newRow("list") << QStringList{"app", "--list"} << int(A::list) << false << QStringList{};
         QTest::newRow("list as JSON") << QStringList{"app", "--list", "--json", "x.otf"} << int(A::list) << true
                                       << QStringList{"x.otf"};
@@ -70,6 +72,7 @@ private slots:
         QTEST(line.json, "json");
         QTEST(line.files, "files");
         QCOMPARE(line.error.isEmpty(), line.action != CommandLine::Action::error);
+        QCOMPARE(line.newWindow, arguments.contains(QStringLiteral("--new-window")));
     }
 
     // `--list --json` of given files, with no display: one object per face with the keys scripts rely on, a
