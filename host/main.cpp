@@ -6,6 +6,7 @@
 #include "my_app.h"
 #include "open_request.h"
 #include "platform_start_guard.h"
+#include "single_instance.h"
 #include "termination_signals.h"
 #include "ui/dialogs/file_dialogs.h"
 #include "ui/pages/font_preview_page.h"
@@ -68,10 +69,7 @@ QIcon applicationIcon()
     return icon;
 }
 
-// Runs the options that answer on the terminal (a listing, the help, the version) and returns their exit
-// status; -1 when the window is to open. They need no window, so no windowing platform starts for them:
-// they work with no display at all.
-int runTerminalCommand(int argc, char* argv[])
+QStringList rawArguments(int argc, char* argv[])
 {
     QStringList arguments;
 #ifdef Q_OS_WIN
@@ -82,7 +80,14 @@ int runTerminalCommand(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
 #endif
-    const CommandLine line = CommandLine::parse(arguments);
+    return arguments;
+}
+
+// Runs the options that answer on the terminal (a listing, the help, the version) and returns their exit
+// status; -1 when the window is to open. They need no window, so no windowing platform starts for them:
+// they work with no display at all.
+int runTerminalCommand(const CommandLine& line, int argc, char* argv[])
+{
     if (line.action == CommandLine::Action::openWindow)
         return -1;
     QCoreApplication core(argc, argv);
@@ -113,8 +118,18 @@ int runTerminalCommand(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    if (const int status = runTerminalCommand(argc, argv); status >= 0)
+    const CommandLine line = CommandLine::parse(rawArguments(argc, argv));
+    if (const int status = runTerminalCommand(line, argc, argv); status >= 0)
         return status;
+#ifndef Q_OS_WIN
+    if (!line.newWindow) {
+        // A window is open already: it opens the files, and this start ends without a window of its own.
+        // Blocking calls without an application object: one made and destroyed here would take Qt's
+        // thread pool with it while the font scan below is about to start on it.
+        if (SingleInstance::handOver(OpenRequest::fromArguments(line.files).paths()))
+            return 0;
+    }
+#endif
 #ifdef Q_OS_WIN
     // Qt's WinMain reaches here with the launcher's show command unused, as it should be: the window is
     // always shown in its normal state.
@@ -150,9 +165,18 @@ int main(int argc, char* argv[])
     auto window = myApp.createHomeScreen();
 #ifndef Q_OS_WIN
     // Paths and file:// URIs (a file manager's "Open With"); an image among them becomes the background.
-    const OpenRequest opened = OpenRequest::fromArguments(CommandLine::parse(QCoreApplication::arguments()).files);
-    if (auto* page = qobject_cast<FontPreviewPage*>(window.get()))
-        opened.openIn(*page);
+    auto* page = qobject_cast<FontPreviewPage*>(window.get());
+    if (page)
+        OpenRequest::fromArguments(CommandLine::parse(QCoreApplication::arguments()).files).openIn(*page);
+    SingleInstance instance;
+    if (page && !line.newWindow && instance.listen()) {
+        QObject::connect(&instance, &SingleInstance::openRequested, page, [page](const QStringList& paths) {
+            OpenRequest::fromArguments(paths).openIn(*page);
+            page->setWindowState(page->windowState() & ~Qt::WindowMinimized);
+            page->raise();
+            page->activateWindow();
+        });
+    }
 #endif
     window->setWindowTitle(QStringLiteral("glyphora_app"));
     // Logical pixels: Qt scales them for the screen's DPI (DpiScaling gives the same physical values).
