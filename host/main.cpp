@@ -1,4 +1,5 @@
 #include "base/logging.h"
+#include "cli/card_render.h"
 #include "cli/command_line.h"
 #include "cli/font_listing.h"
 #include "core/font_installer.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QTextStream>
 #include <QTimer>
@@ -90,9 +92,17 @@ int runTerminalCommand(const CommandLine& line, int argc, char* argv[])
 {
     if (line.action == CommandLine::Action::openWindow)
         return -1;
-    QCoreApplication core(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (line.action == CommandLine::Action::render) {
+        // Text is painted into an image, which needs Qt's GUI but no display: the offscreen platform, unless
+        // the user chose one.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication gui(argc, argv);
+        return CardRender::run(line, err);
+    }
+    QCoreApplication core(argc, argv);
     switch (line.action) {
     case CommandLine::Action::help:
         out << CommandLine::helpText();
@@ -106,8 +116,6 @@ int runTerminalCommand(const CommandLine& line, int argc, char* argv[])
     case CommandLine::Action::list:
         return FontListing::run(line.files, line.json, out, err);
     case CommandLine::Action::render:
-        err << "glyphora_app: --render is not available in this build.\n";
-        return 2;
     case CommandLine::Action::openWindow:
         break;
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "batch_export.h"
+#include "models/card_size.h"
 #include "models/export_options.h"
 #include "ui/grid/card_picture_renderer.h"
+#include "ui/grid/font_preview_card.h"
 
 #include <QFuture>
 #include <QObject>
@@ -10,7 +12,6 @@
 #include <QSize>
 #include <QStringList>
 
-class FontPreviewCard;
 class FontPreviewPageState;
 class QWidget;
 
@@ -22,6 +23,21 @@ class CardExporter final : public QObject {
 public:
     explicit CardExporter(const FontPreviewPageState& state, QObject* parent = nullptr);
     ~CardExporter() override;
+
+    // What an exported card is made of; card() takes it from the workspace, the command line's --render
+    // from the saved workspace, so both draw the same picture without a window.
+    struct Composition {
+        QString family;
+        std::optional<TextStyle> style;
+        QList<PreviewTextConfig> texts;
+        // Null when there is no background image (or it cannot be decoded).
+        QImage background;
+        CardSize cardSize = CardSize::small;
+        // The background image's own size as shown; invalid when there is none or it is not known.
+        QSize imageSize;
+    };
+    static FontPreviewCard composeCard(const Composition& composition);
+    static QSize composeSize(const FontPreviewCard& card, QSize imageSize, ExportOptions::Size size);
 
     // The family's card with the workspace's values; empty while its style is not prepared.
     FontPreviewCard card(const QString& family) const;
