@@ -21,6 +21,11 @@ grep -qx 'Exec=glyphora_app %U' "$desktop" || { echo "the desktop entry does not
 for type in font/ttf font/otf font/collection font/woff font/woff2 application/x-font-ttf application/x-font-otf; do
   grep -q "^MimeType=\(.*;\)\?$type;" "$desktop" || { echo "the desktop entry does not declare $type"; exit 1; }
 done
+thumbnailer="$prefix/share/thumbnailers/$id.thumbnailer"
+test -f "$thumbnailer" || { echo "the thumbnailer is not registered"; exit 1; }
+test -x "$prefix/bin/$(sed -n 's/^TryExec=//p' "$thumbnailer")" || { echo "the thumbnailer's program is not installed"; exit 1; }
+[ "$(sed -n 's/^MimeType=//p' "$thumbnailer")" = "$(sed -n 's/^MimeType=//p' "$desktop")" ] ||
+  { echo "the thumbnailer and the desktop entry name different types"; exit 1; }
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 for size in 16 32 48 64 128 256; do
   png="$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png"
