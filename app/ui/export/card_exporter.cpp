@@ -158,6 +158,11 @@ void CardExporter::startWriteImage(const QString& family, const QString& path, E
     }));
 }
 
+QString CardExporter::fontFile(const QString& family) const
+{
+    return m_state.fontFile(family);
+}
+
 void CardExporter::copyImage(const QString& family)
 {
     const QImage image = picture(family, ExportOptions::Size::image);

@@ -53,6 +53,9 @@ public:
     bool writeImage(const QString& family, const QString& path, ExportOptions::Size size);
     // Puts the picture at the background image's own size on the clipboard.
     void copyImage(const QString& family);
+    // The same picture, for a card dragged out of the window, and the file its font is drawn from.
+    QImage dragPicture(const QString& family) { return picture(family, ExportOptions::Size::image); }
+    QString fontFile(const QString& family) const;
 
     // Asks how and where, then exports the families with a progress dialog that can cancel.
     void exportSelected(const QStringList& families, QWidget* dialogParent);
