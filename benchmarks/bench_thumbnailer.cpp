@@ -24,8 +24,8 @@ int main(int argc, char* argv[])
     QTemporaryDir output;
     std::vector<double> times;
     int refused = 0;
-    QDirIterator files(arguments.at(1), {"*.ttf", "*.otf", "*.ttc", "*.otc", "*.woff", "*.woff2"}, QDir::Files,
-                       QDirIterator::Subdirectories);
+    QDirIterator files(arguments.at(1), {"*.ttf", "*.otf", "*.ttc", "*.otc", "*.woff", "*.woff2"},
+                       QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString file = files.next();
         QElapsedTimer timer;
@@ -43,7 +43,7 @@ int main(int argc, char* argv[])
     }
     std::sort(times.begin(), times.end());
     std::printf("%zu files at %s px: median %.1f ms, 90th percentile %.1f ms, slowest %.1f ms; %d refused\n",
-                times.size(), qPrintable(size), times[times.size() / 2], times[times.size() * 9 / 10], times.back(),
-                refused);
+                times.size(), qPrintable(size), times[times.size() / 2], times[times.size() * 9 / 10],
+                times.back(), refused);
     return 0;
 }

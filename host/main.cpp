@@ -1,5 +1,5 @@
 #include "base/logging.h"
-#include "cli/card_render.h"
+#include "card_render.h"
 #include "cli/command_line.h"
 #include "cli/font_listing.h"
 #include "core/font_installer.h"

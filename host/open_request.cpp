@@ -29,7 +29,8 @@ QString OpenRequest::localPath(const QString& argument)
         return {};
     // A scheme of two letters or more: a drive letter ("C:") is a path, not a URI.
     const qsizetype colon = argument.indexOf(QLatin1Char(':'));
-    if (colon > 1 && argument.left(colon).contains(QRegularExpression(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*$")))) {
+    if (colon > 1 &&
+        argument.left(colon).contains(QRegularExpression(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*$")))) {
         QUrl url(argument, QUrl::StrictMode);
         if (!url.isValid() || !url.isLocalFile())
             return {};

@@ -63,7 +63,8 @@ bool SingleInstance::listen()
     if (m_server->listen(name))
         return true;
     if (m_server->serverError() != QAbstractSocket::AddressInUseError) {
-        qCDebug(lcApp) << "Second starts open their own windows: no socket at" << name << m_server->errorString();
+        qCDebug(lcApp) << "Second starts open their own windows: no socket at" << name
+                       << m_server->errorString();
         return false;
     }
     QLocalSocket probe;

@@ -45,7 +45,8 @@ private slots:
         const QString fontFile = m_dir.filePath(QStringLiteral("fonts/NotoSans-Regular.ttf"));
         const QString folder = m_dir.filePath(QStringLiteral("dragged"));
         QString error;
-        std::unique_ptr<QMimeData> data(CardDrag::mimeData(picture, family, fontFile, fontItself, folder, &error));
+        std::unique_ptr<QMimeData> data(
+            CardDrag::mimeData(picture, family, fontFile, fontItself, folder, &error));
         QVERIFY2(data, qPrintable(error));
         QCOMPARE(data->urls().size(), 1);
         const QString dropped = data->urls().first().toLocalFile();
@@ -60,8 +61,9 @@ private slots:
         QCOMPARE(QImage(dropped).convertToFormat(QImage::Format_RGB32), picture);
         QVERIFY(data->hasImage());
         QCOMPARE(qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB32), picture);
-        QCOMPARE(QImage::fromData(data->data(QStringLiteral("image/png"))).convertToFormat(QImage::Format_RGB32),
-                 picture);
+        QCOMPARE(
+            QImage::fromData(data->data(QStringLiteral("image/png"))).convertToFormat(QImage::Format_RGB32),
+            picture);
     }
 
     void nothingToCarry()
@@ -69,7 +71,8 @@ private slots:
         QString error;
         QVERIFY(!CardDrag::mimeData(QImage(), "A", "/a.ttf", false, m_dir.path(), &error));
         QVERIFY(!error.isEmpty());
-        QVERIFY(!CardDrag::mimeData(QImage(4, 4, QImage::Format_RGB32), "A", QString(), true, m_dir.path(), &error));
+        QVERIFY(!CardDrag::mimeData(QImage(4, 4, QImage::Format_RGB32), "A", QString(), true, m_dir.path(),
+                                    &error));
         QVERIFY(!CardDrag::mimeData(QImage(4, 4, QImage::Format_RGB32), "A", "/a.ttf", false,
                                     "/proc/no/such/folder", &error));
     }
@@ -101,8 +104,9 @@ private slots:
         QObject::disconnect(grid, &FontGridView::cardDragRequested, page.get(), nullptr);
         QSignalSpy requested(grid, &FontGridView::cardDragRequested);
         const QRect first = grid->cellRect(0);
-        const QPoint press = onHeader ? FontPreviewCard::headerRect(first).center() - QPoint(20, 0)
-                                      : QPoint(first.center().x(), first.top() + 30 + int(first.width() / 2.0 * 0.8));
+        const QPoint press =
+            onHeader ? FontPreviewCard::headerRect(first).center() - QPoint(20, 0)
+                     : QPoint(first.center().x(), first.top() + 30 + int(first.width() / 2.0 * 0.8));
         const QPointF before = page->state().previewTexts()[0].position();
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, press);
         sendMove(grid->viewport(), press + QPoint(1, 1), Qt::KeyboardModifiers(modifiers));
@@ -112,7 +116,8 @@ private slots:
         if (onHeader) {
             QCOMPARE(requested.size(), 1);
             QCOMPARE(requested.first().at(0).toString(), QStringLiteral("A"));
-            QCOMPARE(requested.first().at(1).value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(modifiers));
+            QCOMPARE(requested.first().at(1).value<Qt::KeyboardModifiers>(),
+                     Qt::KeyboardModifiers(modifiers));
             QCOMPARE(page->state().previewTexts()[0].position(), before);
         } else {
             QCOMPARE(requested.size(), 0);

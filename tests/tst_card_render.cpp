@@ -115,10 +115,9 @@ private slots:
         FakeDocumentsFolder folder(m_dir.filePath(QStringLiteral("documents")));
         FavoritesManager favorites(&folder);
         FakeFontSource fonts;
-        FontPreviewPageState state(
-            {.fontSource = fonts.source(),
-             .favoritesManager = &favorites,
-             .workspaceStore = std::make_shared<WorkspaceStore>(workspacePath())});
+        FontPreviewPageState state({.fontSource = fonts.source(),
+                                    .favoritesManager = &favorites,
+                                    .workspaceStore = std::make_shared<WorkspaceStore>(workspacePath())});
         state.setUp();
         FontList list;
         list.families = {m_family};
@@ -145,9 +144,8 @@ private slots:
         QVERIFY2(run.status == 0, run.err.constData());
         const QByteArray actual = toStandardOutput ? run.out : bytesOf(rendered);
         QVERIFY(!expected.isEmpty());
-        QVERIFY2(actual == expected, qPrintable(QStringLiteral("%1 bytes against %2")
-                                                    .arg(actual.size())
-                                                    .arg(expected.size())));
+        QVERIFY2(actual == expected,
+                 qPrintable(QStringLiteral("%1 bytes against %2").arg(actual.size()).arg(expected.size())));
     }
 
     // A font file given by its path draws as its family does; the texts given replace the saved ones.
@@ -162,7 +160,8 @@ private slots:
         QVERIFY(!byName.out.isEmpty());
         QCOMPARE(byFile.out, byName.out);
         QVERIFY(saved.out != byName.out);
-        QCOMPARE(QImage::fromData(render({m_family, "-o", "-", "--size", "320x90"}).out).size(), QSize(320, 90));
+        QCOMPARE(QImage::fromData(render({m_family, "-o", "-", "--size", "320x90"}).out).size(),
+                 QSize(320, 90));
     }
 
     void errorsGoToStandardError_data()
@@ -170,13 +169,15 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("brokenImage");
         QTest::addColumn<QString>("says");
-        QTest::newRow("unknown family") << QStringList{"No Such Family", "-o", "OUT"} << false << "No Such Family";
-        QTest::newRow("unreadable background") << QStringList{"DejaVuSans", "-o", "OUT"} << true << "background";
-        QTest::newRow("unwritable output") << QStringList{"DejaVuSans", "-o", "/proc/no/such/folder/x.png"}
-                                           << false << "cannot write";
+        QTest::newRow("unknown family")
+            << QStringList{"No Such Family", "-o", "OUT"} << false << "No Such Family";
+        QTest::newRow("unreadable background")
+            << QStringList{"DejaVuSans", "-o", "OUT"} << true << "background";
+        QTest::newRow("unwritable output")
+            << QStringList{"DejaVuSans", "-o", "/proc/no/such/folder/x.png"} << false << "cannot write";
         QTest::newRow("no output named") << QStringList{"DejaVuSans"} << false << "-o";
-        QTest::newRow("a size that is none") << QStringList{"DejaVuSans", "-o", "OUT", "--size", "0x5"} << false
-                                             << "--size";
+        QTest::newRow("a size that is none")
+            << QStringList{"DejaVuSans", "-o", "OUT", "--size", "0x5"} << false << "--size";
     }
     void errorsGoToStandardError()
     {

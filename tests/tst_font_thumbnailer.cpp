@@ -81,8 +81,8 @@ private slots:
         const QString dejavu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
         QTest::newRow("TrueType") << dejavu << 128 << false;
         QTest::newRow("TrueType, file:// URI") << dejavu << 256 << true;
-        QTest::newRow("OpenType (CFF)") << QStringLiteral("/usr/share/fonts/opentype/inter/Inter-Regular.otf") << 256
-                                        << false;
+        QTest::newRow("OpenType (CFF)")
+            << QStringLiteral("/usr/share/fonts/opentype/inter/Inter-Regular.otf") << 256 << false;
         QTest::newRow("collection, first face")
             << QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc") << 512 << true;
         QTest::newRow("WOFF") << QStringLiteral("woff") << 128 << false;
@@ -117,13 +117,20 @@ private slots:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("size");
-        QTest::newRow("truncated font") << "truncated" << "128";
-        QTest::newRow("a PNG named .ttf") << "png" << "128";
-        QTest::newRow("1 GB sparse file") << "sparse" << "128";
-        QTest::newRow("missing file") << "/no/such/font.ttf" << "128";
-        QTest::newRow("remote URI") << "https://example.org/a.ttf" << "128";
-        QTest::newRow("no size") << "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" << "0";
-        QTest::newRow("huge size") << "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" << "100000";
+        QTest::newRow("truncated font") << "truncated"
+                                        << "128";
+        QTest::newRow("a PNG named .ttf") << "png"
+                                          << "128";
+        QTest::newRow("1 GB sparse file") << "sparse"
+                                          << "128";
+        QTest::newRow("missing file") << "/no/such/font.ttf"
+                                      << "128";
+        QTest::newRow("remote URI") << "https://example.org/a.ttf"
+                                    << "128";
+        QTest::newRow("no size") << "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+                                 << "0";
+        QTest::newRow("huge size") << "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+                                   << "100000";
     }
     void anythingElseIsRefused()
     {

@@ -27,19 +27,21 @@ private slots:
         QTest::newRow("relative path") << QStringList{"sub/../a.otf"} << QStringList{here + "/a.otf"} << "";
         QTest::newRow("file URI, escaped") << QStringList{"file:///tmp/My%20Fonts/%E6%9B%B8.ttc"}
                                            << QStringList{"/tmp/My Fonts/書.ttc"} << "";
-        QTest::newRow("file URI with a host") << QStringList{"file://localhost/tmp/a.woff2"}
-                                              << QStringList{"/tmp/a.woff2"} << "";
-        QTest::newRow("a file URI of another host") << QStringList{"file://server/a.ttf"} << QStringList{} << "";
+        QTest::newRow("file URI with a host")
+            << QStringList{"file://localhost/tmp/a.woff2"} << QStringList{"/tmp/a.woff2"} << "";
+        QTest::newRow("a file URI of another host")
+            << QStringList{"file://server/a.ttf"} << QStringList{} << "";
         QTest::newRow("other schemes name nothing here")
             << QStringList{"https://example.org/a.ttf", "sftp://host/b.ttf"} << QStringList{} << "";
-        QTest::newRow("options are skipped") << QStringList{"--new-window", "-", "/a.ttf"} << QStringList{"/a.ttf"}
-                                             << "";
+        QTest::newRow("options are skipped")
+            << QStringList{"--new-window", "-", "/a.ttf"} << QStringList{"/a.ttf"} << "";
         QTest::newRow("an image becomes the background")
             << QStringList{"/a.ttf", "file:///pictures/sea.PNG", "/b.otf"} << QStringList{"/a.ttf", "/b.otf"}
             << "/pictures/sea.PNG";
-        QTest::newRow("the last image wins") << QStringList{"/one.jpg", "/two.jpeg"} << QStringList{}
-                                             << "/two.jpeg";
-        QTest::newRow("a colon inside a name") << QStringList{"a:b.ttf"} << QStringList{here + "/a:b.ttf"} << "";
+        QTest::newRow("the last image wins")
+            << QStringList{"/one.jpg", "/two.jpeg"} << QStringList{} << "/two.jpeg";
+        QTest::newRow("a colon inside a name")
+            << QStringList{"a:b.ttf"} << QStringList{here + "/a:b.ttf"} << "";
     }
     void argumentsBecomeLocalPaths()
     {
@@ -62,9 +64,10 @@ private slots:
         FakeDocumentsFolder folder(dir.filePath(QStringLiteral("documents")));
         FavoritesManager favorites(&folder);
         FakeFontSource fonts;
-        FontPreviewPage page(FontPreviewPageState::Dependencies{.fontSource = fonts.source(),
-                                                                .favoritesManager = &favorites,
-                                                                .defaultImageResource = ":/no-default-image.png"});
+        FontPreviewPage page(
+            FontPreviewPageState::Dependencies{.fontSource = fonts.source(),
+                                               .favoritesManager = &favorites,
+                                               .defaultImageResource = ":/no-default-image.png"});
         fonts.finishLast({"A"});
 
         OpenRequest::fromArguments({QUrl::fromLocalFile(sans).toString(), image}).openIn(page);

@@ -33,7 +33,8 @@ private:
     static QProcessEnvironment environment(const QString& home)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "GLYPHORA_CLOSE_AFTER_FIRST_FRAME", "XDG_CONFIG_HOME"})
+        for (const char* name :
+             {"DISPLAY", "WAYLAND_DISPLAY", "GLYPHORA_CLOSE_AFTER_FIRST_FRAME", "XDG_CONFIG_HOME"})
             env.remove(name);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("HOME", home);
@@ -67,17 +68,18 @@ private slots:
         QTest::newRow("as written") << SingleInstance::message({"/a.ttf", "/b c/書.otf"}) << true
                                     << QStringList{"/a.ttf", "/b c/書.otf"};
         QTest::newRow("no files") << SingleInstance::message({}) << true << QStringList{};
-        QTest::newRow("another version") << QByteArray(R"({"version":2,"paths":["/a.ttf"]})") << false
-                                         << QStringList{};
-        QTest::newRow("a relative path") << QByteArray(R"({"version":1,"paths":["a.ttf"]})") << false
-                                         << QStringList{};
-        QTest::newRow("not a string") << QByteArray(R"({"version":1,"paths":["/a.ttf",3]})") << false
-                                      << QStringList{};
-        QTest::newRow("more than paths") << QByteArray(R"({"version":1,"paths":[],"run":"rm"})") << false
-                                         << QStringList{};
+        QTest::newRow("another version")
+            << QByteArray(R"({"version":2,"paths":["/a.ttf"]})") << false << QStringList{};
+        QTest::newRow("a relative path")
+            << QByteArray(R"({"version":1,"paths":["a.ttf"]})") << false << QStringList{};
+        QTest::newRow("not a string")
+            << QByteArray(R"({"version":1,"paths":["/a.ttf",3]})") << false << QStringList{};
+        QTest::newRow("more than paths")
+            << QByteArray(R"({"version":1,"paths":[],"run":"rm"})") << false << QStringList{};
         QTest::newRow("not JSON") << QByteArray("/a.ttf\n") << false << QStringList{};
         QTest::newRow("a list") << QByteArray(R"(["/a.ttf"])") << false << QStringList{};
-        QTest::newRow("too long") << SingleInstance::message({"/" + QString(SingleInstance::maxMessageBytes, 'x')})
+        QTest::newRow("too long") << SingleInstance::message(
+                                         {"/" + QString(SingleInstance::maxMessageBytes, 'x')})
                                   << false << QStringList{};
     }
     void messages()

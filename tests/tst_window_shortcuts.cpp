@@ -33,10 +33,11 @@ private slots:
         FavoritesManager favorites(&folder);
         FakeFontSource fonts;
         auto store = std::make_shared<WorkspaceStore>(file);
-        FontPreviewPage page(FontPreviewPageState::Dependencies{.fontSource = fonts.source(),
-                                                                .favoritesManager = &favorites,
-                                                                .defaultImageResource = ":/no-default-image.png",
-                                                                .workspaceStore = store});
+        FontPreviewPage page(
+            FontPreviewPageState::Dependencies{.fontSource = fonts.source(),
+                                               .favoritesManager = &favorites,
+                                               .defaultImageResource = ":/no-default-image.png",
+                                               .workspaceStore = store});
         WindowShortcuts::install(page);
         page.resize(800, 600);
         page.show();

@@ -12,8 +12,8 @@ namespace {
 
 constexpr QRgb ink = 0xFF202020;
 
-std::shared_ptr<const OutlinedText::Layer> layerOf(OutlinedText& texts, const TextStyle& style, const QString& text,
-                                                   double pixelSize, QSizeF box)
+std::shared_ptr<const OutlinedText::Layer> layerOf(OutlinedText& texts, const TextStyle& style,
+                                                   const QString& text, double pixelSize, QSizeF box)
 {
     OutlinedText::Params params;
     params.style = style;
@@ -87,8 +87,10 @@ QImage FontThumbnail::draw(const QString& path, int size, QString* error)
     OutlinedText texts(32 << 20, 16 << 20);
     const double margin = size * 0.06;
     const QSizeF box(size - 2 * margin, size - 2 * margin);
-    const auto sample = layerOf(texts, style, QStringLiteral("Aa"), size * 0.42, QSizeF(box.width(), size * 0.62));
-    const auto name = layerOf(texts, style, family, std::max(1.0, size * 0.11), QSizeF(box.width(), size * 0.3));
+    const auto sample =
+        layerOf(texts, style, QStringLiteral("Aa"), size * 0.42, QSizeF(box.width(), size * 0.62));
+    const auto name =
+        layerOf(texts, style, family, std::max(1.0, size * 0.11), QSizeF(box.width(), size * 0.3));
     const bool sampleInked = sample && !sample->image.isNull();
     const bool nameInked = name && !name->image.isNull();
     if (!sampleInked && !nameInked) {

@@ -38,7 +38,8 @@ void limitItself()
 {
 #ifdef Q_OS_UNIX
     struct rlimit limit {};
-    if (::getrlimit(RLIMIT_AS, &limit) == 0 && (limit.rlim_max == RLIM_INFINITY || limit.rlim_max > maxAddressSpace)) {
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 &&
+        (limit.rlim_max == RLIM_INFINITY || limit.rlim_max > maxAddressSpace)) {
         limit.rlim_cur = maxAddressSpace;
         ::setrlimit(RLIMIT_AS, &limit);
     }

@@ -11,12 +11,14 @@ struct Options {
         QStringLiteral("list"),
         QStringLiteral("Print what each installed font, or each FILE given, is, and exit.")};
     QCommandLineOption json{QStringLiteral("json"), QStringLiteral("With --list: print one JSON array.")};
-    QCommandLineOption newWindow{QStringLiteral("new-window"),
-                                 QStringLiteral("Open a window of its own, even when Glyphora is open already.")};
+    QCommandLineOption newWindow{
+        QStringLiteral("new-window"),
+        QStringLiteral("Open a window of its own, even when Glyphora is open already.")};
     QCommandLineOption render{
         QStringLiteral("render"),
-        QStringLiteral("Save the card picture of FONT (a family as its card is named, or a font file) with the "
-                       "saved workspace's texts and background, and exit."),
+        QStringLiteral(
+            "Save the card picture of FONT (a family as its card is named, or a font file) with the "
+            "saved workspace's texts and background, and exit."),
         QStringLiteral("FONT")};
     QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
                               QStringLiteral("With --render: the PNG file to write, - for standard output."),
@@ -24,10 +26,11 @@ struct Options {
     QCommandLineOption size{QStringLiteral("size"),
                             QStringLiteral("With --render: the picture's size, as Export Image's at WxH."),
                             QStringLiteral("WxH")};
-    QCommandLineOption text{QStringLiteral("text"),
-                            QStringLiteral("With --render: a text drawn instead of the saved ones (up to three, "
-                                           "each given once)."),
-                            QStringLiteral("TEXT")};
+    QCommandLineOption text{
+        QStringLiteral("text"),
+        QStringLiteral("With --render: a text drawn instead of the saved ones (up to three, "
+                       "each given once)."),
+        QStringLiteral("TEXT")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
 

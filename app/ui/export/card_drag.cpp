@@ -50,10 +50,12 @@ QMimeData* CardDrag::mimeData(const QImage& picture, const QString& family, cons
 
 QString CardDrag::folder()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("dragged"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+        .filePath(QStringLiteral("dragged"));
 }
 
-void CardDrag::start(CardExporter& exporter, QWidget* source, const QString& family, Qt::KeyboardModifiers modifiers)
+void CardDrag::start(CardExporter& exporter, QWidget* source, const QString& family,
+                     Qt::KeyboardModifiers modifiers)
 {
     if (!exporter.canExport(family))
         return;
@@ -68,6 +70,7 @@ void CardDrag::start(CardExporter& exporter, QWidget* source, const QString& fam
     auto* drag = new QDrag(source);
     drag->setMimeData(data);
     if (!picture.isNull())
-        drag->setPixmap(QPixmap::fromImage(picture.scaledToWidth(std::min(picture.width(), 160), Qt::SmoothTransformation)));
+        drag->setPixmap(QPixmap::fromImage(
+            picture.scaledToWidth(std::min(picture.width(), 160), Qt::SmoothTransformation)));
     drag->exec(Qt::CopyAction);
 }

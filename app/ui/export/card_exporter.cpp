@@ -46,9 +46,8 @@ QSize CardExporter::composeSize(const FontPreviewCard& card, QSize imageSize, Ex
 
 FontPreviewCard CardExporter::card(const QString& family) const
 {
-    Composition composition{.family = family,
-                            .texts = m_state.previewTexts(),
-                            .cardSize = m_state.cardSize()};
+    Composition composition{
+        .family = family, .texts = m_state.previewTexts(), .cardSize = m_state.cardSize()};
     const auto style = m_state.fontStyles().find(family);
     if (style != m_state.fontStyles().end())
         composition.style = *style;

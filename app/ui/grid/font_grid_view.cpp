@@ -444,7 +444,8 @@ void FontGridView::mouseMoveEvent(QMouseEvent* event)
     if (const auto move = m_drag.move(event->position())) {
         emit textPositionChanged(move->textIndex, move->position);
     } else if (m_headerPressIndex >= 0 && (event->buttons() & Qt::LeftButton) &&
-               (event->position() - m_headerPressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+               (event->position() - m_headerPressPoint).manhattanLength() >=
+                   QApplication::startDragDistance()) {
         const int index = std::exchange(m_headerPressIndex, -1);
         if (hasCard(index))
             emit cardDragRequested(m_model->family(index), event->modifiers());

@@ -93,7 +93,9 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
     m_cardMenu = new CardMenu(*m_state, *m_cardExporter, this);
     connect(m_grid, &FontGridView::cardMenuRequested, m_cardMenu, &CardMenu::popup);
     connect(m_grid, &FontGridView::cardDragRequested, this,
-            [this](const QString& family, Qt::KeyboardModifiers keys) { CardDrag::start(*m_cardExporter, m_grid, family, keys); });
+            [this](const QString& family, Qt::KeyboardModifiers keys) {
+                CardDrag::start(*m_cardExporter, m_grid, family, keys);
+            });
     m_detailsOpener = new FontDetailsOpener(*m_state, this);
     connect(m_grid, &FontGridView::cardDetailsRequested, m_detailsOpener, &FontDetailsOpener::open);
     connect(m_cardMenu, &CardMenu::detailsRequested, m_detailsOpener, &FontDetailsOpener::open);

@@ -1,6 +1,6 @@
 #include "card_render.h"
 
-#include "command_line.h"
+#include "cli/command_line.h"
 #include "core/background_image_loader.h"
 #include "core/font_manager.h"
 #include "core/workspace_store.h"
@@ -38,7 +38,8 @@ Font findFont(const QString& nameOrFile)
     if (!list.files.contains(nameOrFile))
         return {.error = QStringLiteral("no font family is named \"%1\" (glyphora_app --list names them)")
                              .arg(nameOrFile)};
-    FontFaceLoader::Result loaded = FontFaceLoader::load(list.files.value(nameOrFile), list.faces.value(nameOrFile));
+    FontFaceLoader::Result loaded =
+        FontFaceLoader::load(list.files.value(nameOrFile), list.faces.value(nameOrFile));
     if (!loaded.style)
         return {.error = QStringLiteral("cannot draw \"%1\": %2").arg(nameOrFile, loaded.error)};
     return {.family = nameOrFile, .style = loaded.style};
@@ -49,7 +50,8 @@ QList<PreviewTextConfig> textsFor(const SavedWorkspace& saved, const QStringList
 {
     const AppLocalizations& l10n = AppLocalizations::current();
     QList<PreviewTextConfig> texts =
-        saved.texts.isEmpty() ? PreviewTextConfig::initialTexts(l10n.helloWorld(), l10n.sampleText()) : saved.texts;
+        saved.texts.isEmpty() ? PreviewTextConfig::initialTexts(l10n.helloWorld(), l10n.sampleText())
+                              : saved.texts;
     if (!given.isEmpty() && !texts.isEmpty()) {
         // A text given beyond the saved ones takes the first one's place and look.
         QList<PreviewTextConfig> replaced;
@@ -109,7 +111,8 @@ int CardRender::run(const CommandLine& line, QTextStream& err)
 
     const WorkspaceStore::Loaded loaded = WorkspaceStore(WorkspaceStore::defaultPath()).load();
     if (loaded.status == WorkspaceStore::Loaded::Status::unreadable)
-        err << "glyphora_app: the saved workspace cannot be read (" << loaded.error << "); drawing the first start's\n";
+        err << "glyphora_app: the saved workspace cannot be read (" << loaded.error
+            << "); drawing the first start's\n";
     const SavedWorkspace& saved = loaded.workspace;
 
     CardExporter::Composition composition{.family = font.family,
@@ -135,14 +138,16 @@ int CardRender::run(const CommandLine& line, QTextStream& err)
     }
 
     const FontPreviewCard card = CardExporter::composeCard(composition);
-    const QSize size =
-        line.size.isValid() ? line.size : CardExporter::composeSize(card, composition.imageSize, ExportOptions::Size::image);
+    const QSize size = line.size.isValid() ? line.size
+                                           : CardExporter::composeSize(card, composition.imageSize,
+                                                                       ExportOptions::Size::image);
     const QImage picture = CardPictureRenderer().render(card, size);
     if (picture.isNull())
         return fail(QStringLiteral("nothing to draw for %1").arg(line.renderFont));
     QString error;
-    const bool written = line.output == QLatin1String("-") ? writeStandardOutput(picture, &error)
-                                                          : PictureWriter::write(picture, line.output, &error);
+    const bool written = line.output == QLatin1String("-")
+                             ? writeStandardOutput(picture, &error)
+                             : PictureWriter::write(picture, line.output, &error);
     if (!written)
         return fail(QStringLiteral("cannot write %1: %2").arg(line.output, error));
     return 0;
