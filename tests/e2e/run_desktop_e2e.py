@@ -3,10 +3,11 @@
 
 xdg-open of a .ttf, in a home whose default for font/ttf is Glyphora's desktop entry, starts Glyphora with
 that font; a second start with another font hands it to that window and ends with 0, leaving one window;
-Ctrl+Q then ends the program with the workspace written, both fonts in it.
+a card dragged by its header onto another program's window (XDND) arrives there as a PNG file named after
+the family and as image data; Ctrl+Q then ends the program with the workspace written, both fonts in it.
 
 Alone: python3 tests/e2e/run_desktop_e2e.py --app build/dev/host/glyphora_app --desktop-entry \
-            packaging/linux/org.glyphora.Glyphora.desktop
+            packaging/linux/org.glyphora.Glyphora.desktop --drop-target build/dev/tests/e2e/drop_target
 """
 
 import argparse
@@ -37,6 +38,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
     parser.add_argument("--desktop-entry", required=True)
+    parser.add_argument("--drop-target", required=True)
     args = parser.parse_args()
     missing = missing_tools() + [tool for tool in ("xdg-open", "xdg-mime") if shutil.which(tool) is None]
     if missing:
@@ -82,6 +84,44 @@ def main():
         check(wait_until(lambda: "Second.ttf" in workspace(session.home), timeout=30),
               "the first window opened the second start's font")
         check(len(windows(session)) == 1, "one window is left")
+
+        # The first card (the opened font, listed first) dragged by its header onto a drop target beside the
+        # window. Window coordinates: the grid starts 100 pixels down, its first cell 8 in, a 26-pixel header.
+        target_log = open(os.path.join(session.root, "drop_target.log"), "wb")
+        target = subprocess.Popen([args.drop_target, "1320", "200"], env=session.environment(), stdout=target_log,
+                                  stderr=subprocess.DEVNULL)
+        if check(session.find_window("drop_target") is not None, "the drop target is shown") and window is not None:
+            x, y = session.window_geometry(window)[:2]
+            session.drag((x + 60, y + 100 + 13), (1440, 280), steps=16)
+
+        def dropped():
+            with open(os.path.join(session.root, "drop_target.log"), encoding="utf-8", errors="replace") as file:
+                return [line for line in file.read().splitlines() if line.startswith("dropped: ")]
+        drops = wait_until(dropped, timeout=15)
+        print("\n".join(drops))
+        # "dropped: FILE image=yes png=N"; the file's name may hold spaces.
+        fields = drops[0][len("dropped: "):].rsplit(" ", 2) if drops else []
+        png = fields[0] if len(fields) == 3 else ""
+        arrived = fields[1:]
+        check(png.endswith(".png") and os.path.basename(png).startswith("My Font") and os.path.isfile(png),
+              "the card arrives as a PNG file named after it")
+        check("image=yes" in arrived and not any(word == "png=0" for word in arrived),
+              "the card arrives as image data too")
+        if os.path.isfile(png):
+            with open(png, "rb") as file:
+                check(file.read(8) == b"\x89PNG\r\n\x1a\n", "the dropped file is a PNG")
+        # With Ctrl held, the font file itself.
+        if window is not None:
+            session.run("xdotool", "keydown", "ctrl")
+            session.drag((x + 60, y + 100 + 13), (1440, 280), steps=16)
+            session.run("xdotool", "keyup", "ctrl")
+        font_drops = wait_until(lambda: dropped()[1:], timeout=15)
+        print("\n".join(font_drops))
+        check(bool(font_drops) and font_drops[0].startswith(f"dropped: {first_font} image=no"),
+              "with Ctrl the card arrives as its font file")
+        target.terminate()
+        target.wait(10)
+        target_log.close()
 
         if window is not None:
             session.run("xdotool", "windowactivate", "--sync", str(window), check=False)
