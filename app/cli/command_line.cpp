@@ -23,13 +23,14 @@ struct Options {
     QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
                               QStringLiteral("With --render: the PNG file to write, - for standard output."),
                               QStringLiteral("OUT")};
-    QCommandLineOption size{QStringLiteral("size"),
-                            QStringLiteral("With --render: the picture's size, as Export Image's at WxH."),
-                            QStringLiteral("WxH")};
+    QCommandLineOption size{
+        QStringLiteral("size"),
+        QStringLiteral("With --render: the picture's size in pixels; without it, the background "
+                       "image's own size, as Export Image's."),
+        QStringLiteral("WxH")};
     QCommandLineOption text{
         QStringLiteral("text"),
-        QStringLiteral("With --render: a text drawn instead of the saved ones (up to three, "
-                       "each given once)."),
+        QStringLiteral("With --render: a text drawn instead of the saved ones; up to three times."),
         QStringLiteral("TEXT")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};

@@ -18,7 +18,8 @@ root="$work/root"
 dpkg -x "$deb" "$root"
 for file in usr/bin/glyphora_app usr/bin/glyphora-thumbnailer usr/share/applications/org.glyphora.Glyphora.desktop \
             usr/share/metainfo/org.glyphora.Glyphora.metainfo.xml usr/share/thumbnailers/org.glyphora.Glyphora.thumbnailer \
-            usr/share/icons/hicolor/256x256/apps/org.glyphora.Glyphora.png usr/share/doc/glyphora/copyright; do
+            usr/share/icons/hicolor/256x256/apps/org.glyphora.Glyphora.png usr/share/doc/glyphora/copyright \
+            usr/share/man/man1/glyphora_app.1.gz usr/share/man/man1/glyphora-thumbnailer.1.gz; do
   test -e "$root/$file" || { echo "the package does not install /$file"; exit 1; }
 done
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/glyphora_app" --version)
