@@ -77,6 +77,53 @@ private slots:
         QCOMPARE(line.newWindow, arguments.contains(QStringLiteral("--new-window")));
     }
 
+    void parseRender_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("understood");
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("family to a file")
+            << QStringList{"app", "--render", "Inter", "-o", "a.png"} << true << "Inter"
+            << "a.png" << QSize() << QStringList{};
+        QTest::newRow("file to standard output, sized, texts")
+            << QStringList{"app",     "--render", "/f/a.ttf", "--output", "-",        "--size",
+                           "640x360", "--text",   "One",      "--text",   "Two words"}
+            << true << "/f/a.ttf"
+            << "-" << QSize(640, 360) << QStringList{"One", "Two words"};
+        QTest::newRow("no output") << QStringList{"app", "--render", "Inter"} << false << ""
+                                   << "" << QSize() << QStringList{};
+        QTest::newRow("no font") << QStringList{"app", "--render"} << false << ""
+                                 << "" << QSize() << QStringList{};
+        QTest::newRow("two fonts") << QStringList{"app", "--render", "A", "B", "-o", "x.png"} << false << ""
+                                   << "" << QSize() << QStringList{};
+        QTest::newRow("four texts") << QStringList{"app",    "--render", "A",      "-o", "x.png",
+                                                   "--text", "1",        "--text", "2",  "--text",
+                                                   "3",      "--text",   "4"}
+                                    << false << ""
+                                    << "" << QSize() << QStringList{};
+        for (const char* size : {"640", "0x10", "10x-1", "20000x10", "axb", "10x10x10"})
+            QTest::newRow(qPrintable(QStringLiteral("size %1").arg(size)))
+                << QStringList{"app", "--render", "A", "-o", "x.png", "--size", size} << false << ""
+                << "" << QSize() << QStringList{};
+    }
+    void parseRender()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, understood);
+        const CommandLine line = CommandLine::parse(arguments);
+        QCOMPARE(line.action, understood ? CommandLine::Action::render : CommandLine::Action::error);
+        QCOMPARE(line.error.isEmpty(), understood);
+        if (!understood)
+            return;
+        QTEST(line.renderFont, "font");
+        QTEST(line.output, "output");
+        QTEST(line.size, "size");
+        QTEST(line.texts, "texts");
+    }
+
     // `--list --json` of given files, with no display: one object per face with the keys scripts rely on, a
     // file that is no font listed with its error, the status 0.
     void listGivenFilesAsJson()
