@@ -35,17 +35,22 @@ QString SingleInstance::serverName()
     // Named pipes live in one namespace for the whole machine: the user's name keeps them apart.
     return QStringLiteral("glyphora-app-") + qEnvironmentVariable("USERNAME");
 #else
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // Qt makes the folder the user's own (0700) when $XDG_RUNTIME_DIR is unset; without one, a shared
+    // folder such as /tmp would let another user take the name first, so there is no socket at all.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
-        folder = QDir::tempPath();
+        return {};
     return QDir(folder).filePath(QStringLiteral("glyphora-app.socket"));
 #endif
 }
 
 bool SingleInstance::handOver(const QStringList& paths, int timeoutMs)
 {
+    const QString name = serverName();
+    if (name.isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(serverName());
+    socket.connectToServer(name);
     if (!socket.waitForConnected(timeoutMs))
         return false;
     socket.write(message(paths));
@@ -60,6 +65,8 @@ bool SingleInstance::handOver(const QStringList& paths, int timeoutMs)
 bool SingleInstance::listen()
 {
     const QString name = serverName();
+    if (name.isEmpty())
+        return false;
     if (m_server->listen(name))
         return true;
     if (m_server->serverError() != QAbstractSocket::AddressInUseError) {

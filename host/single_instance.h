@@ -17,7 +17,7 @@ public:
     ~SingleInstance() override;
 
     // The socket's name: a path in the runtime folder ($XDG_RUNTIME_DIR); on Windows, where Qt's local
-    // socket is a named pipe, a name of the user's own.
+    // socket is a named pipe, a name of the user's own. Empty when there is no runtime folder.
     static QString serverName();
     // For a second start: gives the paths to the running window and waits for its answer. False when no
     // window answers within timeoutMs, so this start opens its own.
