@@ -3,6 +3,7 @@
 #include "test_main.h"
 #include "test_page.h"
 
+#include "models/card_drag_format.h"
 #include "ui/export/card_drag.h"
 #include "ui/grid/font_grid_view.h"
 
@@ -52,6 +53,8 @@ private slots:
         const QString dropped = data->urls().first().toLocalFile();
         QCOMPARE(QFileInfo(dropped).fileName(), fileName);
         QCOMPARE(data->formats().contains(QStringLiteral("text/uri-list")), true);
+        // The window does not take its own cards back.
+        QCOMPARE(data->data(cardDragFormat()), family.toUtf8());
         if (fontItself) {
             QCOMPARE(dropped, fontFile);
             QVERIFY(!data->hasImage());

@@ -2,6 +2,7 @@
 
 #include "base/logging.h"
 #include "card_exporter.h"
+#include "models/card_drag_format.h"
 #include "picture_writer.h"
 
 #include <QBuffer>
@@ -17,6 +18,7 @@ QMimeData* CardDrag::mimeData(const QImage& picture, const QString& family, cons
                               bool fontItself, const QString& folder, QString* error)
 {
     auto data = std::make_unique<QMimeData>();
+    data->setData(cardDragFormat(), family.toUtf8());
     if (fontItself) {
         if (fontFile.isEmpty()) {
             *error = QStringLiteral("no font file for %1").arg(family);
