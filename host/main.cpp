@@ -1,21 +1,26 @@
 #include "base/logging.h"
+#include "card_render.h"
 #include "cli/command_line.h"
 #include "cli/font_listing.h"
 #include "cli/font_similarity.h"
 #include "core/font_installer.h"
 #include "core/platform_services.h"
-#include "host_arguments.h"
 #include "my_app.h"
+#include "open_request.h"
 #include "platform_start_guard.h"
+#include "single_instance.h"
 #include "termination_signals.h"
 #include "ui/dialogs/file_dialogs.h"
+#include "ui/pages/font_preview_page.h"
 #include "window_presenter.h"
+#include "window_shortcuts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QTextStream>
 #include <QTimer>
@@ -67,10 +72,7 @@ QIcon applicationIcon()
     return icon;
 }
 
-// Runs the options that answer on the terminal (a listing, the help, the version) and returns their exit
-// status; -1 when the window is to open. They need no window, so no windowing platform starts for them:
-// they work with no display at all.
-int runTerminalCommand(int argc, char* argv[])
+QStringList rawArguments(int argc, char* argv[])
 {
     QStringList arguments;
 #ifdef Q_OS_WIN
@@ -81,12 +83,27 @@ int runTerminalCommand(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
 #endif
-    const CommandLine line = CommandLine::parse(arguments);
+    return arguments;
+}
+
+// Runs the options that answer on the terminal (a listing, the help, the version) and returns their exit
+// status; -1 when the window is to open. They need no window, so no windowing platform starts for them:
+// they work with no display at all.
+int runTerminalCommand(const CommandLine& line, int argc, char* argv[])
+{
     if (line.action == CommandLine::Action::openWindow)
         return -1;
-    QCoreApplication core(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (line.action == CommandLine::Action::render) {
+        // Text is painted into an image, which needs Qt's GUI but no display: the offscreen platform, unless
+        // the user chose one.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication gui(argc, argv);
+        return CardRender::run(line, err);
+    }
+    QCoreApplication core(argc, argv);
     switch (line.action) {
     case CommandLine::Action::help:
         out << CommandLine::helpText();
@@ -101,6 +118,7 @@ int runTerminalCommand(int argc, char* argv[])
         return FontListing::run(line.files, line.json, out, err);
     case CommandLine::Action::similar:
         return FontSimilarity::run(line.similarTo, line.limit, line.json, out, err);
+    case CommandLine::Action::render:
     case CommandLine::Action::openWindow:
         break;
     }
@@ -111,8 +129,18 @@ int runTerminalCommand(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    if (const int status = runTerminalCommand(argc, argv); status >= 0)
+    const CommandLine line = CommandLine::parse(rawArguments(argc, argv));
+    if (const int status = runTerminalCommand(line, argc, argv); status >= 0)
         return status;
+#ifndef Q_OS_WIN
+    if (!line.newWindow) {
+        // A window is open already: it opens the files, and this start ends without a window of its own.
+        // Blocking calls without an application object: one made and destroyed here would take Qt's
+        // thread pool with it while the font scan below is about to start on it.
+        if (SingleInstance::handOver(OpenRequest::fromArguments(line.files).paths()))
+            return 0;
+    }
+#endif
 #ifdef Q_OS_WIN
     // Qt's WinMain reaches here with the launcher's show command unused, as it should be: the window is
     // always shown in its normal state.
@@ -143,16 +171,30 @@ int main(int argc, char* argv[])
 #ifdef Q_OS_WIN
     // The system's own split of the command line, converted strictly.
     myApp.setArguments(CommandLineArgumentsUtf8());
-#else
-    myApp.setArguments(HostArguments::utf8(QCoreApplication::arguments()));
 #endif
 
     auto window = myApp.createHomeScreen();
+#ifndef Q_OS_WIN
+    // Paths and file:// URIs (a file manager's "Open With"); an image among them becomes the background.
+    auto* page = qobject_cast<FontPreviewPage*>(window.get());
+    if (page)
+        OpenRequest::fromArguments(CommandLine::parse(QCoreApplication::arguments()).files).openIn(*page);
+    SingleInstance instance;
+    if (page && !line.newWindow && instance.listen()) {
+        QObject::connect(&instance, &SingleInstance::openRequested, page, [page](const QStringList& paths) {
+            OpenRequest::fromArguments(paths).openIn(*page);
+            page->setWindowState(page->windowState() & ~Qt::WindowMinimized);
+            page->raise();
+            page->activateWindow();
+        });
+    }
+#endif
     window->setWindowTitle(QStringLiteral("glyphora_app"));
     // Logical pixels: Qt scales them for the screen's DPI (DpiScaling gives the same physical values).
     window->setGeometry(10, 10, 1280, 720);
 
     window->installEventFilter(&firstFrame);
+    WindowShortcuts::install(*window);
     // A logout or a session manager ends the program as closing the window does, the workspace written.
     TerminationSignals stopSignals;
 

@@ -49,6 +49,8 @@ private slots:
         // Qt's own options reach Qt as before.
         QTest::newRow("Qt's option") << QStringList{"app", "-style", "fusion", "a.ttf"} << int(A::openWindow)
                                      << false << QStringList{"-style", "fusion", "a.ttf"};
+        QTest::newRow("a window of its own") << QStringList{"app", "--new-window", "a.ttf"}
+                                             << int(A::openWindow) << false << QStringList{"a.ttf"};
         QTest::newRow("list") << QStringList{"app", "--list"} << int(A::list) << false << QStringList{};
         QTest::newRow("list as JSON") << QStringList{"app", "--list", "--json", "x.otf"} << int(A::list)
                                       << true << QStringList{"x.otf"};
@@ -76,6 +78,54 @@ private slots:
         QTEST(line.json, "json");
         QTEST(line.files, "files");
         QCOMPARE(line.error.isEmpty(), line.action != CommandLine::Action::error);
+        QCOMPARE(line.newWindow, arguments.contains(QStringLiteral("--new-window")));
+    }
+
+    void parseRender_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("understood");
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("family to a file")
+            << QStringList{"app", "--render", "Inter", "-o", "a.png"} << true << "Inter"
+            << "a.png" << QSize() << QStringList{};
+        QTest::newRow("file to standard output, sized, texts")
+            << QStringList{"app",     "--render", "/f/a.ttf", "--output", "-",        "--size",
+                           "640x360", "--text",   "One",      "--text",   "Two words"}
+            << true << "/f/a.ttf"
+            << "-" << QSize(640, 360) << QStringList{"One", "Two words"};
+        QTest::newRow("no output") << QStringList{"app", "--render", "Inter"} << false << ""
+                                   << "" << QSize() << QStringList{};
+        QTest::newRow("no font") << QStringList{"app", "--render"} << false << ""
+                                 << "" << QSize() << QStringList{};
+        QTest::newRow("two fonts") << QStringList{"app", "--render", "A", "B", "-o", "x.png"} << false << ""
+                                   << "" << QSize() << QStringList{};
+        QTest::newRow("four texts") << QStringList{"app",    "--render", "A",      "-o", "x.png",
+                                                   "--text", "1",        "--text", "2",  "--text",
+                                                   "3",      "--text",   "4"}
+                                    << false << ""
+                                    << "" << QSize() << QStringList{};
+        for (const char* size : {"640", "0x10", "10x-1", "20000x10", "axb", "10x10x10"})
+            QTest::newRow(qPrintable(QStringLiteral("size %1").arg(size)))
+                << QStringList{"app", "--render", "A", "-o", "x.png", "--size", size} << false << ""
+                << "" << QSize() << QStringList{};
+    }
+    void parseRender()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, understood);
+        const CommandLine line = CommandLine::parse(arguments);
+        QCOMPARE(line.action, understood ? CommandLine::Action::render : CommandLine::Action::error);
+        QCOMPARE(line.error.isEmpty(), understood);
+        if (!understood)
+            return;
+        QTEST(line.renderFont, "font");
+        QTEST(line.output, "output");
+        QTEST(line.size, "size");
+        QTEST(line.texts, "texts");
     }
 
     // `--list --json` of given files, with no display: one object per face with the keys scripts rely on, a

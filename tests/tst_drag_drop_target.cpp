@@ -1,4 +1,5 @@
 #include "l10n/app_localizations.h"
+#include "models/card_drag_format.h"
 #include "test_main.h"
 #include "ui/drop/drag_drop_target.h"
 
@@ -142,6 +143,8 @@ private slots:
         // Reading them would open a network connection from the window's thread.
         QTest::newRow("file on another machine") << "file://server/share/a.png";
         QTest::newRow("file on another machine, no host") << "file:////server/share/a.png";
+        // Dropped back on the window, a card's picture would become the background by accident.
+        QTest::newRow("a card dragged out of this window") << "card";
     }
 
     void dragsWithoutFilesAreNotOurs()
@@ -157,7 +160,10 @@ private slots:
             mimeData.setUrls({QUrl(QStringLiteral("https://example.org/a.png"))});
         else if (kind.startsWith("file:"))
             mimeData.setUrls({QUrl(kind)});
-        else
+        else if (kind == "card") {
+            mimeData.setUrls({QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("A.png")))});
+            mimeData.setData(cardDragFormat(), "A");
+        } else
             mimeData.setUrls({});
 
         QVERIFY(!dragEnter(&fixture.target, &mimeData));

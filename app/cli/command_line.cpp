@@ -21,6 +21,27 @@ struct Options {
                              QStringLiteral("10")};
     QCommandLineOption json{QStringLiteral("json"),
                             QStringLiteral("With --list or --similar: print one JSON array.")};
+    QCommandLineOption newWindow{
+        QStringLiteral("new-window"),
+        QStringLiteral("Open a window of its own, even when Glyphora is open already.")};
+    QCommandLineOption render{
+        QStringLiteral("render"),
+        QStringLiteral(
+            "Save the card picture of FONT (a family as its card is named, or a font file) with the "
+            "saved workspace's texts and background, and exit."),
+        QStringLiteral("FONT")};
+    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
+                              QStringLiteral("With --render: the PNG file to write, - for standard output."),
+                              QStringLiteral("OUT")};
+    QCommandLineOption size{
+        QStringLiteral("size"),
+        QStringLiteral("With --render: the picture's size in pixels; without it, the background "
+                       "image's own size, as Export Image's."),
+        QStringLiteral("WxH")};
+    QCommandLineOption text{
+        QStringLiteral("text"),
+        QStringLiteral("With --render: a text drawn instead of the saved ones; up to three times."),
+        QStringLiteral("TEXT")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
 
@@ -29,11 +50,51 @@ struct Options {
         parser.setApplicationDescription(
             QStringLiteral("Glyphora shows the installed fonts as preview cards of your own texts.\n"
                            "Font files, folders and images given open in the window."));
-        parser.addOptions({list, similar, limit, json, help, version});
+        parser.addOptions({list, similar, limit, json, newWindow, render, output, size, text, help, version});
         parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Font files or folders to open."),
                                      QStringLiteral("[FILE…]"));
     }
 };
+
+// WxH, both from 1 to 16384 pixels, as Export Image's sizes are.
+QSize parseSize(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('x'));
+    if (parts.size() != 2)
+        return {};
+    bool wide = false;
+    bool high = false;
+    const int width = parts.at(0).toInt(&wide);
+    const int height = parts.at(1).toInt(&high);
+    constexpr int largest = 16384;
+    if (!wide || !high || width < 1 || height < 1 || width > largest || height > largest)
+        return {};
+    return {width, height};
+}
+
+CommandLine parseRender(const Options& options, CommandLine parsed)
+{
+    parsed.files = options.parser.positionalArguments();
+    parsed.renderFont = options.parser.value(options.render);
+    parsed.output = options.parser.value(options.output);
+    parsed.texts = options.parser.values(options.text);
+    parsed.action = CommandLine::Action::error;
+    if (parsed.renderFont.isEmpty())
+        parsed.error = QStringLiteral("--render needs a family or a font file.");
+    else if (parsed.output.isEmpty())
+        parsed.error = QStringLiteral("--render needs -o OUT (a PNG file, or - for standard output).");
+    else if (!parsed.files.isEmpty())
+        parsed.error = QStringLiteral("--render draws one font; unexpected: %1").arg(parsed.files.first());
+    else if (parsed.texts.size() > 3)
+        parsed.error = QStringLiteral("--render draws up to three texts.");
+    else if (options.parser.isSet(options.size) &&
+             !(parsed.size = parseSize(options.parser.value(options.size))).isValid())
+        parsed.error = QStringLiteral("--size takes WxH, from 1x1 to 16384x16384: %1")
+                           .arg(options.parser.value(options.size));
+    else
+        parsed.action = CommandLine::Action::render;
+    return parsed;
+}
 
 } // namespace
 
@@ -44,9 +105,17 @@ CommandLine CommandLine::parse(const QStringList& arguments)
     Options options;
     const bool understood = options.parser.parse(arguments);
     const bool terminal = options.parser.isSet(options.list) || options.parser.isSet(options.similar) ||
-                          options.parser.isSet(options.help) || options.parser.isSet(options.version);
-    if (!terminal)
+                          options.parser.isSet(options.help) || options.parser.isSet(options.version) ||
+                          options.parser.isSet(options.render);
+    if (!terminal) {
+        if (understood) {
+            parsed.files = options.parser.positionalArguments();
+            parsed.newWindow = options.parser.isSet(options.newWindow);
+        } else {
+            parsed.newWindow = parsed.files.contains(QStringLiteral("--new-window"));
+        }
         return parsed;
+    }
     if (!understood) {
         parsed.action = Action::error;
         parsed.error = options.parser.errorText();
@@ -56,6 +125,8 @@ CommandLine CommandLine::parse(const QStringList& arguments)
         parsed.action = Action::help;
     } else if (options.parser.isSet(options.version)) {
         parsed.action = Action::version;
+    } else if (options.parser.isSet(options.render)) {
+        return parseRender(options, std::move(parsed));
     } else if (options.parser.isSet(options.similar)) {
         parsed.action = Action::similar;
         parsed.similarTo = options.parser.value(options.similar);

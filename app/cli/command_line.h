@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -7,10 +8,18 @@
 // the help, the version) need no window, so they are told apart before any windowing platform starts.
 class CommandLine final {
 public:
-    enum class Action { openWindow, list, similar, help, version, error };
+    enum class Action { openWindow, list, similar, render, help, version, error };
 
     Action action = Action::openWindow;
     bool json = false;
+    // For Action::openWindow: a window of its own even when one is open already.
+    bool newWindow = false;
+    // For Action::render: the family (as its card is named) or font file drawn, where the picture goes ("-"
+    // for standard output), its size (invalid: the card's own) and the texts drawn instead of the saved ones.
+    QString renderFont;
+    QString output;
+    QSize size;
+    QStringList texts;
     // For Action::similar: the face asked about, and how many of its nearest to print.
     QString similarTo;
     int limit = 10;

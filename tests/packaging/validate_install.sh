@@ -16,6 +16,16 @@ appstreamcli validate --no-net "$metainfo"
 test -x "$prefix/bin/glyphora_app" || { echo "glyphora_app is not installed"; exit 1; }
 exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 test -x "$prefix/bin/$exec_name" || { echo "the desktop entry starts $exec_name, which is not installed"; exit 1; }
+# A file manager offers Glyphora for font files and hands them over as URIs.
+grep -qx 'Exec=glyphora_app %U' "$desktop" || { echo "the desktop entry does not take URIs (%U)"; exit 1; }
+for type in font/ttf font/otf font/collection font/woff font/woff2 application/x-font-ttf application/x-font-otf; do
+  grep -q "^MimeType=\(.*;\)\?$type;" "$desktop" || { echo "the desktop entry does not declare $type"; exit 1; }
+done
+thumbnailer="$prefix/share/thumbnailers/$id.thumbnailer"
+test -f "$thumbnailer" || { echo "the thumbnailer is not registered"; exit 1; }
+test -x "$prefix/bin/$(sed -n 's/^TryExec=//p' "$thumbnailer")" || { echo "the thumbnailer's program is not installed"; exit 1; }
+[ "$(sed -n 's/^MimeType=//p' "$thumbnailer")" = "$(sed -n 's/^MimeType=//p' "$desktop")" ] ||
+  { echo "the thumbnailer and the desktop entry name different types"; exit 1; }
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 for size in 16 32 48 64 128 256; do
   png="$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png"

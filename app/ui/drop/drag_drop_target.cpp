@@ -1,6 +1,7 @@
 #include "drag_drop_target.h"
 
 #include "l10n/app_localizations.h"
+#include "models/card_drag_format.h"
 #include "ui/app_theme.h"
 #include "ui/widgets/tinted_svg_icon.h"
 
@@ -177,7 +178,7 @@ bool DragDropTarget::isInside(QObject* receiver) const
 
 bool DragDropTarget::carriesFiles(const QMimeData* mimeData)
 {
-    if (!mimeData || !mimeData->hasUrls())
+    if (!mimeData || !mimeData->hasUrls() || mimeData->hasFormat(cardDragFormat()))
         return false;
     const QList<QUrl> urls = mimeData->urls();
     return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return !localPath(url).isEmpty(); });

@@ -26,19 +26,36 @@ CardExporter::CardExporter(const FontPreviewPageState& state, QObject* parent)
 
 CardExporter::~CardExporter() = default;
 
+FontPreviewCard CardExporter::composeCard(const Composition& composition)
+{
+    FontPreviewCard::Props props;
+    props.fontFamily = composition.family;
+    props.textStyle = composition.style;
+    props.previewTexts = composition.texts;
+    props.background = composition.background;
+    props.cardWidth = CardSizes::width(composition.cardSize);
+    props.palette = composition.palette;
+    return FontPreviewCard(std::move(props));
+}
+
+QSize CardExporter::composeSize(const FontPreviewCard& card, QSize imageSize, ExportOptions::Size size)
+{
+    if (size == ExportOptions::Size::image && imageSize.isValid() && !imageSize.isEmpty())
+        return imageSize;
+    return CardPictureRenderer::pictureSize(card, int(card.props().cardWidth));
+}
+
 FontPreviewCard CardExporter::card(const QString& family) const
 {
+    Composition composition{
+        .family = family, .texts = m_state.previewTexts(), .cardSize = m_state.cardSize()};
     const auto style = m_state.fontStyles().find(family);
-    FontPreviewCard::Props props;
-    props.fontFamily = family;
     if (style != m_state.fontStyles().end())
-        props.textStyle = *style;
-    props.previewTexts = m_state.previewTexts();
+        composition.style = *style;
     if (!m_state.backgroundImage().isNone())
-        props.background = m_state.imageLoader()->decodedImage();
-    props.cardWidth = CardSizes::width(m_state.cardSize());
-    props.palette = m_state.palette(family);
-    return FontPreviewCard(std::move(props));
+        composition.background = m_state.imageLoader()->decodedImage();
+    composition.palette = m_state.palette(family);
+    return composeCard(composition);
 }
 
 bool CardExporter::canExport(const QString& family) const
@@ -48,11 +65,9 @@ bool CardExporter::canExport(const QString& family) const
 
 QSize CardExporter::pictureSize(const FontPreviewCard& card, ExportOptions::Size size) const
 {
-    const QSize imageSize = m_state.backgroundImageSize().value_or(QSize());
-    if (size == ExportOptions::Size::image && !m_state.backgroundImage().isNone() && imageSize.isValid() &&
-        !imageSize.isEmpty())
-        return imageSize;
-    return CardPictureRenderer::pictureSize(card, int(card.props().cardWidth));
+    const QSize imageSize =
+        m_state.backgroundImage().isNone() ? QSize() : m_state.backgroundImageSize().value_or(QSize());
+    return composeSize(card, imageSize, size);
 }
 
 QImage CardExporter::picture(const QString& family, ExportOptions::Size size)
@@ -142,6 +157,11 @@ void CardExporter::startWriteImage(const QString& family, const QString& path, E
         PictureWriter::write(renderer.render(FontPreviewCard(props), pixels), path, &error);
         return error;
     }));
+}
+
+QString CardExporter::fontFile(const QString& family) const
+{
+    return m_state.fontFile(family);
 }
 
 void CardExporter::copyImage(const QString& family)

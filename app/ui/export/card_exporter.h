@@ -1,8 +1,10 @@
 #pragma once
 
 #include "batch_export.h"
+#include "models/card_size.h"
 #include "models/export_options.h"
 #include "ui/grid/card_picture_renderer.h"
+#include "ui/grid/font_preview_card.h"
 
 #include <QFuture>
 #include <QObject>
@@ -10,7 +12,6 @@
 #include <QSize>
 #include <QStringList>
 
-class FontPreviewCard;
 class FontPreviewPageState;
 class QWidget;
 
@@ -22,6 +23,23 @@ class CardExporter final : public QObject {
 public:
     explicit CardExporter(const FontPreviewPageState& state, QObject* parent = nullptr);
     ~CardExporter() override;
+
+    // What an exported card is made of; card() takes it from the workspace, the command line's --render
+    // from the saved workspace, so both draw the same picture without a window.
+    struct Composition {
+        QString family;
+        std::optional<TextStyle> style;
+        QList<PreviewTextConfig> texts;
+        // Null when there is no background image (or it cannot be decoded).
+        QImage background;
+        CardSize cardSize = CardSize::small;
+        // The background image's own size as shown; invalid when there is none or it is not known.
+        QSize imageSize;
+        // The colour palette a colour font is drawn with; 0 is the font's first.
+        int palette = 0;
+    };
+    static FontPreviewCard composeCard(const Composition& composition);
+    static QSize composeSize(const FontPreviewCard& card, QSize imageSize, ExportOptions::Size size);
 
     // The family's card with the workspace's values; empty while its style is not prepared.
     FontPreviewCard card(const QString& family) const;
@@ -37,6 +55,9 @@ public:
     bool writeImage(const QString& family, const QString& path, ExportOptions::Size size);
     // Puts the picture at the background image's own size on the clipboard.
     void copyImage(const QString& family);
+    // The same picture, for a card dragged out of the window, and the file its font is drawn from.
+    QImage dragPicture(const QString& family) { return picture(family, ExportOptions::Size::image); }
+    QString fontFile(const QString& family) const;
 
     // Asks how and where, then exports the families with a progress dialog that can cancel.
     void exportSelected(const QStringList& families, QWidget* dialogParent);

@@ -7,6 +7,7 @@
 #include "preview_text_params.h"
 #include "ui/app_theme.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -449,20 +450,32 @@ void FontGridView::mousePressEvent(QMouseEvent* event)
         m_drag.press(hit.textIndex, pressed.pictureRect(cell));
         break;
     case FontPreviewCard::Part::none:
+        if (FontPreviewCard::headerRect(cell).contains(event->position().toPoint())) {
+            m_headerPressIndex = index;
+            m_headerPressPoint = event->position();
+        }
         break;
     }
 }
 
 void FontGridView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (const auto move = m_drag.move(event->position()))
+    if (const auto move = m_drag.move(event->position())) {
         emit textPositionChanged(move->textIndex, move->position);
-    else
+    } else if (m_headerPressIndex >= 0 && (event->buttons() & Qt::LeftButton) &&
+               (event->position() - m_headerPressPoint).manhattanLength() >=
+                   QApplication::startDragDistance()) {
+        const int index = std::exchange(m_headerPressIndex, -1);
+        if (hasCard(index))
+            emit cardDragRequested(m_model->family(index), event->modifiers());
+    } else {
         QAbstractScrollArea::mouseMoveEvent(event);
+    }
 }
 
 void FontGridView::mouseReleaseEvent(QMouseEvent* event)
 {
+    m_headerPressIndex = -1;
     if (!m_drag.release())
         QAbstractScrollArea::mouseReleaseEvent(event);
 }

@@ -139,6 +139,9 @@ signals:
     // corner, or nothing when it missed every picture.
     void picturePointPicked(QPointF fraction);
     void pointPickingMissed();
+    // The user dragged the card of family out by its header (the texts keep their own drags), holding
+    // these keys when the drag began.
+    void cardDragRequested(const QString& family, Qt::KeyboardModifiers modifiers);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -204,6 +207,9 @@ private:
     // images.
     std::unique_ptr<CardRenderCache> m_cache;
     CardDragTracker m_drag;
+    // Where a press on a card's header was, until the pointer has moved far enough to drag the card out.
+    int m_headerPressIndex = -1;
+    QPointF m_headerPressPoint;
     QString m_coordinatesFamily;
     QList<double> m_coordinates;
 };

@@ -11,6 +11,7 @@
 #include "ui/app_theme.h"
 #include "ui/dialogs/file_pickers.h"
 #include "ui/drop/drag_drop_target.h"
+#include "ui/export/card_drag.h"
 #include "ui/export/card_exporter.h"
 #include "ui/filter/font_filter_bar.h"
 #include "ui/grid/font_grid_view.h"
@@ -115,6 +116,10 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
             [this] { m_cardExporter->exportSelected(m_state->selectedFonts(), this); });
     m_cardMenu = new CardMenu(*m_state, *m_cardExporter, this);
     connect(m_grid, &FontGridView::cardMenuRequested, m_cardMenu, &CardMenu::popup);
+    connect(m_grid, &FontGridView::cardDragRequested, this,
+            [this](const QString& family, Qt::KeyboardModifiers keys) {
+                CardDrag::start(*m_cardExporter, m_grid, family, keys);
+            });
     m_detailsOpener = new FontDetailsOpener(*m_state, this);
     connect(m_grid, &FontGridView::cardDetailsRequested, m_detailsOpener, &FontDetailsOpener::open);
     connect(m_cardMenu, &CardMenu::detailsRequested, m_detailsOpener, &FontDetailsOpener::open);
