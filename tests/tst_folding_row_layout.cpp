@@ -14,6 +14,13 @@ QWidget* control(QWidget* parent, int width, int height = 20)
     widget->setFixedSize(width, height);
     return widget;
 }
+
+// A control that asks for more width than it needs, as the search field does.
+class Field final : public QWidget {
+public:
+    explicit Field(QWidget* parent) : QWidget(parent) { setMinimumSize(60, 20); }
+    QSize sizeHint() const override { return {120, 20}; }
+};
 } // namespace
 
 class TestFoldingRowLayout final : public QObject {
@@ -23,6 +30,8 @@ private slots:
     void foldsGroupByGroup();
     void hiddenControlsTakeNoRoom();
     void minimumIsTheWidestGroup();
+    void aFieldGivesUpWidthBeforeTheRowFolds_data();
+    void aFieldGivesUpWidthBeforeTheRowFolds();
 };
 
 void TestFoldingRowLayout::foldsGroupByGroup_data()
@@ -112,6 +121,43 @@ void TestFoldingRowLayout::minimumIsTheWidestGroup()
     QVERIFY(layout->hasHeightForWidth());
     QCOMPARE(layout->heightForWidth(1000), 8 + 20 + 8);
     QCOMPARE(layout->heightForWidth(260), 8 + 20 + 8 + 20 + 8);
+}
+
+void TestFoldingRowLayout::aFieldGivesUpWidthBeforeTheRowFolds_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QRect>("field");
+    // [a 100] | 20, trailing [field 120, at least 60]; margins 10. One row at the field's size hint needs
+    // 260, at its minimum 200.
+    QTest::newRow("room for the size hint") << 300 << 1 << QRect(170, 10, 120, 20);
+    QTest::newRow("just room for the size hint") << 260 << 1 << QRect(130, 10, 120, 20);
+    QTest::newRow("thirty short") << 230 << 1 << QRect(130, 10, 90, 20);
+    QTest::newRow("the field at its minimum") << 200 << 1 << QRect(130, 10, 60, 20);
+    QTest::newRow("one short: the field folds and takes its size hint again")
+        << 199 << 2 << QRect(69, 38, 120, 20);
+}
+
+void TestFoldingRowLayout::aFieldGivesUpWidthBeforeTheRowFolds()
+{
+    QFETCH(int, width);
+    QFETCH(int, rows);
+    QFETCH(QRect, field);
+    QWidget bar;
+    auto* layout = new FoldingRowLayout(&bar);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setRowSpacing(8);
+    QWidget* button = control(&bar, 100);
+    auto* shrinking = new Field(&bar);
+    layout->addControl(button, 0, true);
+    layout->addControl(shrinking, 20, true, true);
+    QCOMPARE(layout->sizeHint().width(), 260);
+    QCOMPARE(layout->minimumSize().width(), 120);
+
+    layout->setGeometry(QRect(0, 0, width, layout->heightForWidth(width)));
+    QCOMPARE(layout->rowCount(), rows);
+    QCOMPARE(button->geometry(), QRect(10, 10, 100, 20));
+    QCOMPARE(shrinking->geometry(), field);
 }
 
 GLYPHORA_TEST_MAIN(TestFoldingRowLayout)

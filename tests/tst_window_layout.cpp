@@ -4,6 +4,8 @@
 #include "l10n/app_localizations.h"
 #include "test_main.h"
 #include "test_page.h"
+#include "ui/filter/folding_row_layout.h"
+#include "ui/filter/font_filter_bar.h"
 #include "ui/grid/font_grid_view.h"
 #include "ui/pages/font_preview_page.h"
 
@@ -140,6 +142,33 @@ private slots:
         page.resize(640, 480);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCOMPARE(page.width(), 640);
+    }
+
+    // At the window's designed size and wider nothing moves: the filter bar keeps to one row with cards
+    // ticked (two more buttons) and the settings panel to its share of the width.
+    void wideWindowKeepsItsLayout_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("selected");
+        for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
+            for (const int selected : {0, 2})
+                QTest::addRow("%dx%d, %d selected", size.width(), size.height(), selected)
+                    << size << selected;
+        }
+    }
+
+    void wideWindowKeepsItsLayout()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, selected);
+        FontPreviewPage& page = makePage(size, true, selected);
+        QCOMPARE(page.size(), size);
+        const auto* bar = dynamic_cast<const FoldingRowLayout*>(page.filterBar()->layout());
+        QVERIFY(bar);
+        QCOMPARE(bar->rowCount(), 1);
+        const auto* panel = page.findChild<QWidget*>(QStringLiteral("sidePlace"));
+        QVERIFY(panel);
+        QCOMPARE(panel->width(), int(size.width() * 0.3));
     }
 
     void everyControlWholeAndApart_data()

@@ -47,9 +47,9 @@ COMPARE_BUTTON = (432, 77)
 SEARCH_FIELD = (1160, 77)
 PANEL_CLOSE = (1089, 124)
 SETTINGS_TAB = (1257, 160)
-TEXT_COLOR_NOTATION = (1130, 605)
+TEXT_COLOR_NOTATION = (1150, 621)  # the read-out beside the swatch, on two lines
 FIRST_TEXT_FIELD = (1060, 425)  # the settings panel's field of Text 1
-CENTER_FIRST_TEXT = (1080, 533)  # its Center This Text button
+CENTER_FIRST_TEXT = (1080, 542)  # its Center This Text button
 EMPTY_GRID_POINT = (450, 640)  # below the cards, inside the drop zone
 TITLE_BAR = (0, 0, 700, 56)
 
@@ -278,6 +278,12 @@ class Suite:
         second = region_difference_bytes(shot.region(self.win(name_rect(1))), names_all[1])
         ticked = [shot.count(self.win((x - 9, y - 9, 18, 18)), lambda r, g, b: close_to((r, g, b), PRIMARY, 30))
                   for x, y in (checkbox_center(0), checkbox_center(1))]
+        # Ticked cards add two buttons to the filter bar: at this size it keeps to one row and the window to
+        # its size, or the grid below it would move.
+        size = self.session.window_geometry(self.app.window)[2:]
+        if size != WINDOW_SIZE:
+            return self.record("category-compare-search", False,
+                               f"the window grew to {size[0]} x {size[1]} while comparing")
         if not compared or first > 1 or second > 1 or min(ticked) < 100:
             return self.record("category-compare-search", False,
                                f"compare: third cell empty {bool(compared)}, first cell shows DejaVuSansMono "
@@ -591,11 +597,6 @@ class Suite:
                     self.step_details()
                     self.step_drag_text()
                     self.step_category_compare_search()
-                    # Three compared cards beside the open panel ask for a few pixels more than the window's
-                    # width in the interface's proportional face, and the window grew to them: back to the
-                    # size the later steps and the restart measure at.
-                    self.session.run("xdotool", "windowsize", str(self.app.window), *map(str, WINDOW_SIZE))
-                    wait_until(lambda: self.session.window_geometry(self.app.window)[2:] == WINDOW_SIZE, 5)
                     self.step_copy_notation()
                     self.step_drop_image()
                     self.step_export_image()

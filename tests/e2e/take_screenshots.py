@@ -17,7 +17,7 @@ from xsession import FIXTURE_FONTS, App, XSession, wait_until
 
 CLOSE_PANEL = {"en": (1089, 124), "ja": (1042, 124)}
 SETTINGS_TAB = (1257, 160)
-TEXT_COLOR_SWATCH = (952, 611)
+TEXT_COLOR_SWATCH = (952, 621)
 COMPARE_BUTTON = (432, 77)
 EXPORT_SELECTED = (805, 77)  # shown while cards are ticked
 PICKER_HUE_GOLD = (1041, 590)  # on the hue slider of the picker that opens from the swatch

@@ -10,8 +10,14 @@ struct Group {
     qsizetype first;
     qsizetype last; // one past
     int width;      // without the spacing before it
+    int narrowest;  // the same, each control at its minimum width
     int spacing;
 };
+
+int narrowestWidth(const QLayoutItem* item)
+{
+    return std::min(item->minimumSize().width(), item->sizeHint().width());
+}
 } // namespace
 
 FoldingRowLayout::FoldingRowLayout(QWidget* parent) : QLayout(parent) {}
@@ -85,7 +91,7 @@ QSize FoldingRowLayout::minimumSize() const
             continue;
         if (group > 0)
             group += entry.spacing;
-        group += entry.item->sizeHint().width();
+        group += narrowestWidth(entry.item);
         widest = std::max(widest, group);
     }
     return QSize(widest + margins.left() + margins.right(),
@@ -128,24 +134,26 @@ int FoldingRowLayout::arrange(const QRect& rect, bool apply, int* rows) const
         if (entry.item->isEmpty())
             continue;
         if (std::exchange(startsGroup, false)) {
-            groups.append({i, i + 1, entry.item->sizeHint().width(), entry.spacing});
+            groups.append(
+                {i, i + 1, entry.item->sizeHint().width(), narrowestWidth(entry.item), entry.spacing});
         } else {
             Group& group = groups.last();
             group.width += entry.spacing + entry.item->sizeHint().width();
+            group.narrowest += entry.spacing + narrowestWidth(entry.item);
             group.last = i + 1;
         }
     }
 
-    // Rows of whole groups, as many as fit on each.
+    // Rows of whole groups, as many as fit on each with its controls at their narrowest.
     QList<QList<Group>> lines;
     int used = 0;
     for (const Group& group : std::as_const(groups)) {
-        if (!lines.isEmpty() && used + group.spacing + group.width <= area.width()) {
-            used += group.spacing + group.width;
+        if (!lines.isEmpty() && used + group.spacing + group.narrowest <= area.width()) {
+            used += group.spacing + group.narrowest;
             lines.last().append(group);
         } else {
             lines.append({group});
-            used = group.width;
+            used = group.narrowest;
         }
     }
 
@@ -161,7 +169,12 @@ int FoldingRowLayout::arrange(const QRect& rect, bool apply, int* rows) const
             }
         }
         if (apply) {
-            // What the row leaves over goes before its first trailing control.
+            // A row short of room takes it from the controls that can give some, in proportion to what
+            // each can give; what the row leaves over goes before its first trailing control.
+            int giveable = 0;
+            for (const Group& group : line)
+                giveable += group.width - group.narrowest;
+            int shortfall = std::clamp(width - area.width(), 0, giveable);
             const int slack = std::max(0, area.width() - width);
             int x = area.left();
             bool first = true;
@@ -179,9 +192,16 @@ int FoldingRowLayout::arrange(const QRect& rect, bool apply, int* rows) const
                     }
                     first = false;
                     const QSize size = entry.item->sizeHint();
+                    const int canGive = size.width() - narrowestWidth(entry.item);
+                    const int given =
+                        giveable > 0 ? std::min(shortfall, (shortfall * canGive + giveable - 1) / giveable)
+                                     : 0;
+                    shortfall -= given;
+                    giveable -= canGive;
+                    const int controlWidth = size.width() - given;
                     entry.item->setGeometry(
-                        QRect(x, top + (height - size.height()) / 2, size.width(), size.height()));
-                    x += size.width();
+                        QRect(x, top + (height - size.height()) / 2, controlWidth, size.height()));
+                    x += controlWidth;
                 }
             }
         }

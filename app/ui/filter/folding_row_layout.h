@@ -4,9 +4,10 @@
 #include <QList>
 
 // A row of controls that folds onto further rows when the width runs short, group by group, so that no
-// control is ever squeezed below its size hint and no label is cut. Controls of one group stay together
-// on one row. While everything fits on one row it is laid out as a plain box row would: each control at
-// its size hint, centred in the row's height, the trailing ones pushed to the right end.
+// control is ever squeezed below its minimum size and no label is cut. Controls of one group stay
+// together on one row. While everything fits on one row it is laid out as a plain box row would: each
+// control at its size hint, centred in the row's height, the trailing ones pushed to the right end. A
+// control that may be narrower than its size hint (a field) gives up that width before the row folds.
 class FoldingRowLayout final : public QLayout {
 public:
     explicit FoldingRowLayout(QWidget* parent = nullptr);

@@ -47,6 +47,19 @@ QToolButton* textButton(QWidget* parent)
     return button;
 }
 
+// The search field asks for room for a longer query, but makes do with Qt's own width for a field before
+// the filter bar has to fold (ticked cards show two more buttons on the bar).
+class SearchField final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+    QSize sizeHint() const override { return QLineEdit::sizeHint().expandedTo(QSize(preferredWidth, 0)); }
+    QSize minimumSizeHint() const override { return QLineEdit::sizeHint(); }
+
+private:
+    static constexpr int preferredWidth = 220;
+};
+
 void nameActionButtons(QAction* action, const QString& name)
 {
     for (QObject* shown : action->associatedObjects()) {
@@ -130,7 +143,7 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
     });
     // The switch filters what the search finds: the two stay together at the right end.
     layout->addControl(m_coversTextsSwitch, 24, true, true);
-    m_searchField = new QLineEdit(this);
+    m_searchField = new SearchField(this);
     m_searchField->setObjectName(QStringLiteral("searchField"));
     m_searchField->setPlaceholderText(l10n.searchFonts());
     m_searchField->setAccessibleName(l10n.searchFonts());
@@ -143,7 +156,6 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
     nameActionButtons(
         m_searchField->addAction(themedIcon(QStringLiteral("search")), QLineEdit::LeadingPosition),
         l10n.searchFonts());
-    m_searchField->setMinimumWidth(220);
     // The whole workspace is a drop zone for image files; a file dropped here must not become a query.
     m_searchField->setAcceptDrops(false);
     m_searchField->installEventFilter(this);
