@@ -204,6 +204,8 @@ QByteArray WorkspaceStore::encode(const SavedWorkspace& workspace)
         root.insert(QStringLiteral("openedFonts"), QJsonArray::fromStringList(workspace.openedFonts));
     if (workspace.includeFontCollections)
         root.insert(QStringLiteral("includeFontCollections"), true);
+    if (!workspace.finding.isEmpty())
+        root.insert(QStringLiteral("finding"), workspace.finding);
     QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
     // Qt's reader drops U+FEFF written as UTF-8 at the start of a string; escaped, it survives. Outside
     // strings the document has no such bytes.
@@ -258,6 +260,7 @@ std::optional<SavedWorkspace> WorkspaceStore::decode(const QByteArray& bytes, QS
     }
     workspace.includeFontCollections =
         root.value(QStringLiteral("includeFontCollections")).toBool(workspace.includeFontCollections);
+    workspace.finding = root.value(QStringLiteral("finding")).toObject();
     return workspace;
 }
 

@@ -6,6 +6,7 @@
 #include "models/preview_text_config.h"
 
 #include <QFuture>
+#include <QJsonObject>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -30,6 +31,9 @@ struct SavedWorkspace {
     QStringList openedFonts;
     // Whether the faces of installed collections are listed.
     bool includeFontCollections = false;
+    // Finding fonts by what they are (categories from the font, facets, smart filters, families as one
+    // card): kept as its part of the workspace writes it; empty at a first start.
+    QJsonObject finding;
 
     bool operator==(const SavedWorkspace&) const = default;
 };

@@ -23,7 +23,8 @@ QString FontIndex::defaultCacheFile()
         .filePath(QStringLiteral("glyphora/font-index"));
 }
 
-FontIndex::Built FontIndex::buildNow(const QStringList& files, const FontIndexCache::Files& cached)
+FontIndex::Built FontIndex::buildNow(const QStringList& files, const FontIndexCache::Files& cached,
+                                     QThreadPool* pool)
 {
     struct Entry {
         QString path;
@@ -37,7 +38,8 @@ FontIndex::Built FontIndex::buildNow(const QStringList& files, const FontIndexCa
             return Entry{path, *kept, false};
         return Entry{path, FaceFacts::readFile(path), true};
     };
-    const QList<Entry> entries = QtConcurrent::blockingMapped(files, index);
+    const QList<Entry> entries = pool ? QtConcurrent::blockingMapped<QList<Entry>>(pool, files, index)
+                                      : QtConcurrent::blockingMapped<QList<Entry>>(files, index);
     Built built;
     FaceFacts::Sharing sharing;
     built.faces.reserve(entries.size());
@@ -95,9 +97,14 @@ void FontIndex::build(const QStringList& files)
         emit finished();
     });
     const QString cacheFile = m_cacheFile;
-    m_watcher->setFuture(QtConcurrent::run([files, cacheFile] {
-        Built built =
-            buildNow(files, cacheFile.isEmpty() ? FontIndexCache::Files() : FontIndexCache::load(cacheFile));
+    if (!m_pool) {
+        m_pool = std::make_unique<QThreadPool>();
+        m_pool->setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
+        m_pool->setThreadPriority(QThread::LowPriority);
+    }
+    m_watcher->setFuture(QtConcurrent::run(m_pool.get(), [files, cacheFile, pool = m_pool.get()] {
+        Built built = buildNow(files, cacheFile.isEmpty() ? FontIndexCache::Files() : FontIndexCache::load(cacheFile),
+                               pool);
         if (!cacheFile.isEmpty() && built.filesRead > 0)
             FontIndexCache::save(cacheFile, built.files);
         return built;

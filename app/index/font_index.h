@@ -7,6 +7,9 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QThreadPool>
+
+#include <memory>
 
 // What every installed and opened face is, read from the fonts themselves: built off the UI thread, from
 // the cache on disk for the files that did not change and by reading the others, then kept on disk for the
@@ -36,7 +39,9 @@ public:
         FontIndexCache::Files files;
         int filesRead = 0;
     };
-    static Built buildNow(const QStringList& files, const FontIndexCache::Files& cached);
+    // pool: where the files are read; none is Qt's global pool.
+    static Built buildNow(const QStringList& files, const FontIndexCache::Files& cached,
+                          QThreadPool* pool = nullptr);
 
     // Gives every face of a typographic family the category of its regular upright face: the slanted and
     // heavy styles of a serif family often lose the feet a measurement looks for.
@@ -52,4 +57,7 @@ private:
     int m_filesRead = 0;
     quint64 m_generation = 0;
     QFutureWatcher<Built>* m_watcher = nullptr;
+    // Reads in the background on low-priority threads of its own, one fewer than the cores: the faces the
+    // cards are drawn with are prepared on Qt's global pool, which a build must not fill.
+    std::unique_ptr<QThreadPool> m_pool;
 };

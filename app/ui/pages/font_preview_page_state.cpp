@@ -8,9 +8,11 @@
 #include "core/opened_fonts.h"
 #include "core/style_reach.h"
 #include "core/text_coverage.h"
+#include "index/font_index.h"
 #include "l10n/app_localizations.h"
 #include "text/font_face_loader.h"
 #include "text/text_limit.h"
+#include "workspace/font_finder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -78,6 +80,13 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
     m_saveTimer->setSingleShot(true);
     m_saveTimer->setInterval(saveDelayMs);
     connect(m_saveTimer, &QTimer::timeout, this, &FontPreviewPageState::saveWorkspace);
+
+    m_finder = new FontFinder(FontIndex::defaultCacheFile(), this);
+    connect(m_finder, &FontFinder::matchesChanged, this, [this] {
+        refreshDisplayedFonts();
+        update(Finding | Fonts);
+    });
+    connect(m_finder, &FontFinder::optionsChanged, this, [this] { update(Finding); });
 
     m_coverage = new TextCoverage(this);
     connect(m_coverage, &TextCoverage::mapsRead, this, [this] {
@@ -149,7 +158,7 @@ void FontPreviewPageState::update(Aspects aspects)
             refreshDisplayedFonts();
         aspects |= m_coversTextsOnly ? Aspects(Coverage | Fonts) : Aspects(Coverage);
     }
-    if (m_deps.workspaceStore && (aspects & (Texts | Image | CardSizeAspect | Filters | Panel)))
+    if (m_deps.workspaceStore && (aspects & (Texts | Image | CardSizeAspect | Filters | Panel | Finding)))
         m_saveTimer->start();
     emit changed(aspects);
 }
@@ -183,6 +192,7 @@ SavedWorkspace FontPreviewPageState::savedWorkspace() const
     saved.settingsPanelOpen = m_isSettingsPanelOpen;
     saved.openedFonts = m_openedFonts->files();
     saved.includeFontCollections = m_includeFontCollections;
+    saved.finding = m_finder->saved();
     return saved;
 }
 
@@ -209,6 +219,7 @@ void FontPreviewPageState::restoreWorkspace()
     m_selectedCategory = saved.category;
     m_isSettingsPanelOpen = saved.settingsPanelOpen;
     m_includeFontCollections = saved.includeFontCollections;
+    m_finder->restore(saved.finding);
     m_openedFonts->restore(saved.openedFonts);
     m_defaultImagePending = saved.image == SavedWorkspace::Image::defaultImage;
     if (saved.image == SavedWorkspace::Image::file) {
@@ -301,8 +312,7 @@ void FontPreviewPageState::loadFonts(bool shown)
     m_listAwaitsOpened = false;
     if (shown)
         update(Fonts);
-    const std::optional<FontCategory> category =
-        m_isCompareMode ? std::nullopt : std::optional<FontCategory>(m_selectedCategory);
+    const std::optional<FontCategory> category = listedCategory();
     QFuture<FontList> future;
     try {
         future = m_deps.fontSource(category);
@@ -438,8 +448,7 @@ void FontPreviewPageState::forgetChangedFailures(const QHash<QString, QString>& 
 void FontPreviewPageState::applyLoadedList(FontList fonts, bool quietWhenUnchanged)
 {
     m_installedFonts = fonts;
-    fonts = m_openedFonts->mergedWith(std::move(fonts),
-                                      m_isCompareMode ? std::nullopt : std::optional(m_selectedCategory));
+    fonts = m_openedFonts->mergedWith(std::move(fonts), listedCategory());
     forgetChangedFailures(fonts.files);
     QStringList list = std::move(fonts.families);
     if (m_sortType == FontSortType::favorites) {
@@ -468,6 +477,7 @@ void FontPreviewPageState::applyLoadedList(FontList fonts, bool quietWhenUnchang
 
     m_fonts = std::move(list);
     m_listed = QSet<QString>(m_fonts.cbegin(), m_fonts.cend());
+    m_finder->setCards(m_fonts, m_fontFiles, m_fontFaces);
     m_coverage->reserve(m_fonts.size());
     m_fontCoverageIds.reset();
     m_isLoading = false;
@@ -544,7 +554,8 @@ void FontPreviewPageState::refreshDisplayedFonts()
     const bool searching = !FontNameFilter::searchKey(m_searchText).isEmpty();
     // A family whose map is not read yet stays out until it is known to cover the texts.
     const bool dropUncovered = m_coversTextsOnly && !m_coverage->neededCharacters().isEmpty();
-    if (!searching && !dropUncovered) {
+    const bool finding = m_finder->narrows() || m_finder->groupsFamilies();
+    if (!searching && !dropUncovered && !finding) {
         m_displayedFonts = m_fonts;
         queueStylesNearView();
         return;
@@ -562,10 +573,28 @@ void FontPreviewPageState::refreshDisplayedFonts()
         const bool matched = !searching || (next < matches.size() && matches[next] == i);
         next += searching && matched;
         const bool covered = !dropUncovered || m_coverage->covers(coverageIds[i]);
-        if ((matched && covered) || kept(i))
+        const bool found = !finding || m_finder->matches(i);
+        if ((matched && covered && found) || kept(i))
             m_displayedFonts.append(m_fonts[i]);
     }
     queueStylesNearView();
+}
+
+void FontPreviewPageState::setCategoriesFromFont(bool on)
+{
+    const std::optional<FontCategory> was = listedCategory();
+    m_finder->setCategoriesFromFont(on);
+    update(Filters);
+    if (listedCategory() != was)
+        initializeFonts();
+}
+
+std::optional<FontCategory> FontPreviewPageState::listedCategory() const
+{
+    // With the categories read from the fonts, the finder narrows the list, not the name guess.
+    if (m_isCompareMode || m_finder->categoriesFromFont())
+        return std::nullopt;
+    return m_selectedCategory;
 }
 
 void FontPreviewPageState::setCoversTextsOnly(bool on)
