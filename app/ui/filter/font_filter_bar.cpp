@@ -1,5 +1,6 @@
 #include "font_filter_bar.h"
 
+#include "font_facets_popup.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_theme.h"
 #include "ui/labels.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -55,6 +57,33 @@ void nameActionButtons(QAction* action, const QString& name)
     }
 }
 
+QString categoryLabel(TypefaceCategory category, const AppLocalizations& l10n)
+{
+    switch (category) {
+    case TypefaceCategory::serif:
+        return l10n.categorySerif();
+    case TypefaceCategory::sansSerif:
+        return l10n.categorySansSerif();
+    case TypefaceCategory::slabSerif:
+        return l10n.categorySlabSerif();
+    case TypefaceCategory::monospace:
+        return l10n.categoryMonospace();
+    case TypefaceCategory::display:
+        return l10n.categoryDisplay();
+    case TypefaceCategory::handwriting:
+        return l10n.categoryHandwriting();
+    case TypefaceCategory::script:
+        return l10n.categoryScript();
+    case TypefaceCategory::symbol:
+        return l10n.categorySymbol();
+    }
+    return {};
+}
+
+// The box's items for the categories read from the fonts: "all" and then each category.
+constexpr int allFromFont = -1;
+constexpr int fromFontBase = 100;
+
 } // namespace
 
 FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
@@ -93,16 +122,59 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
     m_categoryBox = new QComboBox(this);
     m_categoryBox->setObjectName(QStringLiteral("categoryBox"));
     m_categoryBox->setPlaceholderText(l10n.allCategories());
-    for (FontCategory category : FontCategories::desktopCategories())
-        m_categoryBox->addItem(FontCategories::label(category, l10n), int(category));
+    fillCategories();
     m_categoryBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_categoryBox, &QComboBox::activated, this, [this](int index) {
-        const auto category = FontCategory(m_categoryBox->itemData(index).toInt());
-        if (category != m_values.category)
+        const int data = m_categoryBox->itemData(index).toInt();
+        if (m_boxFromFont) {
+            const std::optional<TypefaceCategory> category =
+                data == allFromFont ? std::nullopt : std::optional(TypefaceCategory(data - fromFontBase));
+            if (category != m_values.fontCategory)
+                emit fontCategoryChanged(category);
+        } else if (const auto category = FontCategory(data); category != m_values.category) {
             emit categoryChanged(category);
+        }
         applyValues();
     });
     layout->addWidget(m_categoryBox);
+
+    layout->addSpacing(8);
+    m_filtersButton = textButton(this);
+    m_filtersButton->setObjectName(QStringLiteral("filtersButton"));
+    m_filtersButton->setIcon(themedIcon(QStringLiteral("search")));
+    m_facetsPopup = new FontFacetsPopup(this);
+    connect(m_filtersButton, &QToolButton::clicked, this, [this] {
+        m_facetsPopup->adjustSize();
+        m_facetsPopup->move(m_filtersButton->mapToGlobal(QPoint(0, m_filtersButton->height())));
+        m_facetsPopup->show();
+    });
+    connect(m_facetsPopup, &FontFacetsPopup::facetsChanged, this, &FontFilterBar::facetsChanged);
+    connect(m_facetsPopup, &FontFacetsPopup::categoriesFromFontToggled, this,
+            &FontFilterBar::categoriesFromFontToggled);
+    connect(m_facetsPopup, &FontFacetsPopup::groupFamiliesToggled, this, &FontFilterBar::groupFamiliesToggled);
+    connect(m_facetsPopup, &FontFacetsPopup::smartFilterSaved, this, &FontFilterBar::smartFilterSaved);
+    layout->addWidget(m_filtersButton);
+    m_smartFilterBox = new QComboBox(this);
+    m_smartFilterBox->setObjectName(QStringLiteral("smartFilterBox"));
+    m_smartFilterBox->setPlaceholderText(l10n.smartFilters());
+    m_smartFilterBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(m_smartFilterBox, &QComboBox::activated, this, [this](int index) {
+        const QString name = m_smartFilterBox->itemText(index);
+        if (name != m_values.currentSmartFilter)
+            emit smartFilterChosen(name);
+        applyValues();
+    });
+    layout->addWidget(m_smartFilterBox);
+    m_clearFacetsButton = textButton(this);
+    m_clearFacetsButton->setObjectName(QStringLiteral("clearFacetsButton"));
+    m_clearFacetsButton->setText(l10n.clearFilters());
+    m_clearFacetsButton->setIcon(themedIcon(QStringLiteral("close")));
+    connect(m_clearFacetsButton, &QToolButton::clicked, this, [this] { emit facetsChanged(FontFacets()); });
+    layout->addWidget(m_clearFacetsButton);
+    layout->addSpacing(8);
+    m_matchCount = new QLabel(this);
+    m_matchCount->setObjectName(QStringLiteral("matchCount"));
+    layout->addWidget(m_matchCount);
 
     layout->addSpacing(24);
     m_compareButton = textButton(this);
@@ -162,6 +234,22 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
     applyValues();
 }
 
+void FontFilterBar::fillCategories()
+{
+    const AppLocalizations& l10n = AppLocalizations::current();
+    m_boxFromFont = m_values.categoriesFromFont;
+    const QSignalBlocker blocker(m_categoryBox);
+    m_categoryBox->clear();
+    if (m_boxFromFont) {
+        m_categoryBox->addItem(l10n.allCategories(), allFromFont);
+        for (int c = int(TypefaceCategory::serif); c <= int(TypefaceCategory::symbol); ++c)
+            m_categoryBox->addItem(categoryLabel(TypefaceCategory(c), l10n), fromFontBase + c);
+        return;
+    }
+    for (FontCategory category : FontCategories::desktopCategories())
+        m_categoryBox->addItem(FontCategories::label(category, l10n), int(category));
+}
+
 void FontFilterBar::setValues(const Values& values)
 {
     if (values == m_values)
@@ -195,7 +283,13 @@ void FontFilterBar::applyValues()
     for (QAbstractButton* segment : m_sortGroup->buttons())
         segment->setEnabled(!m_values.isCompareMode);
 
-    m_categoryBox->setCurrentIndex(m_values.category ? m_categoryBox->findData(int(*m_values.category)) : -1);
+    if (m_boxFromFont != m_values.categoriesFromFont)
+        fillCategories();
+    if (m_boxFromFont)
+        m_categoryBox->setCurrentIndex(m_categoryBox->findData(
+            m_values.fontCategory ? fromFontBase + int(*m_values.fontCategory) : allFromFont));
+    else
+        m_categoryBox->setCurrentIndex(m_values.category ? m_categoryBox->findData(int(*m_values.category)) : -1);
     m_categoryBox->setEnabled(!m_values.isCompareMode);
 
     m_compareButton->setText(m_values.isCompareMode ? l10n.closeComparison() : l10n.compareSelectedFonts());
@@ -210,6 +304,26 @@ void FontFilterBar::applyValues()
     m_clearSelectionButton->setVisible(hasSelection);
     m_coversTextsSwitch->setChecked(m_values.coversTextsOnly);
     m_exportSelectedButton->setVisible(hasSelection);
+
+    const int facetCount = m_values.facets.count();
+    m_filtersButton->setText(facetCount > 0 ? l10n.filtersCount().arg(facetCount) : l10n.filters());
+    m_filtersButton->setEnabled(!m_values.isCompareMode);
+    m_facetsPopup->setValues({m_values.facets, m_values.languages, m_values.categoriesFromFont,
+                              m_values.groupsFamilies});
+    m_clearFacetsButton->setVisible(facetCount > 0);
+    if (QStringList shown; [&] {
+            for (int i = 0; i < m_smartFilterBox->count(); ++i)
+                shown.append(m_smartFilterBox->itemText(i));
+            return shown != m_values.smartFilters;
+        }()) {
+        const QSignalBlocker blocker(m_smartFilterBox);
+        m_smartFilterBox->clear();
+        m_smartFilterBox->addItems(m_values.smartFilters);
+    }
+    m_smartFilterBox->setCurrentIndex(int(m_values.smartFilters.indexOf(m_values.currentSmartFilter)));
+    m_smartFilterBox->setVisible(!m_values.smartFilters.isEmpty());
+    m_matchCount->setVisible(m_values.matchCount >= 0);
+    m_matchCount->setText(l10n.familiesMatch().arg(m_values.matchCount));
 
     // While the user types, the text is theirs: an echo of an older value must not move the cursor back.
     if (m_searchField->text() != m_values.searchText && !m_searchField->hasFocus()) {
