@@ -25,7 +25,8 @@ double processorSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 double residentMb()
@@ -98,7 +99,8 @@ int main(int argc, char* argv[])
     for (int round = 0; round < 25; ++round) {
         for (const FontFacets& facets : std::as_const(changes)) {
             wall.restart();
-            const std::vector<char> matches = table.matching(facets, TypefaceCategory::serif);
+            const std::vector<char> matches =
+                table.matching(facets, round % 2 ? std::optional(TypefaceCategory::serif) : std::nullopt);
             slowest = std::max(slowest, wall.nsecsElapsed() / 1e6);
             matched += std::count(matches.cbegin(), matches.cend(), 1);
         }

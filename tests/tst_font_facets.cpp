@@ -30,7 +30,8 @@ private:
                                  QStringLiteral("smcp")};
         faces.back().languages = {QStringLiteral("en"), QStringLiteral("vi")};
         faces.back().scripts = {QStringLiteral("Latn")};
-        faces.back().licence = FontLicence::recognise(QStringLiteral("SIL Open Font License, Version 1.1"), {});
+        faces.back().licence =
+            FontLicence::recognise(QStringLiteral("SIL Open Font License, Version 1.1"), {});
         faces.back().category = TypefaceCategory::serif;
         faces.push_back(face(QStringLiteral("Book"), 700, true));
         faces.back().category = TypefaceCategory::serif;
@@ -65,35 +66,52 @@ private slots:
         QTest::addColumn<QByteArray>("facets"); // as the workspace keeps them
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("kept"); // the rows kept, as digits
-        QTest::newRow("nothing asked") << QByteArray("{}") << "" << "01234";
-        QTest::newRow("small capitals") << QByteArray(R"({"features":["smcp"]})") << "" << "0";
+        QTest::newRow("nothing asked") << QByteArray("{}") << ""
+                                       << "01234";
+        QTest::newRow("small capitals") << QByteArray(R"({"features":["smcp"]})") << ""
+                                        << "0";
         QTest::newRow("two features, one family has both")
-            << QByteArray(R"({"features":["smcp","onum"]})") << "" << "0";
+            << QByteArray(R"({"features":["smcp","onum"]})") << ""
+            << "0";
         QTest::newRow("two features, no family has both")
-            << QByteArray(R"({"features":["smcp","tnum"]})") << "" << "";
-        QTest::newRow("a stylistic set") << QByteArray(R"({"stylisticSets":true})") << "" << "1";
-        QTest::newRow("italic from another style") << QByteArray(R"({"italic":true})") << "" << "0";
-        QTest::newRow("bold reached by a style") << QByteArray(R"({"minWeight":700})") << "" << "02";
-        QTest::newRow("light reached by an axis") << QByteArray(R"({"maxWeight":200})") << "" << "2";
-        QTest::newRow("weight range nobody reaches") << QByteArray(R"({"minWeight":950})") << "" << "";
-        QTest::newRow("condensed") << QByteArray(R"({"width":3})") << "" << "2";
-        QTest::newRow("monospace") << QByteArray(R"({"monospace":true})") << "" << "1";
+            << QByteArray(R"({"features":["smcp","tnum"]})") << ""
+            << "";
+        QTest::newRow("a stylistic set") << QByteArray(R"({"stylisticSets":true})") << ""
+                                         << "1";
+        QTest::newRow("italic from another style") << QByteArray(R"({"italic":true})") << ""
+                                                   << "0";
+        QTest::newRow("bold reached by a style") << QByteArray(R"({"minWeight":700})") << ""
+                                                 << "02";
+        QTest::newRow("light reached by an axis") << QByteArray(R"({"maxWeight":200})") << ""
+                                                  << "2";
+        QTest::newRow("weight range nobody reaches") << QByteArray(R"({"minWeight":950})") << ""
+                                                     << "";
+        QTest::newRow("condensed") << QByteArray(R"({"width":3})") << ""
+                                   << "2";
+        QTest::newRow("monospace") << QByteArray(R"({"monospace":true})") << ""
+                                   << "1";
         QTest::newRow("variable and colour") << QByteArray(R"({"variable":true,"colour":true})") << ""
                                              << "2";
         QTest::newRow("free for commercial use") << QByteArray(R"({"freeForCommercialUse":true})") << ""
                                                  << "0";
-        QTest::newRow("writes Vietnamese") << QByteArray(R"({"languages":["vi"]})") << "" << "0";
-        QTest::newRow("writes Cyrillic script") << QByteArray(R"({"languages":["Cyrl"]})") << "" << "3";
-        QTest::newRow("writes a language nobody writes") << QByteArray(R"({"languages":["ja"]})") << "" << "";
+        QTest::newRow("writes Vietnamese") << QByteArray(R"({"languages":["vi"]})") << ""
+                                           << "0";
+        QTest::newRow("writes Cyrillic script") << QByteArray(R"({"languages":["Cyrl"]})") << ""
+                                                << "3";
+        QTest::newRow("writes a language nobody writes") << QByteArray(R"({"languages":["ja"]})") << ""
+                                                         << "";
         QTest::newRow("writes English and Russian") << QByteArray(R"({"languages":["en","ru"]})") << ""
                                                     << "";
-        QTest::newRow("designer, any case") << QByteArray(R"({"maker":"ada"})") << "" << "3";
-        QTest::newRow("vendor") << QByteArray(R"({"maker":"Mozilla"})") << "" << "1";
-        QTest::newRow("category alone") << QByteArray("{}") << "serif" << "0";
-        QTest::newRow("category and facet both hold")
-            << QByteArray(R"({"monospace":true})") << "monospace" << "1";
-        QTest::newRow("category and facet, not both")
-            << QByteArray(R"({"monospace":true})") << "serif" << "";
+        QTest::newRow("designer, any case") << QByteArray(R"({"maker":"ada"})") << ""
+                                            << "3";
+        QTest::newRow("vendor") << QByteArray(R"({"maker":"Mozilla"})") << ""
+                                << "1";
+        QTest::newRow("category alone") << QByteArray("{}") << "serif"
+                                        << "0";
+        QTest::newRow("category and facet both hold") << QByteArray(R"({"monospace":true})") << "monospace"
+                                                      << "1";
+        QTest::newRow("category and facet, not both") << QByteArray(R"({"monospace":true})") << "serif"
+                                                      << "";
     }
     void matching()
     {
@@ -127,7 +145,8 @@ private slots:
     void unknownValuesLeftOut()
     {
         const FontFacets read = FontFacets::fromJson(
-            QJsonDocument::fromJson(R"({"minWeight":-4,"width":12,"features":["smcp","xyzw",7],"italic":"yes"})")
+            QJsonDocument::fromJson(
+                R"({"minWeight":-4,"width":12,"features":["smcp","xyzw",7],"italic":"yes"})")
                 .object());
         FontFacets expected;
         expected.features = {QStringLiteral("smcp")};

@@ -191,7 +191,8 @@ std::optional<TypefaceCategory> FontFacetTable::category(qsizetype row) const
     return r.known ? std::optional(TypefaceCategory(r.category)) : std::nullopt;
 }
 
-std::vector<char> FontFacetTable::matching(const FontFacets& facets, std::optional<TypefaceCategory> category) const
+std::vector<char> FontFacetTable::matching(const FontFacets& facets,
+                                           std::optional<TypefaceCategory> category) const
 {
     // The facets compiled into masks and ids, so the loop below compares integers.
     const quint8 flags = (facets.italic ? italicFlag : 0) | (facets.monospace ? monospaceFlag : 0) |

@@ -103,8 +103,8 @@ void FontIndex::build(const QStringList& files)
         m_pool->setThreadPriority(QThread::LowPriority);
     }
     m_watcher->setFuture(QtConcurrent::run(m_pool.get(), [files, cacheFile, pool = m_pool.get()] {
-        Built built = buildNow(files, cacheFile.isEmpty() ? FontIndexCache::Files() : FontIndexCache::load(cacheFile),
-                               pool);
+        Built built = buildNow(
+            files, cacheFile.isEmpty() ? FontIndexCache::Files() : FontIndexCache::load(cacheFile), pool);
         if (!cacheFile.isEmpty() && built.filesRead > 0)
             FontIndexCache::save(cacheFile, built.files);
         return built;

@@ -73,7 +73,8 @@ void FontFinder::restore(const QJsonObject& saved)
         const bool known = std::any_of(m_smartFilters.cbegin(), m_smartFilters.cend(),
                                        [&name](const SmartFilter& filter) { return filter.name == name; });
         if (!name.isEmpty() && !known)
-            m_smartFilters.append({name, FontFacets::fromJson(object.value(QStringLiteral("facets")).toObject())});
+            m_smartFilters.append(
+                {name, FontFacets::fromJson(object.value(QStringLiteral("facets")).toObject())});
     }
     m_groupsFamilies = saved.value(QStringLiteral("groupFamilies")).toBool();
     refilter();

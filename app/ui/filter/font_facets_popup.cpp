@@ -73,9 +73,12 @@ FontFacetsPopup::FontFacetsPopup(QWidget* parent) : QFrame(parent, Qt::Popup)
         {QStringLiteral("stylisticSets"), l10n.stylisticSets()},
     };
     const QList<QPair<QString, QString>> features{
-        {QStringLiteral("smcp"), l10n.smallCapitals()},      {QStringLiteral("onum"), l10n.oldstyleFigures()},
-        {QStringLiteral("tnum"), l10n.tabularFigures()},     {QStringLiteral("liga"), l10n.ligatures()},
-        {QStringLiteral("dlig"), l10n.discretionaryLigatures()}, {QStringLiteral("frac"), l10n.fractions()},
+        {QStringLiteral("smcp"), l10n.smallCapitals()},
+        {QStringLiteral("onum"), l10n.oldstyleFigures()},
+        {QStringLiteral("tnum"), l10n.tabularFigures()},
+        {QStringLiteral("liga"), l10n.ligatures()},
+        {QStringLiteral("dlig"), l10n.discretionaryLigatures()},
+        {QStringLiteral("frac"), l10n.fractions()},
     };
     int place = 0;
     const auto addBox = [&](const QPair<QString, QString>& entry, QHash<QString, QCheckBox*>& into) {

@@ -138,44 +138,6 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
     });
     layout->addWidget(m_categoryBox);
 
-    layout->addSpacing(8);
-    m_filtersButton = textButton(this);
-    m_filtersButton->setObjectName(QStringLiteral("filtersButton"));
-    m_filtersButton->setIcon(themedIcon(QStringLiteral("search")));
-    m_facetsPopup = new FontFacetsPopup(this);
-    connect(m_filtersButton, &QToolButton::clicked, this, [this] {
-        m_facetsPopup->adjustSize();
-        m_facetsPopup->move(m_filtersButton->mapToGlobal(QPoint(0, m_filtersButton->height())));
-        m_facetsPopup->show();
-    });
-    connect(m_facetsPopup, &FontFacetsPopup::facetsChanged, this, &FontFilterBar::facetsChanged);
-    connect(m_facetsPopup, &FontFacetsPopup::categoriesFromFontToggled, this,
-            &FontFilterBar::categoriesFromFontToggled);
-    connect(m_facetsPopup, &FontFacetsPopup::groupFamiliesToggled, this, &FontFilterBar::groupFamiliesToggled);
-    connect(m_facetsPopup, &FontFacetsPopup::smartFilterSaved, this, &FontFilterBar::smartFilterSaved);
-    layout->addWidget(m_filtersButton);
-    m_smartFilterBox = new QComboBox(this);
-    m_smartFilterBox->setObjectName(QStringLiteral("smartFilterBox"));
-    m_smartFilterBox->setPlaceholderText(l10n.smartFilters());
-    m_smartFilterBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    connect(m_smartFilterBox, &QComboBox::activated, this, [this](int index) {
-        const QString name = m_smartFilterBox->itemText(index);
-        if (name != m_values.currentSmartFilter)
-            emit smartFilterChosen(name);
-        applyValues();
-    });
-    layout->addWidget(m_smartFilterBox);
-    m_clearFacetsButton = textButton(this);
-    m_clearFacetsButton->setObjectName(QStringLiteral("clearFacetsButton"));
-    m_clearFacetsButton->setText(l10n.clearFilters());
-    m_clearFacetsButton->setIcon(themedIcon(QStringLiteral("close")));
-    connect(m_clearFacetsButton, &QToolButton::clicked, this, [this] { emit facetsChanged(FontFacets()); });
-    layout->addWidget(m_clearFacetsButton);
-    layout->addSpacing(8);
-    m_matchCount = new QLabel(this);
-    m_matchCount->setObjectName(QStringLiteral("matchCount"));
-    layout->addWidget(m_matchCount);
-
     layout->addSpacing(24);
     m_compareButton = textButton(this);
     m_compareButton->setObjectName(QStringLiteral("compareButton"));
@@ -199,7 +161,46 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_exportSelectedButton);
 
     layout->addStretch(1);
-    layout->addSpacing(24);
+    // After the stretch, so the controls before it keep their places.
+    m_filtersButton = textButton(this);
+    m_filtersButton->setObjectName(QStringLiteral("filtersButton"));
+    m_filtersButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_facetsPopup = new FontFacetsPopup(this);
+    connect(m_filtersButton, &QToolButton::clicked, this, [this] {
+        m_facetsPopup->adjustSize();
+        m_facetsPopup->move(m_filtersButton->mapToGlobal(QPoint(0, m_filtersButton->height())));
+        m_facetsPopup->show();
+    });
+    connect(m_facetsPopup, &FontFacetsPopup::facetsChanged, this, &FontFilterBar::facetsChanged);
+    connect(m_facetsPopup, &FontFacetsPopup::categoriesFromFontToggled, this,
+            &FontFilterBar::categoriesFromFontToggled);
+    connect(m_facetsPopup, &FontFacetsPopup::groupFamiliesToggled, this,
+            &FontFilterBar::groupFamiliesToggled);
+    connect(m_facetsPopup, &FontFacetsPopup::smartFilterSaved, this, &FontFilterBar::smartFilterSaved);
+    layout->addWidget(m_filtersButton);
+    m_smartFilterBox = new QComboBox(this);
+    m_smartFilterBox->setObjectName(QStringLiteral("smartFilterBox"));
+    m_smartFilterBox->setPlaceholderText(l10n.smartFilters());
+    m_smartFilterBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(m_smartFilterBox, &QComboBox::activated, this, [this](int index) {
+        const QString name = m_smartFilterBox->itemText(index);
+        if (name != m_values.currentSmartFilter)
+            emit smartFilterChosen(name);
+        applyValues();
+    });
+    layout->addWidget(m_smartFilterBox);
+    m_clearFacetsButton = textButton(this);
+    m_clearFacetsButton->setObjectName(QStringLiteral("clearFacetsButton"));
+    m_clearFacetsButton->setText(l10n.clearFilters());
+    m_clearFacetsButton->setIcon(themedIcon(QStringLiteral("close")));
+    connect(m_clearFacetsButton, &QToolButton::clicked, this, [this] { emit facetsChanged(FontFacets()); });
+    layout->addWidget(m_clearFacetsButton);
+    layout->addSpacing(8);
+    m_matchCount = new QLabel(this);
+    m_matchCount->setObjectName(QStringLiteral("matchCount"));
+    layout->addWidget(m_matchCount);
+    // Narrower than the gaps on the left: with a selection the row is about as wide as a 1280 window.
+    layout->addSpacing(8);
     m_coversTextsSwitch = new QCheckBox(l10n.coversMyTexts(), this);
     m_coversTextsSwitch->setObjectName(QStringLiteral("coversTextsSwitch"));
     connect(m_coversTextsSwitch, &QCheckBox::clicked, this, [this](bool on) {
@@ -207,7 +208,7 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
         applyValues();
     });
     layout->addWidget(m_coversTextsSwitch);
-    layout->addSpacing(16);
+    layout->addSpacing(8);
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(QStringLiteral("searchField"));
     m_searchField->setPlaceholderText(l10n.searchFonts());
@@ -221,7 +222,8 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
     nameActionButtons(
         m_searchField->addAction(themedIcon(QStringLiteral("search")), QLineEdit::LeadingPosition),
         l10n.searchFonts());
-    m_searchField->setMinimumWidth(220);
+    // Room for the Filters button in a 1280 window with a selection: the field gives what the button takes.
+    m_searchField->setMinimumWidth(160);
     // The whole workspace is a drop zone for image files; a file dropped here must not become a query.
     m_searchField->setAcceptDrops(false);
     m_searchField->installEventFilter(this);
@@ -289,7 +291,8 @@ void FontFilterBar::applyValues()
         m_categoryBox->setCurrentIndex(m_categoryBox->findData(
             m_values.fontCategory ? fromFontBase + int(*m_values.fontCategory) : allFromFont));
     else
-        m_categoryBox->setCurrentIndex(m_values.category ? m_categoryBox->findData(int(*m_values.category)) : -1);
+        m_categoryBox->setCurrentIndex(m_values.category ? m_categoryBox->findData(int(*m_values.category))
+                                                         : -1);
     m_categoryBox->setEnabled(!m_values.isCompareMode);
 
     m_compareButton->setText(m_values.isCompareMode ? l10n.closeComparison() : l10n.compareSelectedFonts());
@@ -307,9 +310,10 @@ void FontFilterBar::applyValues()
 
     const int facetCount = m_values.facets.count();
     m_filtersButton->setText(facetCount > 0 ? l10n.filtersCount().arg(facetCount) : l10n.filters());
-    m_filtersButton->setEnabled(!m_values.isCompareMode);
-    m_facetsPopup->setValues({m_values.facets, m_values.languages, m_values.categoriesFromFont,
-                              m_values.groupsFamilies});
+    // The comparison lists the selected families whatever the facets: nothing to filter there.
+    m_filtersButton->setVisible(!m_values.isCompareMode);
+    m_facetsPopup->setValues(
+        {m_values.facets, m_values.languages, m_values.categoriesFromFont, m_values.groupsFamilies});
     m_clearFacetsButton->setVisible(facetCount > 0);
     if (QStringList shown; [&] {
             for (int i = 0; i < m_smartFilterBox->count(); ++i)

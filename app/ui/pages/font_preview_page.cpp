@@ -389,9 +389,9 @@ void FontPreviewPage::updateSettingsPanel()
 void FontPreviewPage::updateFilterBar()
 {
     const FontFinder& finder = m_state->finder();
-    FontFilterBar::Values values{m_state->sortType(), m_state->selectedCategory(),
-                                 int(m_state->selectedFonts().size()), m_state->isCompareMode(),
-                                 m_state->searchText(), m_state->coversTextsOnly()};
+    FontFilterBar::Values values{
+        m_state->sortType(),      m_state->selectedCategory(), int(m_state->selectedFonts().size()),
+        m_state->isCompareMode(), m_state->searchText(),       m_state->coversTextsOnly()};
     values.categoriesFromFont = finder.categoriesFromFont();
     values.fontCategory = finder.category();
     values.facets = finder.facets();
@@ -400,7 +400,9 @@ void FontPreviewPage::updateFilterBar()
     for (const FontFinder::SmartFilter& filter : finder.smartFilters())
         values.smartFilters.append(filter.name);
     values.currentSmartFilter = finder.currentSmartFilter();
-    values.matchCount = m_state->isLoading() ? -1 : int(m_state->displayedFonts().size());
+    // Counted while the finder narrows the list (or groups it), the moment the number says something new.
+    const bool finding = finder.narrows() || finder.groupsFamilies();
+    values.matchCount = m_state->isLoading() || !finding ? -1 : int(m_state->displayedFonts().size());
     m_filterBar->setValues(values);
 }
 

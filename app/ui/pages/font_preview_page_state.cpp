@@ -83,8 +83,10 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
 
     m_finder = new FontFinder(FontIndex::defaultCacheFile(), this);
     connect(m_finder, &FontFinder::matchesChanged, this, [this] {
+        // An index built behind a list nothing narrows changes no card.
+        const QStringList before = m_displayedFonts;
         refreshDisplayedFonts();
-        update(Finding | Fonts);
+        update(m_displayedFonts != before ? Aspects(Finding | Fonts) : Aspects(Finding));
     });
     connect(m_finder, &FontFinder::optionsChanged, this, [this] { update(Finding); });
 
@@ -582,10 +584,12 @@ void FontPreviewPageState::refreshDisplayedFonts()
 
 void FontPreviewPageState::setCategoriesFromFont(bool on)
 {
-    const std::optional<FontCategory> was = listedCategory();
+    if (on == m_finder->categoriesFromFont())
+        return;
     m_finder->setCategoriesFromFont(on);
     update(Filters);
-    if (listedCategory() != was)
+    // The list was read for a guessed category: it is read again for all, or for that one.
+    if (m_selectedCategory != FontCategory::all && !m_isCompareMode)
         initializeFonts();
 }
 
