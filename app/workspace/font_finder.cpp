@@ -186,6 +186,12 @@ void FontFinder::setCards(const QStringList& families, const QHash<QString, QStr
     rebuildTable();
 }
 
+void FontFinder::reindex()
+{
+    m_indexing = true;
+    scheduleBuild();
+}
+
 void FontFinder::scheduleBuild()
 {
     if (std::exchange(m_buildScheduled, true))
@@ -199,12 +205,11 @@ void FontFinder::scheduleBuild()
 
 void FontFinder::rebuildTable()
 {
+    // The last index built, also while the next one is being built: the cards keep their facts meanwhile.
     QHash<QPair<QString, int>, const FaceFacts*> byFace;
-    if (m_index->isComplete()) {
-        byFace.reserve(m_index->faces().size());
-        for (const FaceFacts& face : m_index->faces())
-            byFace.insert({face.file, face.faceIndex}, &face);
-    }
+    byFace.reserve(m_index->faces().size());
+    for (const FaceFacts& face : m_index->faces())
+        byFace.insert({face.file, face.faceIndex}, &face);
     m_table.reset(m_families.size());
     m_familyCards.assign(size_t(m_families.size()), 1);
     QHash<QString, qsizetype> familyCard;
@@ -259,8 +264,6 @@ std::optional<TypefaceCategory> FontFinder::categoryOf(const QString& family) co
 
 QList<const FaceFacts*> FontFinder::familyStyles(const QString& family) const
 {
-    if (!m_index->isComplete())
-        return {};
     const QString file = m_files.value(family);
     const int faceIndex = m_faces.value(family);
     for (const FaceFacts& face : m_index->faces()) {

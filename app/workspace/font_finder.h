@@ -62,6 +62,9 @@ public:
     // current events (never before the first screen), when the files differ from those last indexed.
     void setCards(const QStringList& families, const QHash<QString, QString>& files,
                   const QHash<QString, int>& faces);
+    // Files of listed families were rewritten on disk: the index reads them again (the others come from its
+    // cache).
+    void reindex();
     // Whether facets or a category from the font narrow the list.
     bool narrows() const { return !m_facets.isEmpty() || (m_categoriesFromFont && m_category); }
     // Whether the card at this row of the last setCards list has every facet (true when nothing narrows)

@@ -89,6 +89,7 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
         update(m_displayedFonts != before ? Aspects(Finding | Fonts) : Aspects(Finding));
     });
     connect(m_finder, &FontFinder::optionsChanged, this, [this] { update(Finding); });
+    connect(this, &FontPreviewPageState::fontFilesChanged, m_finder, &FontFinder::reindex);
 
     m_coverage = new TextCoverage(this);
     connect(m_coverage, &TextCoverage::mapsRead, this, [this] {
