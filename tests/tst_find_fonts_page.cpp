@@ -30,7 +30,7 @@ private:
 
     static QStringList cards(FontPreviewPage& page) { return page.grid()->model()->families(); }
 
-    template<typename T>
+    template <typename T>
     static T* child(QWidget* in, const char* name)
     {
         T* found = in->findChild<T*>(QLatin1String(name));
