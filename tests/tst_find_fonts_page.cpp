@@ -113,6 +113,7 @@ private slots:
         smartFilters->setCurrentIndex(0);
         emit smartFilters->activated(0);
         QTRY_COMPARE(cards(*page), QStringList{"EB Garamond"});
+        QCOMPARE(page->state().finder().currentSmartFilter(), QStringLiteral("Small caps"));
 
         // The categories read from the fonts: the box offers them and narrows by them, with the facets.
         child<QToolButton>(bar, "filtersButton")->click();
@@ -127,6 +128,16 @@ private slots:
         categories->setCurrentIndex(serif);
         emit categories->activated(serif);
         QTRY_COMPARE(cards(*page), (QStringList{"DejaVu Serif", "EB Garamond", "URW Bookman"}));
+
+        // A smart filter that is no longer wanted goes in one click; the facets stay as they are.
+        smartFilters->setCurrentIndex(0);
+        emit smartFilters->activated(0);
+        auto* remove = child<QToolButton>(bar, "removeSmartFilterButton");
+        QTRY_VERIFY(remove->isVisible());
+        remove->click();
+        QTRY_VERIFY(!smartFilters->isVisible());
+        QVERIFY(page->state().finder().smartFilters().isEmpty());
+        QCOMPARE(cards(*page), QStringList{"EB Garamond"});
     }
 
     void familyModeShowsOneCardForNotoSans()

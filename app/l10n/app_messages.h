@@ -184,5 +184,4 @@ GLYPHORA_MESSAGE(smartFilters, "Smart filters", "スマートフィルター")
 GLYPHORA_MESSAGE(saveSmartFilter, "Save as smart filter", "スマートフィルターとして保存")
 GLYPHORA_MESSAGE(smartFilterName, "Name", "名前")
 GLYPHORA_MESSAGE(deleteSmartFilter, "Delete smart filter", "スマートフィルターを削除")
-GLYPHORA_MESSAGE(familyStyles, "%1 styles", "%1 スタイル")
 // clang-format on

@@ -189,6 +189,15 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
         applyValues();
     });
     layout->addWidget(m_smartFilterBox);
+    m_removeSmartFilterButton = textButton(this);
+    m_removeSmartFilterButton->setObjectName(QStringLiteral("removeSmartFilterButton"));
+    m_removeSmartFilterButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_removeSmartFilterButton->setIcon(themedIcon(QStringLiteral("close")));
+    m_removeSmartFilterButton->setToolTip(l10n.deleteSmartFilter());
+    m_removeSmartFilterButton->setAccessibleName(l10n.deleteSmartFilter());
+    connect(m_removeSmartFilterButton, &QToolButton::clicked, this,
+            [this] { emit smartFilterRemoved(m_values.currentSmartFilter); });
+    layout->addWidget(m_removeSmartFilterButton);
     m_clearFacetsButton = textButton(this);
     m_clearFacetsButton->setObjectName(QStringLiteral("clearFacetsButton"));
     m_clearFacetsButton->setText(l10n.clearFilters());
@@ -326,6 +335,7 @@ void FontFilterBar::applyValues()
     }
     m_smartFilterBox->setCurrentIndex(int(m_values.smartFilters.indexOf(m_values.currentSmartFilter)));
     m_smartFilterBox->setVisible(!m_values.smartFilters.isEmpty());
+    m_removeSmartFilterButton->setVisible(!m_values.currentSmartFilter.isEmpty());
     m_matchCount->setVisible(m_values.matchCount >= 0);
     m_matchCount->setText(l10n.familiesMatch().arg(m_values.matchCount));
 

@@ -70,6 +70,7 @@ signals:
     void groupFamiliesToggled(bool on);
     void smartFilterSaved(const QString& name);
     void smartFilterChosen(const QString& name);
+    void smartFilterRemoved(const QString& name);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,5 +94,6 @@ private:
     FontFacetsPopup* m_facetsPopup = nullptr;
     QToolButton* m_clearFacetsButton = nullptr;
     QComboBox* m_smartFilterBox = nullptr;
+    QToolButton* m_removeSmartFilterButton = nullptr;
     QLabel* m_matchCount = nullptr;
 };

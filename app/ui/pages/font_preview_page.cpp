@@ -218,6 +218,7 @@ QWidget* FontPreviewPage::buildBody()
     connect(m_filterBar, &FontFilterBar::groupFamiliesToggled, finder, &FontFinder::setGroupsFamilies);
     connect(m_filterBar, &FontFilterBar::smartFilterSaved, finder, &FontFinder::saveSmartFilter);
     connect(m_filterBar, &FontFilterBar::smartFilterChosen, finder, &FontFinder::applySmartFilter);
+    connect(m_filterBar, &FontFilterBar::smartFilterRemoved, finder, &FontFinder::removeSmartFilter);
     connect(m_filterBar, &FontFilterBar::coversTextsToggled, m_state,
             &FontPreviewPageState::setCoversTextsOnly);
 
