@@ -82,10 +82,12 @@ int main(int argc, char* argv[])
 
     // A change of facets: the whole list refiltered, at 20,000 families at least (the faces repeated).
     const qsizetype families = std::max<qsizetype>(20000, again.faces.size());
+    wall.restart();
     FontFacetTable table;
     table.reset(families);
     for (qsizetype row = 0; row < families && !again.faces.isEmpty(); ++row)
         table.setRow(row, {&again.faces[row % again.faces.size()]});
+    const double tableMs = wall.nsecsElapsed() / 1e6;
     QList<FontFacets> changes(4);
     changes[0].features = {QStringLiteral("smcp")};
     changes[1].minWeight = 700;
@@ -113,6 +115,7 @@ int main(int argc, char* argv[])
         << "read back from " << QFile(cacheFile).size() / 1024 << " KB on disk: " << readBack << " s ("
         << again.filesRead << " files read again), resident +" << kept << " MB for the faces kept\n"
         << "resident after the build: +" << held << " MB\n"
+        << "facet table of " << families << " families built in " << tableMs << " ms\n"
         << "facets refiltered over " << families << " families: slowest " << slowest << " ms (" << matched
         << " matches in 100 changes)\n";
     return 0;

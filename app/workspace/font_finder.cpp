@@ -1,10 +1,12 @@
 #include "font_finder.h"
 
+#include "base/when_ready.h"
 #include "index/face_facts.h"
 #include "index/font_index.h"
 
 #include <QJsonArray>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -21,18 +23,7 @@ FontFinder::FontFinder(QString indexCacheFile, QObject* parent)
 {
     connect(m_index, &FontIndex::finished, this, [this] {
         m_indexing = false;
-        m_familyFaces.clear();
-        for (const FaceFacts& face : m_index->faces()) {
-            if (face.isReadable())
-                m_familyFaces[face.family].append(&face);
-        }
-        for (QList<const FaceFacts*>& styles : m_familyFaces) {
-            std::stable_sort(styles.begin(), styles.end(), [](const FaceFacts* a, const FaceFacts* b) {
-                return distanceFromRegular(*a) < distanceFromRegular(*b);
-            });
-        }
         rebuildTable();
-        emit matchesChanged();
     });
 }
 
@@ -203,72 +194,104 @@ void FontFinder::scheduleBuild()
     });
 }
 
-void FontFinder::rebuildTable()
+FontFinder::Table FontFinder::buildTable(const QList<FaceFacts>& faces, const QStringList& families,
+                                         const QHash<QString, QString>& files,
+                                         const QHash<QString, int>& faceIndexes)
 {
-    // The last index built, also while the next one is being built: the cards keep their facts meanwhile.
+    Table table;
+    table.faces = faces;
     QHash<QPair<QString, int>, const FaceFacts*> byFace;
-    byFace.reserve(m_index->faces().size());
-    for (const FaceFacts& face : m_index->faces())
+    byFace.reserve(table.faces.size());
+    for (const FaceFacts& face : std::as_const(table.faces)) {
         byFace.insert({face.file, face.faceIndex}, &face);
-    m_table.reset(m_families.size());
-    m_familyCards.assign(size_t(m_families.size()), 1);
+        if (face.isReadable())
+            table.familyFaces[face.family].append(&face);
+    }
+    for (QList<const FaceFacts*>& styles : table.familyFaces) {
+        std::stable_sort(styles.begin(), styles.end(), [](const FaceFacts* a, const FaceFacts* b) {
+            return distanceFromRegular(*a) < distanceFromRegular(*b);
+        });
+    }
+    table.facets.reset(families.size());
+    table.familyCards.assign(size_t(families.size()), 1);
+    table.rowOf.reserve(families.size());
     QHash<QString, qsizetype> familyCard;
-    m_rowOf.clear();
-    m_rowOf.reserve(m_families.size());
-    for (qsizetype row = 0; row < m_families.size(); ++row) {
-        const QString& family = m_families[row];
-        m_rowOf.insert(family, row);
-        const FaceFacts* face = byFace.value({m_files.value(family), m_faces.value(family)});
+    for (qsizetype row = 0; row < families.size(); ++row) {
+        const QString& family = families[row];
+        table.rowOf.insert(family, row);
+        const FaceFacts* face = byFace.value({files.value(family), faceIndexes.value(family)});
         if (!face || !face->isReadable())
             continue;
         // A card stands for its whole typographic family: its italic and bold files count too.
-        QList<const FaceFacts*> styles = m_familyFaces.value(face->family);
-        if (!styles.contains(face))
-            styles.prepend(face);
-        else if (styles.first() != face)
+        QList<const FaceFacts*> styles = table.familyFaces.value(face->family);
+        if (!styles.isEmpty() && styles.first() != face)
             styles.move(styles.indexOf(face), 0);
-        m_table.setRow(row, styles);
+        table.facets.setRow(row, styles);
         const auto shown = familyCard.find(face->family);
         if (shown == familyCard.end()) {
             familyCard.insert(face->family, row);
             continue;
         }
-        const QString& other = m_families[*shown];
-        const FaceFacts* otherFace = byFace.value(qMakePair(m_files.value(other), m_faces.value(other)));
+        const QString& other = families[*shown];
+        const FaceFacts* otherFace = byFace.value(qMakePair(files.value(other), faceIndexes.value(other)));
         const bool nearer = distanceFromRegular(*face) < distanceFromRegular(*otherFace);
-        m_familyCards[size_t(nearer ? *shown : row)] = 0;
+        table.familyCards[size_t(nearer ? *shown : row)] = 0;
         if (nearer)
             *shown = row;
     }
-    refilter();
+    return table;
+}
+
+void FontFinder::rebuildTable()
+{
+    const quint64 generation = ++m_tableGeneration;
+    m_tablePending = true;
+    // The last index built, also while the next one is being built: the cards keep their facts meanwhile.
+    const QFuture<Table> job =
+        QtConcurrent::run(&FontFinder::buildTable, m_index->faces(), m_families, m_files, m_faces);
+    whenReady(this, job, [this, generation](QFuture<Table> done) {
+        if (generation != m_tableGeneration)
+            return;
+        m_table = done.takeResult();
+        m_tablePending = false;
+        refilter();
+        emit matchesChanged();
+    });
 }
 
 void FontFinder::refilter()
 {
-    m_matches = m_table.matching(m_facets, m_categoriesFromFont ? m_category : std::nullopt);
+    m_matches = m_table.facets.matching(m_facets, m_categoriesFromFont ? m_category : std::nullopt);
 }
 
 bool FontFinder::matches(qsizetype row) const
 {
-    return row >= 0 && size_t(row) < m_matches.size() && m_matches[size_t(row)] &&
-           (!m_groupsFamilies || m_familyCards[size_t(row)]);
+    if (row < 0 || row >= m_families.size())
+        return false;
+    // Until the table of this list comes, a card is found by its name in the last one.
+    const qsizetype at = m_tablePending ? m_table.rowOf.value(m_families[row], -1) : row;
+    if (at < 0 || size_t(at) >= m_matches.size())
+        return !narrows() && !m_groupsFamilies;
+    return m_matches[size_t(at)] && (!m_groupsFamilies || m_table.familyCards[size_t(at)]);
 }
 
 std::optional<TypefaceCategory> FontFinder::categoryOf(const QString& family) const
 {
-    const auto row = m_rowOf.constFind(family);
-    return row == m_rowOf.cend() ? std::nullopt : m_table.category(*row);
+    const auto row = m_table.rowOf.constFind(family);
+    return row == m_table.rowOf.cend() ? std::nullopt : m_table.facets.category(*row);
 }
 
 // ---------------------------------------------------------------- family mode
 
 QList<const FaceFacts*> FontFinder::familyStyles(const QString& family) const
 {
+    if (!m_table.rowOf.contains(family))
+        return {};
     const QString file = m_files.value(family);
     const int faceIndex = m_faces.value(family);
-    for (const FaceFacts& face : m_index->faces()) {
+    for (const FaceFacts& face : std::as_const(m_table.faces)) {
         if (face.file == file && face.faceIndex == faceIndex)
-            return face.isReadable() ? m_familyFaces.value(face.family) : QList<const FaceFacts*>();
+            return face.isReadable() ? m_table.familyFaces.value(face.family) : QList<const FaceFacts*>();
     }
     return {};
 }

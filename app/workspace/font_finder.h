@@ -72,11 +72,11 @@ public:
     bool matches(qsizetype row) const;
     // The category read from the font of a listed family; none while it is not indexed.
     std::optional<TypefaceCategory> categoryOf(const QString& family) const;
-    // True from a change of the files until their index is built.
-    bool isIndexing() const { return m_indexing; }
+    // True from a change of the files or the list until their index and the facts of each card are ready.
+    bool isIndexing() const { return m_indexing || m_tablePending; }
     const FontIndex& index() const { return *m_index; }
     // The languages and scripts some listed family writes, for the pop-up's list.
-    QStringList languages() const { return m_table.languages(); }
+    QStringList languages() const { return m_table.facets.languages(); }
 
     // --- Family mode
     // The faces of the typographic family a listed card belongs to, regular upright first; empty while the
@@ -93,6 +93,20 @@ signals:
     void optionsChanged();
 
 private:
+    // What the cards offer, built off the UI thread: at 20,000 families it takes tens of milliseconds.
+    struct Table {
+        FontFacetTable facets;
+        // Per row: the card of its typographic family shown in family mode (the style nearest the regular).
+        std::vector<char> familyCards;
+        QHash<QString, qsizetype> rowOf;
+        // The faces of each typographic family, pointing into `faces`.
+        QHash<QString, QList<const FaceFacts*>> familyFaces;
+        // The index the table was built from, shared with it (not copied): the pointers above stay valid.
+        QList<FaceFacts> faces;
+    };
+    static Table buildTable(const QList<FaceFacts>& faces, const QStringList& families,
+                            const QHash<QString, QString>& files, const QHash<QString, int>& faceIndexes);
+
     void scheduleBuild();
     void rebuildTable();
     void refilter();
@@ -111,12 +125,11 @@ private:
     QStringList m_indexedFiles;
     bool m_buildScheduled = false;
     bool m_indexing = false;
-    // The faces of each typographic family, from the last index built.
-    QHash<QString, QList<const FaceFacts*>> m_familyFaces;
-    // Each card's row in m_table.
-    QHash<QString, qsizetype> m_rowOf;
-    FontFacetTable m_table;
+    // A table for the current list is being built: until it comes, the cards are looked up by name in the
+    // last one.
+    bool m_tablePending = false;
+    quint64 m_tableGeneration = 0;
+    Table m_table;
+    // Per row of m_table: whether it has the facets.
     std::vector<char> m_matches;
-    // Per row: the card of its typographic family shown in family mode (the style nearest the regular).
-    std::vector<char> m_familyCards;
 };
