@@ -3,6 +3,8 @@
 //
 //   bench_font_index FOLDER        (e.g. a corpus made by make_font_corpus.sh)
 #include "core/opened_fonts.h"
+#include "index/face_facts.h"
+#include "index/font_facets.h"
 #include "index/font_index.h"
 
 #include <QCoreApplication>
@@ -14,6 +16,7 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -77,12 +80,43 @@ int main(int argc, char* argv[])
     malloc_trim(0);
     const double kept = residentMb() - beforeReading;
 
+    // A change of facets: the whole list refiltered, at 20,000 families at least (the faces repeated).
+    const qsizetype families = std::max<qsizetype>(20000, again.faces.size());
+    wall.restart();
+    FontFacetTable table;
+    table.reset(families);
+    for (qsizetype row = 0; row < families && !again.faces.isEmpty(); ++row)
+        table.setRow(row, {&again.faces[row % again.faces.size()]});
+    const double tableMs = wall.nsecsElapsed() / 1e6;
+    QList<FontFacets> changes(4);
+    changes[0].features = {QStringLiteral("smcp")};
+    changes[1].minWeight = 700;
+    changes[1].italic = true;
+    changes[2].languages = {QStringLiteral("vi"), QStringLiteral("ru")};
+    changes[2].freeForCommercialUse = true;
+    changes[3].maker = QStringLiteral("google");
+    changes[3].variable = true;
+    double slowest = 0;
+    qsizetype matched = 0;
+    for (int round = 0; round < 25; ++round) {
+        for (const FontFacets& facets : std::as_const(changes)) {
+            wall.restart();
+            const std::vector<char> matches =
+                table.matching(facets, round % 2 ? std::optional(TypefaceCategory::serif) : std::nullopt);
+            slowest = std::max(slowest, wall.nsecsElapsed() / 1e6);
+            matched += std::count(matches.cbegin(), matches.cend(), 1);
+        }
+    }
+
     QTextStream out(stdout);
     out << "files " << files.size() << ", faces " << faces << '\n'
         << "build: " << buildWall << " s wall, " << buildCpu << " s processor ("
         << 1000.0 * buildCpu / std::max<qint64>(1, faces) << " ms a face)\n"
         << "read back from " << QFile(cacheFile).size() / 1024 << " KB on disk: " << readBack << " s ("
         << again.filesRead << " files read again), resident +" << kept << " MB for the faces kept\n"
-        << "resident after the build: +" << held << " MB\n";
+        << "resident after the build: +" << held << " MB\n"
+        << "facet table of " << families << " families built in " << tableMs << " ms\n"
+        << "facets refiltered over " << families << " families: slowest " << slowest << " ms (" << matched
+        << " matches in 100 changes)\n";
     return 0;
 }

@@ -42,7 +42,8 @@ ALLOWED = {
     "ui/widgets": ["base", "l10n", "models", "ui"],
     "ui/color": VIEW_BASE,
     "ui/grid": VIEW_BASE + ["text"],
-    "ui/filter": VIEW_BASE,
+    # The filter bar shows the font index's facets and categories, value types without widgets.
+    "ui/filter": VIEW_BASE + ["index"],
     "ui/drop": VIEW_BASE,
     "ui/settings": VIEW_BASE + ["ui/color"],
     "ui/details": VIEW_BASE + ["text"],
@@ -56,7 +57,7 @@ ALLOWED = {
     # view to show them, the exporter for the pictures).
     "ui/actions": VIEW_BASE + ["core", "text", "workspace", "ui/details", "ui/export"],
     # The page: wires the views to the state and to the actions on it.
-    "ui/pages": VIEW_BASE + ["core", "text", "workspace", "ui/color", "ui/grid", "ui/filter", "ui/drop",
+    "ui/pages": VIEW_BASE + ["core", "text", "index", "workspace", "ui/color", "ui/grid", "ui/filter", "ui/drop",
                  "ui/settings", "ui/details", "ui/dialogs", "ui/export", "ui/actions"],
     "": None,  # my_app: the top, may include anything
 }

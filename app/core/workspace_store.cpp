@@ -165,6 +165,8 @@ QByteArray WorkspaceStore::encode(const SavedWorkspace& workspace)
             palettes.insert(it.key(), it.value());
         root.insert(QStringLiteral("palettes"), palettes);
     }
+    if (!workspace.finding.isEmpty())
+        root.insert(QStringLiteral("finding"), workspace.finding);
     QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
     // Qt's reader drops U+FEFF written as UTF-8 at the start of a string; escaped, it survives. Outside
     // strings the document has no such bytes.
@@ -226,6 +228,7 @@ std::optional<SavedWorkspace> WorkspaceStore::decode(const QByteArray& bytes, QS
         if (!it.key().isEmpty() && palette >= 1 && palette <= 0xFFFF && palette == std::floor(palette))
             workspace.palettes.insert(it.key(), int(palette));
     }
+    workspace.finding = root.value(QStringLiteral("finding")).toObject();
     return workspace;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QFuture>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -34,6 +35,9 @@ struct SavedWorkspace {
     // The colour palette chosen for a family's colour font, by family; families drawn with the font's
     // first palette are not listed.
     QHash<QString, int> palettes;
+    // Finding fonts by what they are (categories from the font, facets, smart filters, families as one
+    // card): kept as its part of the workspace writes it; empty at a first start.
+    QJsonObject finding;
 
     bool operator==(const SavedWorkspace&) const = default;
 };

@@ -10,12 +10,13 @@ bool DisplayedFonts::setSearchText(const QString& text)
     return true;
 }
 
-void DisplayedFonts::refresh(const QStringList& fonts, CoverageFilter& coverage, const QStringList& kept)
+void DisplayedFonts::refresh(const QStringList& fonts, CoverageFilter& coverage, const QStringList& kept,
+                             const Found& found)
 {
     const bool searching = !FontNameFilter::searchKey(m_searchText).isEmpty();
     // A family whose map is not read yet stays out until it is known to cover the texts.
     const bool dropUncovered = coverage.dropsUncovered();
-    if (!searching && !dropUncovered) {
+    if (!searching && !dropUncovered && !found) {
         m_families = fonts;
         return;
     }
@@ -30,7 +31,8 @@ void DisplayedFonts::refresh(const QStringList& fonts, CoverageFilter& coverage,
         const bool matched = !searching || (next < matches.size() && matches[next] == i);
         next += searching && matched;
         const bool covered = !dropUncovered || coverage.covers(coverageIds[i]);
-        if ((matched && covered) || (!kept.isEmpty() && kept.contains(fonts[i])))
+        const bool wanted = !found || found(i);
+        if ((matched && covered && wanted) || (!kept.isEmpty() && kept.contains(fonts[i])))
             m_families.append(fonts[i]);
     }
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class CoverageFilter;
 
 // The families the grid lists: the catalogue's list narrowed by the search text and by the coverage
@@ -15,7 +17,11 @@ public:
     const QString& searchText() const { return m_searchText; }
     // Returns whether the text changed; the list follows at the next refresh().
     bool setSearchText(const QString& text);
-    void refresh(const QStringList& fonts, CoverageFilter& coverage, const QStringList& kept);
+    // found: whether the finder's facets and categories leave the family at that place of fonts listed;
+    // none when they narrow nothing.
+    using Found = std::function<bool(qsizetype index)>;
+    void refresh(const QStringList& fonts, CoverageFilter& coverage, const QStringList& kept,
+                 const Found& found = {});
 
 private:
     QStringList m_families;

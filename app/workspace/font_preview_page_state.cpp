@@ -5,7 +5,9 @@
 #include "core/favorites_manager.h"
 #include "core/opened_fonts.h"
 #include "coverage_filter.h"
+#include "font_finder.h"
 #include "font_list_loader.h"
+#include "index/font_index.h"
 #include "l10n/app_localizations.h"
 #include "saved_session.h"
 #include "workspace_background.h"
@@ -83,6 +85,16 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
             refreshDisplayedFonts();
         update(m_coverage->isOn() ? Aspects(Coverage | Fonts) : Aspects(Coverage));
     });
+
+    m_finder = new FontFinder(FontIndex::defaultCacheFile(), this);
+    connect(m_finder, &FontFinder::matchesChanged, this, [this] {
+        // An index built behind a list nothing narrows changes no card.
+        const QStringList before = m_displayed.families();
+        refreshDisplayedFonts();
+        update(m_displayed.families() != before ? Aspects(Finding | Fonts) : Aspects(Finding));
+    });
+    connect(m_finder, &FontFinder::optionsChanged, this, [this] { update(Finding); });
+    connect(this, &FontPreviewPageState::fontFilesChanged, m_finder, &FontFinder::reindex);
 }
 
 FontPreviewPageState::~FontPreviewPageState()
@@ -139,7 +151,7 @@ void FontPreviewPageState::update(Aspects aspects)
             refreshDisplayedFonts();
         aspects |= m_coverage->isOn() ? Aspects(Coverage | Fonts) : Aspects(Coverage);
     }
-    if (aspects & (Texts | Image | CardSizeAspect | Filters | Panel))
+    if (aspects & (Texts | Image | CardSizeAspect | Filters | Panel | Finding))
         m_session->scheduleSave();
     emit changed(aspects);
 }
@@ -157,6 +169,7 @@ SavedWorkspace FontPreviewPageState::savedWorkspace() const
     saved.settingsPanelOpen = m_isSettingsPanelOpen;
     saved.openedFonts = m_openedFonts->files();
     saved.includeFontCollections = m_includeFontCollections;
+    saved.finding = m_finder->saved();
     saved.palettes = m_palettes;
     return saved;
 }
@@ -170,6 +183,7 @@ void FontPreviewPageState::restoreWorkspace()
     m_arrangement.setCategory(saved.category);
     m_isSettingsPanelOpen = saved.settingsPanelOpen;
     m_includeFontCollections = saved.includeFontCollections;
+    m_finder->restore(saved.finding);
     m_palettes = saved.palettes;
     m_openedFonts->restore(saved.openedFonts);
     m_background->restore(saved);
@@ -216,7 +230,7 @@ void FontPreviewPageState::loadFonts(bool shown)
 {
     m_isLoading = shown;
     m_listAwaitsOpened = false;
-    m_loader->load(shown, m_arrangement.listedCategory(), m_includeFontCollections);
+    m_loader->load(shown, listedCategory(), m_includeFontCollections);
 }
 
 bool FontPreviewPageState::isRefreshingFonts() const
@@ -239,7 +253,7 @@ void FontPreviewPageState::reloadFonts()
 void FontPreviewPageState::applyLoadedList(FontList fonts, bool quietWhenUnchanged)
 {
     m_installedFonts = fonts;
-    fonts = m_openedFonts->mergedWith(std::move(fonts), m_arrangement.listedCategory());
+    fonts = m_openedFonts->mergedWith(std::move(fonts), listedCategory());
     m_catalogue->forgetChangedFailures(fonts.files);
     QStringList list = m_arrangement.arranged(
         std::move(fonts.families),
@@ -250,6 +264,7 @@ void FontPreviewPageState::applyLoadedList(FontList fonts, bool quietWhenUnchang
                               quietWhenUnchanged && !m_isLoading))
         return;
 
+    m_finder->setCards(m_catalogue->fonts(), m_catalogue->files(), m_catalogue->faces());
     m_coverage->listChanged();
     m_isLoading = false;
     refreshDisplayedFonts();
@@ -278,8 +293,30 @@ void FontPreviewPageState::prioritizeStyles(const QStringList& families)
 void FontPreviewPageState::refreshDisplayedFonts()
 {
     // In compare mode the selection always shows, whatever is typed and whatever it covers.
-    m_displayed.refresh(m_catalogue->fonts(), *m_coverage, m_arrangement.kept());
+    const bool finding = m_finder->narrows() || m_finder->groupsFamilies();
+    m_displayed.refresh(m_catalogue->fonts(), *m_coverage, m_arrangement.kept(),
+                        finding ? DisplayedFonts::Found([this](qsizetype i) { return m_finder->matches(i); })
+                                : DisplayedFonts::Found());
     queueStylesNearView();
+}
+
+void FontPreviewPageState::setCategoriesFromFont(bool on)
+{
+    if (on == m_finder->categoriesFromFont())
+        return;
+    m_finder->setCategoriesFromFont(on);
+    update(Filters);
+    // The list was read for a guessed category: it is read again for all, or for that one.
+    if (m_arrangement.category() != FontCategory::all && !m_arrangement.isCompareMode())
+        initializeFonts();
+}
+
+std::optional<FontCategory> FontPreviewPageState::listedCategory() const
+{
+    // With the categories read from the fonts, the finder narrows the list, not the name guess.
+    if (m_finder->categoriesFromFont())
+        return std::nullopt;
+    return m_arrangement.listedCategory();
 }
 
 bool FontPreviewPageState::coversTextsOnly() const

@@ -25,6 +25,7 @@
 #include <optional>
 
 class BackgroundImageLoader;
+class FontFinder;
 class CoverageFilter;
 class FontListLoader;
 class FavoritesManager;
@@ -69,6 +70,7 @@ public:
         Dragging = 1 << 8,
         Coverage = 1 << 9, // which characters of the sample texts each family's file lacks
         Styles = 1 << 10,  // faces prepared for listed families, the list unchanged (preparedStyles())
+        Finding = 1 << 11, // the finder's facets, options, smart filters or index (finder())
         Everything = 0xFFFF,
     };
     Q_DECLARE_FLAGS(Aspects, Aspect)
@@ -174,6 +176,12 @@ public:
     // True while styles are still being prepared in the background.
     bool isPreparingStyles() const;
 
+    // --- Finding a family by what it is: the font index, categories from the font, facets, smart filters,
+    // families as one card. The page sets them on the finder; the list follows here.
+    FontFinder& finder() const { return *m_finder; }
+    // The category box's choice between the name guess and the categories read from the fonts.
+    void setCategoriesFromFont(bool on);
+
     // --- Font files opened without installing them ---
     OpenedFonts& openedFonts() const { return *m_openedFonts; }
     // Whether the card is an opened font's, not an installed family's.
@@ -209,6 +217,8 @@ private:
     void updateFontStyles();
     void queueStylesNearView();
     void refreshDisplayedFonts();
+    // The category the font list is read for: none in compare mode and with the categories from the font.
+    std::optional<FontCategory> listedCategory() const;
     void restoreWorkspace();
 
     Dependencies m_deps;
@@ -231,6 +241,7 @@ private:
     bool m_listAwaitsOpened = false;
     bool m_includeFontCollections = false;
     QHash<QString, int> m_palettes;
+    FontFinder* m_finder;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(FontPreviewPageState::Aspects)

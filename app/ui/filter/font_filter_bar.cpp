@@ -1,6 +1,7 @@
 #include "font_filter_bar.h"
 
 #include "folding_row_layout.h"
+#include "font_facets_popup.h"
 #include "l10n/app_localizations.h"
 #include "ui/app_theme.h"
 #include "ui/labels.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -68,6 +70,33 @@ void nameActionButtons(QAction* action, const QString& name)
     }
 }
 
+QString categoryLabel(TypefaceCategory category, const AppLocalizations& l10n)
+{
+    switch (category) {
+    case TypefaceCategory::serif:
+        return l10n.categorySerif();
+    case TypefaceCategory::sansSerif:
+        return l10n.categorySansSerif();
+    case TypefaceCategory::slabSerif:
+        return l10n.categorySlabSerif();
+    case TypefaceCategory::monospace:
+        return l10n.categoryMonospace();
+    case TypefaceCategory::display:
+        return l10n.categoryDisplay();
+    case TypefaceCategory::handwriting:
+        return l10n.categoryHandwriting();
+    case TypefaceCategory::script:
+        return l10n.categoryScript();
+    case TypefaceCategory::symbol:
+        return l10n.categorySymbol();
+    }
+    return {};
+}
+
+// The box's items for the categories read from the fonts: "all" and then each category.
+constexpr int allFromFont = -1;
+constexpr int fromFontBase = 100;
+
 } // namespace
 
 FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
@@ -106,13 +135,18 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
     m_categoryBox = new QComboBox(this);
     m_categoryBox->setObjectName(QStringLiteral("categoryBox"));
     m_categoryBox->setPlaceholderText(l10n.allCategories());
-    for (FontCategory category : FontCategories::desktopCategories())
-        m_categoryBox->addItem(FontCategories::label(category, l10n), int(category));
+    fillCategories();
     m_categoryBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_categoryBox, &QComboBox::activated, this, [this](int index) {
-        const auto category = FontCategory(m_categoryBox->itemData(index).toInt());
-        if (category != m_values.category)
+        const int data = m_categoryBox->itemData(index).toInt();
+        if (m_boxFromFont) {
+            const std::optional<TypefaceCategory> category =
+                data == allFromFont ? std::nullopt : std::optional(TypefaceCategory(data - fromFontBase));
+            if (category != m_values.fontCategory)
+                emit fontCategoryChanged(category);
+        } else if (const auto category = FontCategory(data); category != m_values.category) {
             emit categoryChanged(category);
+        }
         applyValues();
     });
     layout->addControl(m_categoryBox, 24, true);
@@ -135,6 +169,53 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
     connect(m_exportSelectedButton, &QToolButton::clicked, this, &FontFilterBar::exportSelectedRequested);
     layout->addControl(m_exportSelectedButton, 0, false);
 
+    m_filtersButton = textButton(this);
+    m_filtersButton->setObjectName(QStringLiteral("filtersButton"));
+    // An icon while no facet is set, so a 1280 window with a selection keeps its one row.
+    m_filtersButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_filtersButton->setIcon(themedIcon(QStringLiteral("filter_list")));
+    m_facetsPopup = new FontFacetsPopup(this);
+    connect(m_filtersButton, &QToolButton::clicked, this, [this] {
+        m_facetsPopup->adjustSize();
+        m_facetsPopup->move(m_filtersButton->mapToGlobal(QPoint(0, m_filtersButton->height())));
+        m_facetsPopup->show();
+    });
+    connect(m_facetsPopup, &FontFacetsPopup::facetsChanged, this, &FontFilterBar::facetsChanged);
+    connect(m_facetsPopup, &FontFacetsPopup::categoriesFromFontToggled, this,
+            &FontFilterBar::categoriesFromFontToggled);
+    connect(m_facetsPopup, &FontFacetsPopup::groupFamiliesToggled, this,
+            &FontFilterBar::groupFamiliesToggled);
+    connect(m_facetsPopup, &FontFacetsPopup::smartFilterSaved, this, &FontFilterBar::smartFilterSaved);
+    layout->addControl(m_filtersButton, 16, true, true);
+    m_smartFilterBox = new QComboBox(this);
+    m_smartFilterBox->setObjectName(QStringLiteral("smartFilterBox"));
+    m_smartFilterBox->setPlaceholderText(l10n.smartFilters());
+    m_smartFilterBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(m_smartFilterBox, &QComboBox::activated, this, [this](int index) {
+        const QString name = m_smartFilterBox->itemText(index);
+        if (name != m_values.currentSmartFilter)
+            emit smartFilterChosen(name);
+        applyValues();
+    });
+    layout->addControl(m_smartFilterBox, 8, false, true);
+    m_removeSmartFilterButton = textButton(this);
+    m_removeSmartFilterButton->setObjectName(QStringLiteral("removeSmartFilterButton"));
+    m_removeSmartFilterButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_removeSmartFilterButton->setIcon(themedIcon(QStringLiteral("close")));
+    m_removeSmartFilterButton->setToolTip(l10n.deleteSmartFilter());
+    m_removeSmartFilterButton->setAccessibleName(l10n.deleteSmartFilter());
+    connect(m_removeSmartFilterButton, &QToolButton::clicked, this,
+            [this] { emit smartFilterRemoved(m_values.currentSmartFilter); });
+    layout->addControl(m_removeSmartFilterButton, 0, false, true);
+    m_clearFacetsButton = textButton(this);
+    m_clearFacetsButton->setObjectName(QStringLiteral("clearFacetsButton"));
+    m_clearFacetsButton->setText(l10n.clearFilters());
+    m_clearFacetsButton->setIcon(themedIcon(QStringLiteral("close")));
+    connect(m_clearFacetsButton, &QToolButton::clicked, this, [this] { emit facetsChanged(FontFacets()); });
+    layout->addControl(m_clearFacetsButton, 8, false, true);
+    m_matchCount = new QLabel(this);
+    m_matchCount->setObjectName(QStringLiteral("matchCount"));
+    layout->addControl(m_matchCount, 8, false, true);
     m_coversTextsSwitch = new QCheckBox(l10n.coversMyTexts(), this);
     m_coversTextsSwitch->setObjectName(QStringLiteral("coversTextsSwitch"));
     connect(m_coversTextsSwitch, &QCheckBox::clicked, this, [this](bool on) {
@@ -148,6 +229,8 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
     m_searchField->setPlaceholderText(l10n.searchFonts());
     m_searchField->setAccessibleName(l10n.searchFonts());
     m_searchField->setClearButtonEnabled(true);
+    // Room for the Filters button in a 1280 window with a selection: the field gives up what it takes.
+    m_searchField->setMinimumWidth(140);
     // The field's own icon buttons have no text: give them names a screen reader can speak.
     if (auto* clear = m_searchField->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"))) {
         clear->setToolTip(l10n.clearSearch());
@@ -166,6 +249,22 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
     layout->addControl(m_searchField, 16, false, true);
 
     applyValues();
+}
+
+void FontFilterBar::fillCategories()
+{
+    const AppLocalizations& l10n = AppLocalizations::current();
+    m_boxFromFont = m_values.categoriesFromFont;
+    const QSignalBlocker blocker(m_categoryBox);
+    m_categoryBox->clear();
+    if (m_boxFromFont) {
+        m_categoryBox->addItem(l10n.allCategories(), allFromFont);
+        for (int c = int(TypefaceCategory::serif); c <= int(TypefaceCategory::symbol); ++c)
+            m_categoryBox->addItem(categoryLabel(TypefaceCategory(c), l10n), fromFontBase + c);
+        return;
+    }
+    for (FontCategory category : FontCategories::desktopCategories())
+        m_categoryBox->addItem(FontCategories::label(category, l10n), int(category));
 }
 
 void FontFilterBar::setValues(const Values& values)
@@ -201,7 +300,14 @@ void FontFilterBar::applyValues()
     for (QAbstractButton* segment : m_sortGroup->buttons())
         segment->setEnabled(!m_values.isCompareMode);
 
-    m_categoryBox->setCurrentIndex(m_values.category ? m_categoryBox->findData(int(*m_values.category)) : -1);
+    if (m_boxFromFont != m_values.categoriesFromFont)
+        fillCategories();
+    if (m_boxFromFont)
+        m_categoryBox->setCurrentIndex(m_categoryBox->findData(
+            m_values.fontCategory ? fromFontBase + int(*m_values.fontCategory) : allFromFont));
+    else
+        m_categoryBox->setCurrentIndex(m_values.category ? m_categoryBox->findData(int(*m_values.category))
+                                                         : -1);
     m_categoryBox->setEnabled(!m_values.isCompareMode);
 
     m_compareButton->setText(m_values.isCompareMode ? l10n.closeComparison() : l10n.compareSelectedFonts());
@@ -215,6 +321,32 @@ void FontFilterBar::applyValues()
     m_clearSelectionButton->setVisible(hasSelection);
     m_coversTextsSwitch->setChecked(m_values.coversTextsOnly);
     m_exportSelectedButton->setVisible(hasSelection);
+
+    const int facetCount = m_values.facets.count();
+    m_filtersButton->setText(facetCount > 0 ? l10n.filtersCount().arg(facetCount) : l10n.filters());
+    m_filtersButton->setToolTip(l10n.filters());
+    m_filtersButton->setAccessibleName(m_filtersButton->text());
+    m_filtersButton->setToolButtonStyle(facetCount > 0 ? Qt::ToolButtonTextBesideIcon
+                                                       : Qt::ToolButtonIconOnly);
+    // The comparison lists the selected families whatever the facets: nothing to filter there.
+    m_filtersButton->setVisible(!m_values.isCompareMode);
+    m_facetsPopup->setValues(
+        {m_values.facets, m_values.languages, m_values.categoriesFromFont, m_values.groupsFamilies});
+    m_clearFacetsButton->setVisible(facetCount > 0);
+    if (QStringList shown; [&] {
+            for (int i = 0; i < m_smartFilterBox->count(); ++i)
+                shown.append(m_smartFilterBox->itemText(i));
+            return shown != m_values.smartFilters;
+        }()) {
+        const QSignalBlocker blocker(m_smartFilterBox);
+        m_smartFilterBox->clear();
+        m_smartFilterBox->addItems(m_values.smartFilters);
+    }
+    m_smartFilterBox->setCurrentIndex(int(m_values.smartFilters.indexOf(m_values.currentSmartFilter)));
+    m_smartFilterBox->setVisible(!m_values.smartFilters.isEmpty());
+    m_removeSmartFilterButton->setVisible(!m_values.currentSmartFilter.isEmpty());
+    m_matchCount->setVisible(m_values.matchCount >= 0);
+    m_matchCount->setText(l10n.familiesMatch().arg(m_values.matchCount));
 
     // While the user types, the text is theirs: an echo of an older value must not move the cursor back.
     if (m_searchField->text() != m_values.searchText && !m_searchField->hasFocus()) {

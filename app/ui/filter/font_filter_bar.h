@@ -1,5 +1,7 @@
 #pragma once
 
+#include "index/font_facets.h"
+#include "index/typeface_category.h"
 #include "models/font_category.h"
 #include "models/font_sort_type.h"
 
@@ -11,6 +13,8 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QLabel;
+class FontFacetsPopup;
 class QLineEdit;
 class QToolButton;
 
@@ -27,6 +31,16 @@ public:
         bool isCompareMode = false;
         QString searchText;
         bool coversTextsOnly = false;
+        // Finding by what the fonts are: the category box offers the categories read from the fonts.
+        bool categoriesFromFont = false;
+        std::optional<TypefaceCategory> fontCategory;
+        FontFacets facets;
+        QStringList languages; // what the facets' language list offers
+        bool groupsFamilies = false;
+        QStringList smartFilters;
+        QString currentSmartFilter;
+        // How many families the list shows; negative hides the count.
+        int matchCount = -1;
 
         bool operator==(const Values&) const = default;
     };
@@ -49,12 +63,21 @@ signals:
     void searchTextChanged(const QString& text);
     // The "Covers my texts" switch: list only the families that can write every sample text.
     void coversTextsToggled(bool on);
+    void categoriesFromFontToggled(bool on);
+    // A category read from the fonts; none lists all.
+    void fontCategoryChanged(std::optional<TypefaceCategory> category);
+    void facetsChanged(const FontFacets& facets);
+    void groupFamiliesToggled(bool on);
+    void smartFilterSaved(const QString& name);
+    void smartFilterChosen(const QString& name);
+    void smartFilterRemoved(const QString& name);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyValues();
+    void fillCategories();
 
     Values m_values;
     QButtonGroup* m_sortGroup = nullptr;
@@ -64,4 +87,12 @@ private:
     QToolButton* m_exportSelectedButton = nullptr;
     QLineEdit* m_searchField = nullptr;
     QCheckBox* m_coversTextsSwitch = nullptr;
+    // Which categories the box holds: those read from the fonts or those guessed from names.
+    bool m_boxFromFont = false;
+    QToolButton* m_filtersButton = nullptr;
+    FontFacetsPopup* m_facetsPopup = nullptr;
+    QToolButton* m_clearFacetsButton = nullptr;
+    QComboBox* m_smartFilterBox = nullptr;
+    QToolButton* m_removeSmartFilterButton = nullptr;
+    QLabel* m_matchCount = nullptr;
 };

@@ -21,6 +21,7 @@
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/message_bar.h"
 #include "ui/widgets/tinted_svg_icon.h"
+#include "workspace/font_finder.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -240,6 +241,15 @@ QWidget* FontPreviewPage::buildBody()
     connect(m_filterBar, &FontFilterBar::clearSelectionRequested, m_state,
             &FontPreviewPageState::clearSelection);
     connect(m_filterBar, &FontFilterBar::searchTextChanged, m_state, &FontPreviewPageState::setSearchText);
+    FontFinder* finder = &m_state->finder();
+    connect(m_filterBar, &FontFilterBar::categoriesFromFontToggled, m_state,
+            &FontPreviewPageState::setCategoriesFromFont);
+    connect(m_filterBar, &FontFilterBar::fontCategoryChanged, finder, &FontFinder::setCategory);
+    connect(m_filterBar, &FontFilterBar::facetsChanged, finder, &FontFinder::setFacets);
+    connect(m_filterBar, &FontFilterBar::groupFamiliesToggled, finder, &FontFinder::setGroupsFamilies);
+    connect(m_filterBar, &FontFilterBar::smartFilterSaved, finder, &FontFinder::saveSmartFilter);
+    connect(m_filterBar, &FontFilterBar::smartFilterChosen, finder, &FontFinder::applySmartFilter);
+    connect(m_filterBar, &FontFilterBar::smartFilterRemoved, finder, &FontFinder::removeSmartFilter);
     connect(m_filterBar, &FontFilterBar::coversTextsToggled, m_state,
             &FontPreviewPageState::setCoversTextsOnly);
 
@@ -333,7 +343,7 @@ void FontPreviewPage::render(FontPreviewPageState::Aspects aspects)
         updateSettingsPanel();
     if (aspects & S::Fonts)
         m_closeOpened->setVisible(!m_state->openedFonts().isEmpty());
-    if (aspects & (S::Filters | S::Selection))
+    if (aspects & (S::Filters | S::Selection | S::Fonts | S::Finding))
         updateFilterBar();
     if (aspects & (S::Texts | S::Image | S::CardSizeAspect | S::Panel))
         updateGrid();
@@ -420,9 +430,22 @@ void FontPreviewPage::updateSettingsPanel()
 
 void FontPreviewPage::updateFilterBar()
 {
-    m_filterBar->setValues({m_state->sortType(), m_state->selectedCategory(),
-                            int(m_state->selectedFonts().size()), m_state->isCompareMode(),
-                            m_state->searchText(), m_state->coversTextsOnly()});
+    const FontFinder& finder = m_state->finder();
+    FontFilterBar::Values values{
+        m_state->sortType(),      m_state->selectedCategory(), int(m_state->selectedFonts().size()),
+        m_state->isCompareMode(), m_state->searchText(),       m_state->coversTextsOnly()};
+    values.categoriesFromFont = finder.categoriesFromFont();
+    values.fontCategory = finder.category();
+    values.facets = finder.facets();
+    values.languages = finder.languages();
+    values.groupsFamilies = finder.groupsFamilies();
+    for (const FontFinder::SmartFilter& filter : finder.smartFilters())
+        values.smartFilters.append(filter.name);
+    values.currentSmartFilter = finder.currentSmartFilter();
+    // Counted while the finder narrows the list (or groups it), the moment the number says something new.
+    const bool finding = finder.narrows() || finder.groupsFamilies();
+    values.matchCount = m_state->isLoading() || !finding ? -1 : int(m_state->displayedFonts().size());
+    m_filterBar->setValues(values);
 }
 
 double FontPreviewPage::settingsPanelFactor() const

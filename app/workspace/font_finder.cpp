@@ -1,0 +1,320 @@
+#include "font_finder.h"
+
+#include "base/when_ready.h"
+#include "index/face_facts.h"
+#include "index/font_index.h"
+
+#include <QJsonArray>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace {
+// How far a face is from the family's regular upright style.
+int distanceFromRegular(const FaceFacts& face)
+{
+    return (face.italic ? 10000 : 0) + std::abs(face.weight - 400) + 50 * std::abs(face.width - 5);
+}
+} // namespace
+
+FontFinder::FontFinder(QString indexCacheFile, QObject* parent)
+    : QObject(parent), m_index(new FontIndex(std::move(indexCacheFile), this))
+{
+    connect(m_index, &FontIndex::finished, this, [this] {
+        m_indexing = false;
+        rebuildTable();
+    });
+}
+
+FontFinder::~FontFinder() = default;
+
+// ---------------------------------------------------------------- kept in the workspace
+
+QJsonObject FontFinder::saved() const
+{
+    QJsonObject object;
+    if (m_categoriesFromFont)
+        object.insert(QStringLiteral("categoriesFromFont"), true);
+    if (m_category)
+        object.insert(QStringLiteral("category"), TypefaceCategories::key(*m_category));
+    if (!m_facets.isEmpty())
+        object.insert(QStringLiteral("facets"), m_facets.toJson());
+    if (!m_smartFilters.isEmpty()) {
+        QJsonArray filters;
+        for (const SmartFilter& filter : m_smartFilters)
+            filters.append(QJsonObject{{QStringLiteral("name"), filter.name},
+                                       {QStringLiteral("facets"), filter.facets.toJson()}});
+        object.insert(QStringLiteral("smartFilters"), filters);
+    }
+    if (m_groupsFamilies)
+        object.insert(QStringLiteral("groupFamilies"), true);
+    return object;
+}
+
+void FontFinder::restore(const QJsonObject& saved)
+{
+    m_categoriesFromFont = saved.value(QStringLiteral("categoriesFromFont")).toBool();
+    m_category = TypefaceCategories::fromKey(saved.value(QStringLiteral("category")).toString());
+    m_facets = FontFacets::fromJson(saved.value(QStringLiteral("facets")).toObject());
+    m_smartFilters.clear();
+    for (const QJsonValue& value : saved.value(QStringLiteral("smartFilters")).toArray()) {
+        const QJsonObject object = value.toObject();
+        const QString name = object.value(QStringLiteral("name")).toString().trimmed();
+        const bool known = std::any_of(m_smartFilters.cbegin(), m_smartFilters.cend(),
+                                       [&name](const SmartFilter& filter) { return filter.name == name; });
+        if (!name.isEmpty() && !known)
+            m_smartFilters.append(
+                {name, FontFacets::fromJson(object.value(QStringLiteral("facets")).toObject())});
+    }
+    m_groupsFamilies = saved.value(QStringLiteral("groupFamilies")).toBool();
+    refilter();
+}
+
+// ---------------------------------------------------------------- options and facets
+
+void FontFinder::setCategoriesFromFont(bool on)
+{
+    if (on == m_categoriesFromFont)
+        return;
+    m_categoriesFromFont = on;
+    refilter();
+    emit optionsChanged();
+    emit matchesChanged();
+}
+
+void FontFinder::setCategory(std::optional<TypefaceCategory> category)
+{
+    if (category == m_category)
+        return;
+    m_category = category;
+    refilter();
+    emit optionsChanged();
+    emit matchesChanged();
+}
+
+void FontFinder::setFacets(const FontFacets& facets)
+{
+    if (facets == m_facets)
+        return;
+    m_facets = facets;
+    refilter();
+    emit optionsChanged();
+    emit matchesChanged();
+}
+
+void FontFinder::saveSmartFilter(const QString& name)
+{
+    const QString kept = name.trimmed();
+    if (kept.isEmpty())
+        return;
+    const auto same = std::find_if(m_smartFilters.begin(), m_smartFilters.end(),
+                                   [&kept](const SmartFilter& filter) { return filter.name == kept; });
+    if (same != m_smartFilters.end())
+        same->facets = m_facets;
+    else
+        m_smartFilters.append({kept, m_facets});
+    emit optionsChanged();
+}
+
+bool FontFinder::applySmartFilter(const QString& name)
+{
+    for (const SmartFilter& filter : std::as_const(m_smartFilters)) {
+        if (filter.name == name) {
+            setFacets(filter.facets);
+            return true;
+        }
+    }
+    return false;
+}
+
+void FontFinder::removeSmartFilter(const QString& name)
+{
+    if (m_smartFilters.removeIf([&name](const SmartFilter& filter) { return filter.name == name; }) > 0)
+        emit optionsChanged();
+}
+
+QString FontFinder::currentSmartFilter() const
+{
+    if (m_facets.isEmpty())
+        return {};
+    for (const SmartFilter& filter : m_smartFilters) {
+        if (filter.facets == m_facets)
+            return filter.name;
+    }
+    return {};
+}
+
+void FontFinder::setGroupsFamilies(bool on)
+{
+    if (on == m_groupsFamilies)
+        return;
+    m_groupsFamilies = on;
+    emit optionsChanged();
+    emit matchesChanged();
+}
+
+// ---------------------------------------------------------------- the list
+
+void FontFinder::setCards(const QStringList& families, const QHash<QString, QString>& files,
+                          const QHash<QString, int>& faces)
+{
+    m_families = families;
+    m_files = files;
+    m_faces = faces;
+    QStringList wanted;
+    wanted.reserve(families.size());
+    for (const QString& family : families)
+        wanted.append(files.value(family));
+    wanted.removeAll(QString());
+    wanted.sort();
+    wanted.removeDuplicates();
+    if (wanted != m_indexedFiles) {
+        m_indexedFiles = std::move(wanted);
+        m_indexing = true;
+        scheduleBuild();
+    }
+    rebuildTable();
+}
+
+void FontFinder::reindex()
+{
+    m_indexing = true;
+    scheduleBuild();
+}
+
+void FontFinder::scheduleBuild()
+{
+    if (std::exchange(m_buildScheduled, true))
+        return;
+    // After the events queued now, the first screen's among them: the build only starts behind them.
+    QTimer::singleShot(0, this, [this] {
+        m_buildScheduled = false;
+        m_index->build(m_indexedFiles);
+    });
+}
+
+FontFinder::Table FontFinder::buildTable(const QList<FaceFacts>& faces, const QStringList& families,
+                                         const QHash<QString, QString>& files,
+                                         const QHash<QString, int>& faceIndexes)
+{
+    Table table;
+    table.faces = faces;
+    QHash<QPair<QString, int>, const FaceFacts*> byFace;
+    byFace.reserve(table.faces.size());
+    for (const FaceFacts& face : std::as_const(table.faces)) {
+        byFace.insert({face.file, face.faceIndex}, &face);
+        if (face.isReadable())
+            table.familyFaces[face.family].append(&face);
+    }
+    for (QList<const FaceFacts*>& styles : table.familyFaces) {
+        std::stable_sort(styles.begin(), styles.end(), [](const FaceFacts* a, const FaceFacts* b) {
+            return distanceFromRegular(*a) < distanceFromRegular(*b);
+        });
+    }
+    table.facets.reset(families.size());
+    table.familyCards.assign(size_t(families.size()), 1);
+    table.rowOf.reserve(families.size());
+    QHash<QString, qsizetype> familyCard;
+    for (qsizetype row = 0; row < families.size(); ++row) {
+        const QString& family = families[row];
+        table.rowOf.insert(family, row);
+        const FaceFacts* face = byFace.value({files.value(family), faceIndexes.value(family)});
+        if (!face || !face->isReadable())
+            continue;
+        // A card stands for its whole typographic family: its italic and bold files count too.
+        QList<const FaceFacts*> styles = table.familyFaces.value(face->family);
+        if (!styles.isEmpty() && styles.first() != face)
+            styles.move(styles.indexOf(face), 0);
+        table.facets.setRow(row, styles);
+        const auto shown = familyCard.find(face->family);
+        if (shown == familyCard.end()) {
+            familyCard.insert(face->family, row);
+            continue;
+        }
+        const QString& other = families[*shown];
+        const FaceFacts* otherFace = byFace.value(qMakePair(files.value(other), faceIndexes.value(other)));
+        const bool nearer = distanceFromRegular(*face) < distanceFromRegular(*otherFace);
+        table.familyCards[size_t(nearer ? *shown : row)] = 0;
+        if (nearer)
+            *shown = row;
+    }
+    return table;
+}
+
+void FontFinder::rebuildTable()
+{
+    const quint64 generation = ++m_tableGeneration;
+    m_tablePending = true;
+    // The last index built, also while the next one is being built: the cards keep their facts meanwhile.
+    const QFuture<Table> job =
+        QtConcurrent::run(&FontFinder::buildTable, m_index->faces(), m_families, m_files, m_faces);
+    whenReady(this, job, [this, generation](QFuture<Table> done) {
+        if (generation != m_tableGeneration)
+            return;
+        m_table = done.takeResult();
+        m_tablePending = false;
+        refilter();
+        emit matchesChanged();
+    });
+}
+
+void FontFinder::refilter()
+{
+    m_matches = m_table.facets.matching(m_facets, m_categoriesFromFont ? m_category : std::nullopt);
+}
+
+bool FontFinder::matches(qsizetype row) const
+{
+    if (row < 0 || row >= m_families.size())
+        return false;
+    // Until the table of this list comes, a card is found by its name in the last one.
+    const qsizetype at = m_tablePending ? m_table.rowOf.value(m_families[row], -1) : row;
+    if (at < 0 || size_t(at) >= m_matches.size())
+        return !narrows() && !m_groupsFamilies;
+    return m_matches[size_t(at)] && (!m_groupsFamilies || m_table.familyCards[size_t(at)]);
+}
+
+std::optional<TypefaceCategory> FontFinder::categoryOf(const QString& family) const
+{
+    const auto row = m_table.rowOf.constFind(family);
+    return row == m_table.rowOf.cend() ? std::nullopt : m_table.facets.category(*row);
+}
+
+// ---------------------------------------------------------------- family mode
+
+QList<const FaceFacts*> FontFinder::familyStyles(const QString& family) const
+{
+    if (!m_table.rowOf.contains(family))
+        return {};
+    const QString file = m_files.value(family);
+    const int faceIndex = m_faces.value(family);
+    for (const FaceFacts& face : std::as_const(m_table.faces)) {
+        if (face.file == file && face.faceIndex == faceIndex)
+            return face.isReadable() ? m_table.familyFaces.value(face.family) : QList<const FaceFacts*>();
+    }
+    return {};
+}
+
+const FaceFacts* FontFinder::nearestStyle(const QList<const FaceFacts*>& faces, int weight, bool italic)
+{
+    const FaceFacts* best = nullptr;
+    int bestDistance = 0;
+    for (const FaceFacts* face : faces) {
+        int low = face->weight;
+        int high = face->weight;
+        for (const FaceFacts::Axis& axis : face->axes) {
+            if (axis.tag == QLatin1String("wght")) {
+                low = int(axis.minimum);
+                high = int(axis.maximum);
+            }
+        }
+        const int off = weight < low ? low - weight : weight > high ? weight - high : 0;
+        const int distance = (face->italic != italic ? 1000 : 0) + off;
+        if (!best || distance < bestDistance) {
+            best = face;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
