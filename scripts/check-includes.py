@@ -35,7 +35,9 @@ ALLOWED = {
     # The font index: what each face is, read through the text engine.
     "index": ["base", "text"],
     "core": ["base", "models", "text"],
-    "workspace state": ["base", "l10n", "models", "text", "index", "core"],
+    # The parts of the workspace state, each a class of its own without widgets.
+    "workspace": ["base", "l10n", "models", "text", "index", "core"],
+    "workspace state": ["base", "l10n", "models", "text", "index", "core", "workspace"],
     # The command line and the commands that answer on the terminal, without a window.
     "cli": ["base", "l10n", "models", "text", "index", "core"],
     "ui": ["base", "l10n", "models"],
@@ -56,7 +58,7 @@ ALLOWED = {
     # view to show them, the exporter for the pictures).
     "ui/actions": VIEW_BASE + ["core", "text", "workspace state", "ui/details", "ui/export"],
     # The page: wires the views to the state and to the actions on it.
-    "ui/pages": VIEW_BASE + ["core", "text", "workspace state", "ui/color", "ui/grid", "ui/filter", "ui/drop",
+    "ui/pages": VIEW_BASE + ["core", "text", "workspace", "workspace state", "ui/color", "ui/grid", "ui/filter", "ui/drop",
                  "ui/settings", "ui/details", "ui/dialogs", "ui/export", "ui/actions"],
     "": None,  # my_app: the top, may include anything
 }
@@ -66,11 +68,11 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 def rules_hold() -> list[str]:
     """The table itself keeps the layers: nothing below the interface reaches ui/, no view reaches core/."""
     broken = []
-    for layer in WIDGETLESS + ["workspace state", "cli"]:
+    for layer in WIDGETLESS + ["workspace", "workspace state", "cli"]:
         broken += [f"rule: {layer} may include {other}" for other in ALLOWED[layer] if other.startswith("ui")]
     for view in VIEWS:
         broken += [f"rule: view {view} may include {other}" for other in ALLOWED[view]
-                   if other in ("core", "workspace state")]
+                   if other in ("core", "workspace", "workspace state")]
     return broken
 
 

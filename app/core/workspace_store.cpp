@@ -165,6 +165,10 @@ QByteArray WorkspaceStore::encode(const SavedWorkspace& workspace)
             palettes.insert(it.key(), it.value());
         root.insert(QStringLiteral("palettes"), palettes);
     }
+    if (workspace.viewSize != ViewSize::fit)
+        root.insert(QStringLiteral("viewSize"), ViewSizes::key(workspace.viewSize));
+    if (workspace.checksContrast)
+        root.insert(QStringLiteral("checksContrast"), true);
     QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
     // Qt's reader drops U+FEFF written as UTF-8 at the start of a string; escaped, it survives. Outside
     // strings the document has no such bytes.
@@ -226,6 +230,9 @@ std::optional<SavedWorkspace> WorkspaceStore::decode(const QByteArray& bytes, QS
         if (!it.key().isEmpty() && palette >= 1 && palette <= 0xFFFF && palette == std::floor(palette))
             workspace.palettes.insert(it.key(), int(palette));
     }
+    workspace.viewSize =
+        named(root.value(QStringLiteral("viewSize")), ViewSizes::all(), ViewSizes::key, workspace.viewSize);
+    workspace.checksContrast = root.value(QStringLiteral("checksContrast")).toBool(workspace.checksContrast);
     return workspace;
 }
 

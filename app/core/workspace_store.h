@@ -4,6 +4,7 @@
 #include "models/font_category.h"
 #include "models/font_sort_type.h"
 #include "models/preview_text_config.h"
+#include "models/view_size.h"
 
 #include <QFuture>
 #include <QHash>
@@ -34,6 +35,9 @@ struct SavedWorkspace {
     // The colour palette chosen for a family's colour font, by family; families drawn with the font's
     // first palette are not listed.
     QHash<QString, int> palettes;
+    // The size the cards' pictures are seen at, and whether each text's contrast over the image is shown.
+    ViewSize viewSize = ViewSize::fit;
+    bool checksContrast = false;
 
     bool operator==(const SavedWorkspace&) const = default;
 };

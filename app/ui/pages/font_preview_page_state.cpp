@@ -11,9 +11,11 @@
 #include "l10n/app_localizations.h"
 #include "text/font_face_loader.h"
 #include "text/text_limit.h"
+#include "workspace/legibility_state.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -85,6 +87,10 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
             refreshDisplayedFonts();
         update(m_coversTextsOnly ? Aspects(Coverage | Fonts) : Aspects(Coverage));
     });
+
+    m_legibility = new LegibilityState(this);
+    // Cards of another size and the editors' contrast lines: saved as the card size is.
+    connect(m_legibility, &LegibilityState::settingsChanged, this, [this] { update(CardSizeAspect); });
 }
 
 FontPreviewPageState::~FontPreviewPageState()
@@ -184,6 +190,8 @@ SavedWorkspace FontPreviewPageState::savedWorkspace() const
     saved.openedFonts = m_openedFonts->files();
     saved.includeFontCollections = m_includeFontCollections;
     saved.palettes = m_palettes;
+    saved.viewSize = m_legibility->viewSize();
+    saved.checksContrast = m_legibility->checksContrast();
     return saved;
 }
 
@@ -211,6 +219,12 @@ void FontPreviewPageState::restoreWorkspace()
     m_isSettingsPanelOpen = saved.settingsPanelOpen;
     m_includeFontCollections = saved.includeFontCollections;
     m_palettes = saved.palettes;
+    {
+        // Read with the rest, not a change to save.
+        const QSignalBlocker quiet(m_legibility);
+        m_legibility->setViewSize(saved.viewSize);
+        m_legibility->setChecksContrast(saved.checksContrast);
+    }
     m_openedFonts->restore(saved.openedFonts);
     m_defaultImagePending = saved.image == SavedWorkspace::Image::defaultImage;
     if (saved.image == SavedWorkspace::Image::file) {
@@ -274,6 +288,8 @@ void FontPreviewPageState::restoreDefaults()
     m_selectedCategory = FontCategory::all;
     m_isSettingsPanelOpen = true;
     m_lostImagePath.clear();
+    m_legibility->setViewSize(ViewSize::fit);
+    m_legibility->setChecksContrast(false);
     update(Texts | CardSizeAspect | Filters | Panel);
     showDefaultImage();
     if (listChanges)
