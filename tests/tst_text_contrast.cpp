@@ -46,7 +46,8 @@ private slots:
         QFETCH(QRgb, a);
         QFETCH(QRgb, b);
         QFETCH(double, ratio);
-        QVERIFY2(std::abs(TextContrast::ratio(a, b) - ratio) < 0.01, qPrintable(QString::number(TextContrast::ratio(a, b))));
+        QVERIFY2(std::abs(TextContrast::ratio(a, b) - ratio) < 0.01,
+                 qPrintable(QString::number(TextContrast::ratio(a, b))));
     }
 
     // The low end over the pixels the ink covers: a tenth of them may lie lower.
@@ -74,7 +75,8 @@ private slots:
             << halves(QSize(200, 40), 0.5) << text << QPoint(100, 0) << white << 21.0;
         QTest::newRow("faint ink is not the text's")
             << halves(size, 1.0) << ink(size, black, 100) << QPoint() << black << -1.0;
-        QTest::newRow("ink beside the picture") << halves(size, 1.0) << text << QPoint(100, 0) << white << -1.0;
+        QTest::newRow("ink beside the picture")
+            << halves(size, 1.0) << text << QPoint(100, 0) << white << -1.0;
         // A translucent edge shows as its blend with the background.
         QTest::newRow("half-transparent black on white")
             << halves(size, 1.0) << text << QPoint() << qRgba(0, 0, 0, 128)

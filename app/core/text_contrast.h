@@ -33,7 +33,8 @@ public:
     // ink (alpha at least half) placed with its top-left corner at origin in the background. The edge colour
     // is blended over each background pixel by its alpha, and the background over white, as the card draws
     // them. Nothing when no ink lies on the background.
-    static std::optional<double> lowEnd(const QImage& background, const QImage& ink, QPoint origin, QRgb edge);
+    static std::optional<double> lowEnd(const QImage& background, const QImage& ink, QPoint origin,
+                                        QRgb edge);
 
     // The text drawn by the engine at the card's composition (params' maxSize is the picture area, the
     // background already scaled to it) at its relative position, measured as lowEnd does.

@@ -83,31 +83,28 @@ void LegibilityState::measure(const Sample& sample)
     const quint64 generation = ++m_generation;
     m_engine->latest = generation;
     ++m_running;
-    QtConcurrent::run(&m_pool,
-                      [engine = m_engine, sample, generation]() {
-                          QList<std::optional<double>> contrasts;
-                          if (generation != engine->latest)
-                              return contrasts;
-                          std::lock_guard lock(engine->mutex);
-                          QImage ground;
-                          for (qsizetype i = 0; i < sample.texts.size(); ++i) {
-                              const OutlinedText::Params& text = sample.texts.at(i);
-                              const QSize size = text.maxSize.toSize();
-                              if (ground.size() != size)
-                                  ground = pictureGround(sample.background, size);
-                              contrasts.append(size.isEmpty() ? std::nullopt
-                                                              : TextContrast::overImage(
-                                                                    engine->texts, text,
-                                                                    sample.positions.value(i), ground));
-                          }
-                          return contrasts;
-                      })
-        .then(this, [this, generation](const QList<std::optional<double>>& contrasts) {
-            --m_running;
-            ++m_finished;
-            if (generation != m_generation)
-                return;
-            m_contrasts = contrasts;
-            emit contrastsChanged();
-        });
+    QtConcurrent::run(&m_pool, [engine = m_engine, sample, generation]() {
+        QList<std::optional<double>> contrasts;
+        if (generation != engine->latest)
+            return contrasts;
+        std::lock_guard lock(engine->mutex);
+        QImage ground;
+        for (qsizetype i = 0; i < sample.texts.size(); ++i) {
+            const OutlinedText::Params& text = sample.texts.at(i);
+            const QSize size = text.maxSize.toSize();
+            if (ground.size() != size)
+                ground = pictureGround(sample.background, size);
+            contrasts.append(size.isEmpty() ? std::nullopt
+                                            : TextContrast::overImage(engine->texts, text,
+                                                                      sample.positions.value(i), ground));
+        }
+        return contrasts;
+    }).then(this, [this, generation](const QList<std::optional<double>>& contrasts) {
+        --m_running;
+        ++m_finished;
+        if (generation != m_generation)
+            return;
+        m_contrasts = contrasts;
+        emit contrastsChanged();
+    });
 }
