@@ -111,9 +111,11 @@ private slots:
         legibility.setChecksContrast(true);
         QSignalSpy shown(&legibility, &LegibilityState::contrastsChanged);
         const quint64 before = legibility.finishedCount();
-        page.state().changeText(0, {.position = QPointF(0.64, 0.57), .fontColor = 0xFFFFFFFF, .outlineWidth = 0.0});
+        page.state().changeText(
+            0, {.position = QPointF(0.64, 0.57), .fontColor = 0xFFFFFFFF, .outlineWidth = 0.0});
         page.state().changeText(0, {.fontColor = 0xFF000000});
-        page.state().changeText(0, {.fontColor = 0xFFFFFFFF, .outlineColor = 0xFF000000, .outlineWidth = 3.0});
+        page.state().changeText(0,
+                                {.fontColor = 0xFFFFFFFF, .outlineColor = 0xFF000000, .outlineWidth = 3.0});
         QTRY_VERIFY(!legibility.isMeasuring());
         QVERIFY(legibility.finishedCount() >= before + 3);
         QVERIFY(*legibility.contrasts().value(0) >= 3.0);

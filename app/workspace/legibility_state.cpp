@@ -8,15 +8,6 @@
 #include <atomic>
 #include <mutex>
 
-// The text engine the measurements draw with, kept from one to the next so the font stays open. Shared
-// with the running measurement, which may end after the state is gone.
-struct LegibilityState::Engine {
-    std::mutex mutex;
-    OutlinedText texts{8 << 20, 8 << 20};
-    // The generation of the newest measurement: one that waited behind it skips its work.
-    std::atomic<quint64> latest{0};
-};
-
 namespace {
 
 // The background as the card shows it in a picture of that size: scaled to fill it, over white.
@@ -33,6 +24,28 @@ QImage pictureGround(const QImage& background, QSize size)
 }
 
 } // namespace
+
+// The text engine the measurements draw with, kept from one to the next so the font stays open. Shared
+// with the running measurement, which may end after the state is gone.
+struct LegibilityState::Engine {
+    std::mutex mutex;
+    OutlinedText texts{8 << 20, 8 << 20};
+    // The generation of the newest measurement: one that waited behind it skips its work.
+    std::atomic<quint64> latest{0};
+    // The background at the picture's size, kept while the image and the size stay: a drag measures
+    // again and again over the same one.
+    QImage ground;
+    qint64 groundKey = 0;
+
+    const QImage& groundFor(const QImage& background, QSize size)
+    {
+        if (ground.size() != size || groundKey != background.cacheKey()) {
+            ground = pictureGround(background, size);
+            groundKey = background.cacheKey();
+        }
+        return ground;
+    }
+};
 
 LegibilityState::LegibilityState(QObject* parent) : QObject(parent), m_engine(std::make_shared<Engine>())
 {
@@ -88,15 +101,13 @@ void LegibilityState::measure(const Sample& sample)
         if (generation != engine->latest)
             return contrasts;
         std::lock_guard lock(engine->mutex);
-        QImage ground;
         for (qsizetype i = 0; i < sample.texts.size(); ++i) {
             const OutlinedText::Params& text = sample.texts.at(i);
             const QSize size = text.maxSize.toSize();
-            if (ground.size() != size)
-                ground = pictureGround(sample.background, size);
-            contrasts.append(size.isEmpty() ? std::nullopt
-                                            : TextContrast::overImage(engine->texts, text,
-                                                                      sample.positions.value(i), ground));
+            contrasts.append(size.isEmpty()
+                                 ? std::nullopt
+                                 : TextContrast::overImage(engine->texts, text, sample.positions.value(i),
+                                                           engine->groundFor(sample.background, size)));
         }
         return contrasts;
     }).then(this, [this, generation](const QList<std::optional<double>>& contrasts) {
