@@ -38,8 +38,17 @@ int main(int argc, char* argv[])
         std::vector<double> times;
         for (int i = 0; i < 101; ++i) {
             // A new position each time, as a drag gives; the layer is drawn once and kept.
-            OutlinedText::Params params{*style,  QStringLiteral("Hello, World!"), width * 0.11, 600, 0xFFFFFFFF,
-                                        i % 2 ? 0.0 : 5.0, 0xFFFF0000, QSizeF(picture), Qt::AlignHCenter, 1, {}};
+            OutlinedText::Params params{*style,
+                                        QStringLiteral("Hello, World!"),
+                                        width * 0.11,
+                                        600,
+                                        0xFFFFFFFF,
+                                        i % 2 ? 0.0 : 5.0,
+                                        0xFFFF0000,
+                                        QSizeF(picture),
+                                        Qt::AlignHCenter,
+                                        1,
+                                        {}};
             QElapsedTimer timer;
             timer.start();
             TextContrast::overImage(engine, params, QPointF(i / 100.0, 0.57), ground);
@@ -47,8 +56,9 @@ int main(int argc, char* argv[])
                 times.push_back(timer.nsecsElapsed() / 1e6);
         }
         std::sort(times.begin(), times.end());
-        std::printf("card %d px: background scaled once %.2f ms; one measurement median %.2f ms, worst %.2f ms\n",
-                    width, scaled, times[times.size() / 2], times.back());
+        std::printf(
+            "card %d px: background scaled once %.2f ms; one measurement median %.2f ms, worst %.2f ms\n",
+            width, scaled, times[times.size() / 2], times.back());
     }
     return 0;
 }
