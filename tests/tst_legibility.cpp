@@ -6,6 +6,7 @@
 #include "ui/grid/font_grid_view.h"
 #include "ui/grid/font_preview_card.h"
 #include "ui/pages/font_preview_page.h"
+#include "ui/settings/card_size_bar.h"
 #include "ui/settings/settings_panel.h"
 #include "ui/settings/text_settings_item.h"
 #include "workspace/legibility_state.h"
@@ -150,9 +151,17 @@ private slots:
 
         start(true);
         QCOMPARE(m_page->state().legibility().viewSize(), ViewSize::thumbnail168);
-        QCOMPARE(m_page->settingsPanel()->findChild<QComboBox*>(QStringLiteral("viewSizes"))->currentIndex(),
-                 index);
+        sizes = m_page->settingsPanel()->findChild<QComboBox*>(QStringLiteral("viewSizes"));
+        QCOMPARE(sizes->currentIndex(), index);
         checkPictures();
+        // The bar beside the card sizes, shown while the panel is closed, says the same and changes it too.
+        QComboBox* barSizes = m_page->cardSizeBar()->viewSizes();
+        QCOMPARE(barSizes->currentIndex(), index);
+        const int larger = int(ViewSizes::all().indexOf(ViewSize::thumbnail360));
+        emit barSizes->activated(larger);
+        QCOMPARE(m_page->state().legibility().viewSize(), ViewSize::thumbnail360);
+        QCOMPARE(m_page->grid()->cellRect(0).width(), 360);
+        QCOMPARE(sizes->currentIndex(), larger);
 
         m_page->state().restoreDefaults();
         QCOMPARE(m_page->state().legibility().viewSize(), ViewSize::fit);

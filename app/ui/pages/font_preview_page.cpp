@@ -111,6 +111,7 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
     LegibilityState& legibility = m_state->legibility();
     connect(&legibility, &LegibilityState::contrastsChanged, this, &FontPreviewPage::updateSettingsPanel);
     connect(m_settingsPanel, &SettingsPanel::viewSizeChanged, &legibility, &LegibilityState::setViewSize);
+    connect(m_cardSizeBar, &CardSizeBar::viewSizeChanged, &legibility, &LegibilityState::setViewSize);
     connect(m_settingsPanel, &SettingsPanel::checksContrastChanged, &legibility,
             &LegibilityState::setChecksContrast);
     auto* find = new QShortcut(QKeySequence::Find, this);
@@ -335,6 +336,7 @@ void FontPreviewPage::render(FontPreviewPageState::Aspects aspects)
     if (aspects & (S::Panel | S::CardSizeAspect)) {
         updatePanel();
         m_cardSizeBar->setCardSize(m_state->cardSize());
+        m_cardSizeBar->setViewSize(m_state->legibility().viewSize());
     }
     if (aspects & (S::Texts | S::Image | S::CardSizeAspect | S::Panel))
         updateSettingsPanel();
