@@ -18,6 +18,7 @@ private slots:
         QTest::newRow("cardSizeLarge") << en.cardSizeLarge() << ja.cardSizeLarge();
         QTest::newRow("dropImageToUpload") << en.dropImageToUpload() << ja.dropImageToUpload();
         QTest::newRow("textLabel 3") << en.textLabel(3) << ja.textLabel(3);
+        QTest::newRow("lowContrast") << en.lowContrast().arg("1.8:1") << ja.lowContrast().arg("1.8:1");
     }
     void texts()
     {
@@ -28,6 +29,8 @@ private slots:
             {"cardSizeLarge", {"Large", "大きめ"}},
             {"dropImageToUpload", {"Drop an image to upload", "画像をドロップしてアップロード"}},
             {"textLabel 3", {"Text 3", "テキスト 3"}},
+            {"lowContrast",
+             {"Low contrast over the image: 1.8:1", "画像とのコントラストが低すぎます: 1.8:1"}},
         };
         QFETCH(QString, english);
         QFETCH(QString, japanese);

@@ -1,4 +1,5 @@
 #include "test_main.h"
+#include "ui/grid/card_geometry.h"
 #include "ui/grid/grid_geometry.h"
 #include "ui/grid/grid_navigation.h"
 
@@ -45,6 +46,33 @@ private slots:
         QTEST(layout.cellWidth, "cellWidth");
         QTEST(layout.cellHeight, "cellHeight");
         QTEST(layout.contentHeight, "contentHeight");
+    }
+
+    // Seen at a thumbnail's size: cells of exactly the picture and the header, as many to a row as fit.
+    void exactLayoutKeepsThePictureSize_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("contentHeight");
+        QTest::newRow("168 x 94 beside the open panel") << 896 << QSize(168, 94) << 5 << 16 + 2 * 124 + 8;
+        QTest::newRow("five fit exactly") << 5 * 176 - 8 + 16 << QSize(168, 94) << 5 << 16 + 2 * 124 + 8;
+        QTest::newRow("one pixel short of five")
+            << 5 * 176 - 8 + 15 << QSize(168, 94) << 4 << 16 + 3 * 124 + 16;
+        QTest::newRow("narrower than a card keeps its size")
+            << 100 << QSize(360, 202) << 1 << 16 + 10 * 232 + 72;
+    }
+    void exactLayoutKeepsThePictureSize()
+    {
+        QFETCH(int, width);
+        QFETCH(QSize, picture);
+        const Layout layout = GridGeometry::exactLayoutFor(width, 10, picture, 8);
+        QTEST(layout.columns, "columns");
+        QCOMPARE(layout.cellWidth, double(picture.width()));
+        QCOMPARE(layout.cellHeight,
+                 double(CardGeometry::headerHeight + CardGeometry::pictureGap + picture.height()));
+        QTEST(layout.contentHeight, "contentHeight");
+        QCOMPARE(GridGeometry::cellRect(1, layout, 0).size(), QSize(picture.width(), int(layout.cellHeight)));
     }
 
     void cellsFollowTheScroll_data()

@@ -10,6 +10,8 @@
 #include "l10n/app_localizations.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -94,6 +96,7 @@ private slots:
     void addingATextKeepsTheExistingEditors();
     void resetOfASingleTextReusesItsEditor_data();
     void resetOfASingleTextReusesItsEditor();
+    void viewSizeAndContrastCheckReport();
 };
 
 void TestSettingsPanel::deleteButtonsAndAddBoxFollowTheCount_data()
@@ -359,6 +362,40 @@ void TestSettingsPanel::resetOfASingleTextReusesItsEditor()
     QTest::keyClick(field, Qt::Key_End);
     QTest::keyClick(field, Qt::Key_Exclam);
     QCOMPARE(workspace.texts.at(0).text(), wording + QLatin1Char('!'));
+}
+
+// The view size and the check show what they are given and report the user's choice; the editors show the
+// figures only while the check is on.
+void TestSettingsPanel::viewSizeAndContrastCheckReport()
+{
+    Workspace workspace(2, true);
+    SettingsPanel::Values values = workspace.panel.values();
+    values.viewSize = ViewSize::thumbnail246;
+    values.contrasts = {1.5, 12.0};
+    workspace.panel.setValues(values);
+    workspace.panel.show();
+    auto* sizes = workspace.find<QComboBox>(QStringLiteral("viewSizes"));
+    auto* check = workspace.find<QCheckBox>(QStringLiteral("checkContrast"));
+    QCOMPARE(sizes->currentIndex(), int(ViewSizes::all().indexOf(ViewSize::thumbnail246)));
+    QCOMPARE(sizes->itemText(sizes->currentIndex()), QStringLiteral("246 × 138 pixels"));
+    QVERIFY(!check->isChecked());
+    const auto line = [&](int editor) { return part<QLabel>(workspace.editors().at(editor), "contrast"); };
+    QVERIFY(!line(0)->isVisible());
+
+    QSignalSpy sizeSpy(&workspace.panel, &SettingsPanel::viewSizeChanged);
+    QSignalSpy checkSpy(&workspace.panel, &SettingsPanel::checksContrastChanged);
+    emit sizes->activated(int(ViewSizes::all().indexOf(ViewSize::thumbnail168)));
+    QCOMPARE(sizeSpy.size(), 1);
+    QCOMPARE(sizeSpy.at(0).at(0).value<ViewSize>(), ViewSize::thumbnail168);
+    check->click();
+    QCOMPARE(checkSpy.size(), 1);
+    QCOMPARE(checkSpy.at(0).at(0).toBool(), true);
+
+    values.checksContrast = true;
+    workspace.panel.setValues(values);
+    QVERIFY(line(0)->isVisible());
+    QCOMPARE(line(0)->text(), QStringLiteral("Low contrast over the image: 1.5:1"));
+    QCOMPARE(line(1)->text(), QStringLiteral("Contrast over the image: 12.0:1"));
 }
 
 GLYPHORA_TEST_MAIN(TestSettingsPanel)

@@ -77,6 +77,8 @@ private slots:
     void pasteIsCutAtTheLimit_data();
     void pasteIsCutAtTheLimit();
     void typingAtTheLimitAddsNothing();
+    void contrastLine_data();
+    void contrastLine();
 };
 
 void TestTextSettingsItem::headingIsOneBased()
@@ -528,6 +530,41 @@ void TestTextSettingsItem::typingAtTheLimitAddsNothing()
     QTest::keyClick(field, Qt::Key_B);
     QCOMPARE(field->toPlainText(), full.left(full.size() - 1) + QLatin1Char('b'));
     QCOMPARE(spy.count(), 2);
+}
+
+// The text's contrast over the image: a figure, and a warning below 3:1; nothing while not measured.
+void TestTextSettingsItem::contrastLine_data()
+{
+    QTest::addColumn<std::optional<double>>("contrast");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("low");
+    QTest::newRow("not measured") << std::optional<double>() << QString() << false;
+    QTest::newRow("white on a bright sky")
+        << std::optional<double>(1.84) << "Low contrast over the image: 1.8:1" << true;
+    // Rounded down: a figure just below 3 never reads 3.0.
+    QTest::newRow("just below") << std::optional<double>(2.999) << "Low contrast over the image: 2.9:1"
+                                << true;
+    QTest::newRow("at the line") << std::optional<double>(3.0) << "Contrast over the image: 3.0:1" << false;
+    QTest::newRow("black on white") << std::optional<double>(21.0) << "Contrast over the image: 21.0:1"
+                                    << false;
+}
+
+void TestTextSettingsItem::contrastLine()
+{
+    QFETCH(std::optional<double>, contrast);
+    QFETCH(QString, shown);
+    QFETCH(bool, low);
+    TextSettingsItem item(values(config()));
+    TextSettingsItem::Values next = values(config());
+    next.contrast = contrast;
+    item.setValues(next);
+    item.show();
+    auto* line = item.findChild<QLabel*>(QStringLiteral("contrast"));
+    QCOMPARE(line->isVisible(), contrast.has_value());
+    if (!contrast)
+        return;
+    QCOMPARE(line->text(), shown);
+    QCOMPARE(line->property("lowContrast").toBool(), low);
 }
 
 GLYPHORA_TEST_MAIN(TestTextSettingsItem)

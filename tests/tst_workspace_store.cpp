@@ -32,6 +32,8 @@ SavedWorkspace everyFieldChanged()
                              QStringLiteral("/downloads/b.ttc")};
     workspace.includeFontCollections = true;
     workspace.palettes = {{QStringLiteral("Color Fixture"), 1}, {QStringLiteral("絵文字"), 3}};
+    workspace.viewSize = ViewSize::thumbnail246;
+    workspace.checksContrast = true;
     return workspace;
 }
 
@@ -111,6 +113,14 @@ private slots:
         QVERIFY(!first.contains("openedFonts"));
         QVERIFY(!first.contains("includeFontCollections"));
         QVERIFY(!first.contains("palettes"));
+        QVERIFY(!first.contains("viewSize"));
+        QVERIFY(!first.contains("checksContrast"));
+        QCOMPARE(root.value("viewSize").toString(), "246x138");
+        QCOMPARE(root.value("checksContrast").toBool(), true);
+        // A size this build does not offer reads as the first start's.
+        QString error;
+        QCOMPARE(WorkspaceStore::decode(R"({"version":1,"viewSize":"999x9"})", &error)->viewSize,
+                 ViewSize::fit);
         QCOMPARE(root.value("palettes").toObject().value(QStringLiteral("絵文字")).toInt(), 3);
         QCOMPARE(root.value("openedFonts").toArray().size(), 2);
     }

@@ -167,6 +167,10 @@ QByteArray WorkspaceStore::encode(const SavedWorkspace& workspace)
     }
     if (!workspace.finding.isEmpty())
         root.insert(QStringLiteral("finding"), workspace.finding);
+    if (workspace.viewSize != ViewSize::fit)
+        root.insert(QStringLiteral("viewSize"), ViewSizes::key(workspace.viewSize));
+    if (workspace.checksContrast)
+        root.insert(QStringLiteral("checksContrast"), true);
     QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
     // Qt's reader drops U+FEFF written as UTF-8 at the start of a string; escaped, it survives. Outside
     // strings the document has no such bytes.
@@ -229,6 +233,9 @@ std::optional<SavedWorkspace> WorkspaceStore::decode(const QByteArray& bytes, QS
             workspace.palettes.insert(it.key(), int(palette));
     }
     workspace.finding = root.value(QStringLiteral("finding")).toObject();
+    workspace.viewSize =
+        named(root.value(QStringLiteral("viewSize")), ViewSizes::all(), ViewSizes::key, workspace.viewSize);
+    workspace.checksContrast = root.value(QStringLiteral("checksContrast")).toBool(workspace.checksContrast);
     return workspace;
 }
 

@@ -4,6 +4,7 @@
 #include "models/font_category.h"
 #include "models/font_sort_type.h"
 #include "models/preview_text_config.h"
+#include "models/view_size.h"
 
 #include <QFuture>
 #include <QHash>
@@ -38,6 +39,9 @@ struct SavedWorkspace {
     // Finding fonts by what they are (categories from the font, facets, smart filters, families as one
     // card): kept as its part of the workspace writes it; empty at a first start.
     QJsonObject finding;
+    // The size the cards' pictures are seen at, and whether each text's contrast over the image is shown.
+    ViewSize viewSize = ViewSize::fit;
+    bool checksContrast = false;
 
     bool operator==(const SavedWorkspace&) const = default;
 };

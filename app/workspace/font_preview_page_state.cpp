@@ -9,10 +9,12 @@
 #include "font_list_loader.h"
 #include "index/font_index.h"
 #include "l10n/app_localizations.h"
+#include "legibility_state.h"
 #include "saved_session.h"
 #include "workspace_background.h"
 
 #include <QFileInfo>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <utility>
@@ -95,6 +97,10 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
     });
     connect(m_finder, &FontFinder::optionsChanged, this, [this] { update(Finding); });
     connect(this, &FontPreviewPageState::fontFilesChanged, m_finder, &FontFinder::reindex);
+
+    m_legibility = new LegibilityState(this);
+    // Cards of another size and the editors' contrast lines: saved as the card size is.
+    connect(m_legibility, &LegibilityState::settingsChanged, this, [this] { update(CardSizeAspect); });
 }
 
 FontPreviewPageState::~FontPreviewPageState()
@@ -171,6 +177,8 @@ SavedWorkspace FontPreviewPageState::savedWorkspace() const
     saved.includeFontCollections = m_includeFontCollections;
     saved.finding = m_finder->saved();
     saved.palettes = m_palettes;
+    saved.viewSize = m_legibility->viewSize();
+    saved.checksContrast = m_legibility->checksContrast();
     return saved;
 }
 
@@ -185,6 +193,12 @@ void FontPreviewPageState::restoreWorkspace()
     m_includeFontCollections = saved.includeFontCollections;
     m_finder->restore(saved.finding);
     m_palettes = saved.palettes;
+    {
+        // Read with the rest, not a change to save.
+        const QSignalBlocker quiet(m_legibility);
+        m_legibility->setViewSize(saved.viewSize);
+        m_legibility->setChecksContrast(saved.checksContrast);
+    }
     m_openedFonts->restore(saved.openedFonts);
     m_background->restore(saved);
     m_session->markSaved();
@@ -205,6 +219,8 @@ void FontPreviewPageState::restoreDefaults()
     m_arrangement.setCategory(FontCategory::all);
     m_isSettingsPanelOpen = true;
     m_background->forgetLostImage();
+    m_legibility->setViewSize(ViewSize::fit);
+    m_legibility->setChecksContrast(false);
     update(Texts | CardSizeAspect | Filters | Panel);
     m_background->showDefault();
     if (listChanges)

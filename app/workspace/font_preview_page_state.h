@@ -25,6 +25,7 @@
 #include <optional>
 
 class BackgroundImageLoader;
+class LegibilityState;
 class FontFinder;
 class CoverageFilter;
 class FontListLoader;
@@ -199,6 +200,8 @@ public:
     int palette(const QString& family) const { return m_palettes.value(family); }
     const QHash<QString, int>& palettes() const { return m_palettes; }
     void setPalette(const QString& family, int palette);
+    // The view size and the contrast check, kept with the workspace.
+    LegibilityState& legibility() const { return *m_legibility; }
 
 signals:
     void changed(FontPreviewPageState::Aspects aspects);
@@ -242,6 +245,7 @@ private:
     bool m_includeFontCollections = false;
     QHash<QString, int> m_palettes;
     FontFinder* m_finder;
+    LegibilityState* m_legibility;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(FontPreviewPageState::Aspects)

@@ -186,6 +186,9 @@ void FontGridView::rowsChanged(int first, int last, const QList<int>& roles)
 
 FontGridView::Layout FontGridView::layoutAt(int viewportWidth) const
 {
+    if (!m_values.exactPicture.isEmpty())
+        return GridGeometry::exactLayoutFor(viewportWidth, m_model->rowCount(), m_values.exactPicture,
+                                            m_values.rightInset);
     return layoutFor(viewportWidth, m_model->rowCount(), m_values.cardWidth, m_values.cellAspectRatio,
                      m_values.rightInset, m_values.imageSize);
 }

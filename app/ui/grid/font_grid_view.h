@@ -49,6 +49,9 @@ public:
         // The background's pixel size once known, else empty: cells then fit the picture at their own width.
         QSize imageSize;
         int rightInset = 8;
+        // When set, every card's picture is exactly this size (the card width and the image size then
+        // follow it), whatever room the row has; empty: cells share the row's width.
+        QSize exactPicture;
         // The colour palette of each family whose card draws its colour font with another than the first.
         QHash<QString, int> palettes;
 

@@ -32,6 +32,21 @@ GridGeometry::Layout GridGeometry::layoutFor(int viewportWidth, int count, doubl
     return layout;
 }
 
+GridGeometry::Layout GridGeometry::exactLayoutFor(int viewportWidth, int count, QSize picture, int rightInset)
+{
+    Layout layout;
+    const double usable = std::max(1.0, double(viewportWidth - inset - rightInset));
+    const int width = std::max(1, picture.width());
+    layout.columns = std::max(1, int((usable + spacing) / (width + spacing)));
+    layout.cellWidth = width;
+    layout.cellHeight = CardGeometry::headerHeight + CardGeometry::pictureGap + std::max(1, picture.height());
+    const int rows = (count + layout.columns - 1) / layout.columns;
+    const double content =
+        rows == 0 ? 0 : std::ceil(2 * inset + rows * layout.cellHeight + (rows - 1) * spacing);
+    layout.contentHeight = int(std::min(content, double(std::numeric_limits<int>::max() / 2)));
+    return layout;
+}
+
 QRect GridGeometry::cellRect(int index, const Layout& layout, int scrollTop)
 {
     const int row = index / layout.columns;

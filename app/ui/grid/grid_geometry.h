@@ -25,6 +25,9 @@ public:
     // else they take the aspect ratio.
     static Layout layoutFor(int viewportWidth, int count, double cardWidth, double aspectRatio,
                             int rightInset, QSize imageSize = {});
+    // Cells of exactly that picture size under the card's header, as many to a row as fit: the cards seen at
+    // the size a viewer gets them, however wide the viewport is.
+    static Layout exactLayoutFor(int viewportWidth, int count, QSize picture, int rightInset);
     // Entry i's cell in viewport coordinates with the content scrolled down by scrollTop.
     static QRect cellRect(int index, const Layout& layout, int scrollTop);
     // Entries whose cells intersect a viewport of that height, in order.

@@ -16,12 +16,14 @@
 #include "ui/filter/font_filter_bar.h"
 #include "ui/grid/font_grid_view.h"
 #include "ui/grid/font_list_model.h"
+#include "ui/grid/font_preview_card.h"
 #include "ui/settings/card_size_bar.h"
 #include "ui/settings/settings_panel.h"
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/message_bar.h"
 #include "ui/widgets/tinted_svg_icon.h"
 #include "workspace/font_finder.h"
+#include "workspace/legibility_state.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -105,6 +107,15 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
     connect(m_state, &FontPreviewPageState::fontFilesChanged, m_grid, &FontGridView::clearFontCaches);
     // The state hears of the size first; the grid then takes the decoded pixels.
     connect(m_state->imageLoader(), &BackgroundImageLoader::imageReady, this, &FontPreviewPage::updateGrid);
+    connect(m_state->imageLoader(), &BackgroundImageLoader::imageReady, this,
+            &FontPreviewPage::measureLegibility);
+    connect(m_grid, &FontGridView::visibleFamiliesChanged, this, &FontPreviewPage::measureLegibility);
+    LegibilityState& legibility = m_state->legibility();
+    connect(&legibility, &LegibilityState::contrastsChanged, this, &FontPreviewPage::updateSettingsPanel);
+    connect(m_settingsPanel, &SettingsPanel::viewSizeChanged, &legibility, &LegibilityState::setViewSize);
+    connect(m_cardSizeBar, &CardSizeBar::viewSizeChanged, &legibility, &LegibilityState::setViewSize);
+    connect(m_settingsPanel, &SettingsPanel::checksContrastChanged, &legibility,
+            &LegibilityState::setChecksContrast);
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, m_filterBar, &FontFilterBar::focusSearch);
     m_eyedropper = new ImageEyedropper(*m_state, *m_grid, this);
@@ -151,6 +162,8 @@ FontPreviewPage::~FontPreviewPage()
 {
     m_panelAnimation->stop();
     disconnect(m_state, nullptr, this, nullptr);
+    // The grid reports its cards going while the page's children are taken down.
+    disconnect(m_grid, nullptr, this, nullptr);
 }
 
 void FontPreviewPage::reloadOnFontChanges(const QStringList& folders, int settleMs)
@@ -338,6 +351,7 @@ void FontPreviewPage::render(FontPreviewPageState::Aspects aspects)
     if (aspects & (S::Panel | S::CardSizeAspect)) {
         updatePanel();
         m_cardSizeBar->setCardSize(m_state->cardSize());
+        m_cardSizeBar->setViewSize(m_state->legibility().viewSize());
     }
     if (aspects & (S::Texts | S::Image | S::CardSizeAspect | S::Panel))
         updateSettingsPanel();
@@ -348,6 +362,8 @@ void FontPreviewPage::render(FontPreviewPageState::Aspects aspects)
     if (aspects & (S::Texts | S::Image | S::CardSizeAspect | S::Panel))
         updateGrid();
     updateFontList(aspects);
+    if (aspects & (S::Texts | S::Image | S::CardSizeAspect | S::Fonts | S::Styles))
+        measureLegibility();
     if ((aspects & S::Fonts) && m_fontWatcher)
         m_fontWatcher->watchFiles(m_state->failedFontFiles());
 }
@@ -363,7 +379,47 @@ void FontPreviewPage::updateGrid()
         values.imageSize = m_state->backgroundImageSize().value_or(QSize());
     values.rightInset = m_state->isSettingsPanelOpen() ? 8 : 48;
     values.palettes = m_state->palettes();
+    if (const QSize seen = ViewSizes::pictureSize(m_state->legibility().viewSize()); !seen.isEmpty()) {
+        // Drawn at that size, not shrunk from a larger picture: the texts and their outlines scale with it.
+        const double scale = seen.width() / values.cardWidth;
+        for (PreviewTextConfig& text : values.previewTexts)
+            text = text.copyWith({.outlineWidth = text.outlineWidth() * scale});
+        values.cardWidth = seen.width();
+        values.imageSize = seen;
+        values.exactPicture = seen;
+    }
     m_grid->setValues(std::move(values));
+}
+
+void FontPreviewPage::measureLegibility()
+{
+    LegibilityState& legibility = m_state->legibility();
+    const bool hasImage = !m_state->backgroundImage().isNone();
+    const QImage background = m_state->imageLoader()->decodedImage();
+    if (!legibility.checksContrast() || (hasImage && background.isNull()))
+        return;
+    const QList<int> visible = m_grid->visibleIndexes();
+    const auto first = std::find_if(visible.begin(), visible.end(), [this](int index) {
+        return m_fontList->hasCard(index) && m_fontList->style(index);
+    });
+    if (first == visible.end())
+        return;
+    // At the card's own composition: its nominal width, shaped as the image.
+    FontPreviewCard::Props props;
+    props.textStyle = m_fontList->style(*first);
+    props.previewTexts = m_state->previewTexts();
+    props.cardWidth = CardSizes::width(m_state->cardSize());
+    if (hasImage)
+        props.backgroundSize = m_state->backgroundImageSize().value_or(background.size());
+    const FontPreviewCard card(props);
+    const QSize picture = card.pictureRect(QRect(0, 0, int(props.cardWidth), 0)).size();
+    LegibilityState::Sample sample;
+    sample.background = hasImage ? background : QImage();
+    for (int i = 0; i < props.previewTexts.size(); ++i) {
+        sample.texts.append(card.textParams(i, picture));
+        sample.positions.append(props.previewTexts.at(i).position());
+    }
+    legibility.measure(sample);
 }
 
 // Only what the change touched is handed on, so a drag or a keystroke costs no list work and a heart or a
@@ -421,8 +477,10 @@ void FontPreviewPage::updateSettingsPanel()
     const QSize imageSize = hasImage ? m_state->backgroundImageSize().value_or(QSize()) : QSize();
     const double referenceWidth =
         imageSize.isEmpty() ? CardSizes::width(m_state->cardSize()) : double(imageSize.width());
+    const LegibilityState& legibility = m_state->legibility();
     m_settingsPanel->setValues({m_state->previewTexts(), hasImage, m_state->cardSize(),
-                                m_state->includesFontCollections(), TextLimit::maxLength, referenceWidth});
+                                m_state->includesFontCollections(), TextLimit::maxLength, referenceWidth,
+                                legibility.viewSize(), legibility.checksContrast(), legibility.contrasts()});
     // A longer read-out may need a wider panel on a narrow window.
     if (m_settingsPanel->narrowestWidth() > m_settingsPanel->width())
         updatePanel();

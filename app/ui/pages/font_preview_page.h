@@ -80,6 +80,8 @@ private:
     QWidget* buildBody();
     void render(FontPreviewPageState::Aspects aspects);
     void updateGrid();
+    // Hands the legibility check what the first card on screen shows, to measure on its worker.
+    void measureLegibility();
     void updateFontList(FontPreviewPageState::Aspects aspects);
     void updatePanel();
     void slidePanel();

@@ -6,6 +6,7 @@
 #include "ui/widgets/tinted_svg_icon.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -107,6 +108,25 @@ CardSizeBar::CardSizeBar(QWidget* parent) : QWidget(parent)
         layout->addWidget(chip);
         m_chips.append(chip);
     }
+    m_viewSizes = new QComboBox(this);
+    m_viewSizes->setObjectName(QStringLiteral("viewSizes"));
+    m_viewSizes->setToolTip(l10n.viewAt());
+    m_viewSizes->setAccessibleName(l10n.viewAt());
+    for (ViewSize size : ViewSizes::all()) {
+        const QSize picture = ViewSizes::pictureSize(size);
+        m_viewSizes->addItem(picture.isEmpty()
+                                 ? l10n.viewAtCardSize()
+                                 : l10n.viewAtPixels().arg(picture.width()).arg(picture.height()));
+    }
+    // activated comes from the user only, never from setViewSize.
+    connect(m_viewSizes, &QComboBox::activated, this,
+            [this](int index) { emit viewSizeChanged(ViewSizes::all().value(index, ViewSize::fit)); });
+    layout->addWidget(m_viewSizes);
+}
+
+void CardSizeBar::setViewSize(ViewSize size)
+{
+    m_viewSizes->setCurrentIndex(int(ViewSizes::all().indexOf(size)));
 }
 
 void CardSizeBar::setCardSize(CardSize size)

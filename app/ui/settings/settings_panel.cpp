@@ -10,6 +10,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -106,6 +107,36 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent)
     // clicked comes from the user only, never from setValues.
     connect(m_collections, &QCheckBox::clicked, this, &SettingsPanel::includeFontCollectionsChanged);
     columnLayout->addWidget(m_collections);
+    columnLayout->addSpacing(8);
+    // The pictures at the size a viewer gets them, and whether each text stands out from the image.
+    auto* viewRow = new QHBoxLayout;
+    auto* viewLabel = new QLabel(l10n.viewAt(), column);
+    viewRow->addWidget(viewLabel);
+    m_viewSizes = new QComboBox(column);
+    viewLabel->setBuddy(m_viewSizes);
+    m_viewSizes->setObjectName(QStringLiteral("viewSizes"));
+    m_viewSizes->setToolTip(l10n.viewAt());
+    m_viewSizes->setAccessibleName(l10n.viewAt());
+    for (ViewSize size : ViewSizes::all()) {
+        const QSize picture = ViewSizes::pictureSize(size);
+        m_viewSizes->addItem(picture.isEmpty()
+                                 ? l10n.viewAtCardSize()
+                                 : l10n.viewAtPixels().arg(picture.width()).arg(picture.height()),
+                             ViewSizes::key(size));
+    }
+    // activated comes from the user only, never from setValues.
+    connect(m_viewSizes, &QComboBox::activated, this, [this](int index) {
+        const ViewSize size = ViewSizes::all().value(index, ViewSize::fit);
+        if (size != m_values.viewSize)
+            emit viewSizeChanged(size);
+    });
+    viewRow->addWidget(m_viewSizes, 1);
+    columnLayout->addLayout(viewRow);
+    columnLayout->addSpacing(8);
+    m_contrastCheck = new QCheckBox(l10n.checkContrast(), column);
+    m_contrastCheck->setObjectName(QStringLiteral("checkContrast"));
+    connect(m_contrastCheck, &QCheckBox::clicked, this, &SettingsPanel::checksContrastChanged);
+    columnLayout->addWidget(m_contrastCheck);
     columnLayout->addSpacing(16);
     auto* restore = new QPushButton(SettingsStyle::icon(QStringLiteral("restore"), AppTheme::primary()),
                                     l10n.restoreDefaults(), column);
@@ -235,6 +266,8 @@ void SettingsPanel::setValues(const Values& values)
 
     m_deleteImageButton->setVisible(values.hasBackgroundImage);
     m_collections->setChecked(values.includeFontCollections);
+    m_viewSizes->setCurrentIndex(int(ViewSizes::all().indexOf(values.viewSize)));
+    m_contrastCheck->setChecked(values.checksContrast);
     if (QAbstractButton* segment = m_cardSizes->button(static_cast<int>(values.cardSize)))
         segment->setChecked(true);
     updateTexts(shownTexts);
@@ -294,12 +327,14 @@ void SettingsPanel::updateTexts(const QList<PreviewTextConfig>& shownTexts)
         next.append(createItem(int(next.size())));
 
     for (qsizetype i = 0; i < count; ++i) {
-        next[i]->setValues({.index = int(i),
-                            .config = m_values.texts.at(i),
-                            .canDelete = count > 1,
-                            .hasBackgroundImage = m_values.hasBackgroundImage,
-                            .maxWordingLength = m_values.maxWordingLength,
-                            .referenceWidth = m_values.referenceWidth});
+        next[i]->setValues(
+            {.index = int(i),
+             .config = m_values.texts.at(i),
+             .canDelete = count > 1,
+             .hasBackgroundImage = m_values.hasBackgroundImage,
+             .maxWordingLength = m_values.maxWordingLength,
+             .referenceWidth = m_values.referenceWidth,
+             .contrast = m_values.checksContrast ? m_values.contrasts.value(i) : std::nullopt});
     }
     const bool arrangementChanged = next != m_items;
     m_items = next;

@@ -2,6 +2,7 @@
 
 #include "models/card_size.h"
 #include "models/preview_text_config.h"
+#include "models/view_size.h"
 #include "text_settings_item.h"
 
 #include <QList>
@@ -15,6 +16,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -34,6 +36,12 @@ public:
         // The width in pixels the texts' sizes are shares of: the background image's own width when one is
         // set, else the card's. The editors show each size in these pixels.
         double referenceWidth = 0.0;
+        // The size the cards' pictures are seen at.
+        ViewSize viewSize = ViewSize::fit;
+        // Whether each text's editor shows its contrast over the image, and the figures, by text (nothing
+        // for a text not measured).
+        bool checksContrast = false;
+        QList<std::optional<double>> contrasts;
 
         bool operator==(const Values&) const = default;
     };
@@ -62,6 +70,8 @@ signals:
     void restoreDefaultsRequested();
     // The user switched whether the faces of installed collections are listed.
     void includeFontCollectionsChanged(bool include);
+    void viewSizeChanged(ViewSize size);
+    void checksContrastChanged(bool on);
 
     // Per text; index is the text's 0-based place in the values last given.
     void deleteTextRequested(int index);
@@ -95,5 +105,7 @@ private:
     QList<QWidget*> m_dividers;
     QWidget* m_addBox = nullptr;
     QCheckBox* m_collections = nullptr;
+    QComboBox* m_viewSizes = nullptr;
+    QCheckBox* m_contrastCheck = nullptr;
     QScrollArea* m_scroll = nullptr;
 };

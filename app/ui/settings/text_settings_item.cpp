@@ -27,6 +27,8 @@ constexpr int fontSizeSteps = 48;
 constexpr int fontWeightSteps = 8;
 constexpr int outlineWidthSteps = 50;
 constexpr int maximumFieldLines = 3;
+// WCAG 2 asks 3:1 for large text: below it a title is hard to read at any size.
+constexpr double minimumContrast = 3.0;
 
 QLabel* label(const QString& text, QWidget* parent, const QString& name = {})
 {
@@ -146,6 +148,10 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
     connect(m_outlineColorButton, &ColorPickerButton::eyedropperRequested, this,
             [this] { emit eyedropperRequested(TextColorRole::outline); });
 
+    m_contrast = label({}, this, QStringLiteral("contrast"));
+    m_contrast->setWordWrap(true);
+    m_contrast->hide();
+
     m_typography = new TypographySettings(values.config.typography(), this);
     m_typography->setObjectName(QStringLiteral("typographySettings"));
     connect(m_typography, &TypographySettings::typographyChanged, this, &TextSettingsItem::typographyChanged);
@@ -174,6 +180,7 @@ TextSettingsItem::TextSettingsItem(const Values& values, QWidget* parent) : QWid
     layout->addSpacing(8);
     layout->addWidget(m_outlineColorButton);
     layout->addSpacing(8);
+    layout->addWidget(m_contrast);
     layout->addWidget(m_typography);
 
     setValues(values);
@@ -223,6 +230,17 @@ void TextSettingsItem::setValues(const Values& values)
     m_outlineWidthSlider->showStep(outlineWidthStep(config.outlineWidth()));
     m_outlineColorButton->setColor(config.outlineColor());
     m_typography->setTypography(config.typography());
+
+    m_contrast->setVisible(values.contrast.has_value());
+    if (values.contrast) {
+        const bool low = *values.contrast < minimumContrast;
+        const QString figure = contrastText(*values.contrast);
+        m_contrast->setText(low ? l10n.lowContrast().arg(figure) : l10n.contrastOverImage().arg(figure));
+        QPalette palette = m_contrast->palette();
+        palette.setColor(QPalette::WindowText, low ? AppTheme::error() : AppTheme::onSurfaceVariant());
+        m_contrast->setPalette(palette);
+        m_contrast->setProperty("lowContrast", low);
+    }
 }
 
 void TextSettingsItem::reportWording()
@@ -279,6 +297,11 @@ int TextSettingsItem::outlineWidthStep(double width)
 double TextSettingsItem::outlineWidth(int step)
 {
     return step / 10.0;
+}
+
+QString TextSettingsItem::contrastText(double ratio)
+{
+    return QString::number(std::floor(ratio * 10) / 10.0, 'f', 1) + QStringLiteral(":1");
 }
 
 QString TextSettingsItem::outlineWidthText(double width)

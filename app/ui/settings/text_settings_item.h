@@ -37,6 +37,8 @@ public:
         // The width in pixels the size is a share of: the background image's own width when one is set
         // (what an export at that size gets), else the card's. Zero hides the typed size.
         double referenceWidth = 0.0;
+        // The low end of the text's contrast over the image; nothing hides the line.
+        std::optional<double> contrast;
 
         bool operator==(const Values&) const = default;
     };
@@ -59,6 +61,8 @@ public:
     static double outlineWidth(int step);
     // "2.5": one decimal, halves away from zero.
     static QString outlineWidthText(double width);
+    // "4.5:1": one decimal, rounded down, so a figure shown as 3.0:1 is never below 3:1.
+    static QString contrastText(double ratio);
 
 signals:
     void textChanged(const QString& text);
@@ -97,4 +101,6 @@ private:
     ValueSlider* m_outlineWidthSlider;
     ColorPickerButton* m_outlineColorButton;
     TypographySettings* m_typography;
+    // The text's contrast over the image, and the warning when it is low.
+    QLabel* m_contrast;
 };
