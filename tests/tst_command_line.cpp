@@ -44,22 +44,24 @@ private slots:
         QTest::addColumn<QStringList>("files");
         using A = CommandLine::Action;
         QTest::newRow("window") << QStringList{"app"} << int(A::openWindow) << false << QStringList{};
-        QTest::newRow("files to open") << QStringList{"app", "a.ttf", "b"} << int(A::openWindow) << false
-                                       << QStringList{"a.ttf", "b"};
+        QTest::newRow("files to open")
+            << QStringList{"app", "a.ttf", "b"} << int(A::openWindow) << false << QStringList{"a.ttf", "b"};
         // Qt's own options reach Qt as before.
         QTest::newRow("Qt's option") << QStringList{"app", "-style", "fusion", "a.ttf"} << int(A::openWindow)
                                      << false << QStringList{"-style", "fusion", "a.ttf"};
         QTest::newRow("list") << QStringList{"app", "--list"} << int(A::list) << false << QStringList{};
-        QTest::newRow("list as JSON") << QStringList{"app", "--list", "--json", "x.otf"} << int(A::list) << true
-                                      << QStringList{"x.otf"};
-        QTest::newRow("file before the option") << QStringList{"app", "x.otf", "--list"} << int(A::list) << false
-                                                << QStringList{"x.otf"};
-        QTest::newRow("a file named like an option") << QStringList{"app", "--list", "--", "--json"}
-                                                     << int(A::list) << false << QStringList{"--json"};
+        QTest::newRow("list as JSON") << QStringList{"app", "--list", "--json", "x.otf"} << int(A::list)
+                                      << true << QStringList{"x.otf"};
+        QTest::newRow("file before the option")
+            << QStringList{"app", "x.otf", "--list"} << int(A::list) << false << QStringList{"x.otf"};
+        QTest::newRow("a file named like an option")
+            << QStringList{"app", "--list", "--", "--json"} << int(A::list) << false << QStringList{"--json"};
         QTest::newRow("help") << QStringList{"app", "--help"} << int(A::help) << false << QStringList{};
-        QTest::newRow("version") << QStringList{"app", "--version"} << int(A::version) << false << QStringList{};
-        QTest::newRow("unknown option with a listing") << QStringList{"app", "--list", "--jsn"} << int(A::error)
-                                                       << false << QStringList{"--list", "--jsn"};
+        QTest::newRow("version") << QStringList{"app", "--version"} << int(A::version) << false
+                                 << QStringList{};
+        QTest::newRow("unknown option with a listing")
+            << QStringList{"app", "--list", "--jsn"} << int(A::error) << false
+            << QStringList{"--list", "--jsn"};
     }
     void parse()
     {
@@ -123,9 +125,10 @@ private slots:
         QTest::addColumn<QByteArray>("out");
         QTest::addColumn<QByteArray>("err");
         QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray("--list") << QByteArray();
-        QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("glyphora_app ") << QByteArray();
-        QTest::newRow("unknown option") << QStringList{"--list", "--jsn"} << 2 << QByteArray()
-                                        << QByteArray("jsn");
+        QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("glyphora_app ")
+                                 << QByteArray();
+        QTest::newRow("unknown option")
+            << QStringList{"--list", "--jsn"} << 2 << QByteArray() << QByteArray("jsn");
     }
     void terminalAnswers()
     {
@@ -169,7 +172,8 @@ private slots:
         QVERIFY(QFile::remove(copy) && QFile::copy(serif, copy));
         QFile touched(copy);
         QVERIFY(touched.open(QIODevice::ReadWrite));
-        QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        QVERIFY(
+            touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
         touched.close();
         again.build({copy, serif});
         QVERIFY(againFinished.wait(60000));
