@@ -1,6 +1,7 @@
 #include "base/logging.h"
 #include "cli/command_line.h"
 #include "cli/font_listing.h"
+#include "cli/font_switch.h"
 #include "core/font_installer.h"
 #include "core/platform_services.h"
 #include "host_arguments.h"
@@ -98,6 +99,9 @@ int runTerminalCommand(int argc, char* argv[])
         return 2;
     case CommandLine::Action::list:
         return FontListing::run(line.files, line.json, out, err);
+    case CommandLine::Action::disable:
+    case CommandLine::Action::enable:
+        return FontSwitch::run(line.action == CommandLine::Action::disable, line.files, out, err);
     case CommandLine::Action::openWindow:
         break;
     }

@@ -83,24 +83,25 @@ private slots:
     void handEditKeptWhole()
     {
         QString error;
-        const std::optional<QByteArray> bytes =
-            DisabledFonts::rewrite(handEdited(), {"/fonts/new.ttf"}, {"/fonts/on again.ttf", "/keep/*.otf"}, &error);
+        const std::optional<QByteArray> bytes = DisabledFonts::rewrite(
+            handEdited(), {"/fonts/new.ttf"}, {"/fonts/on again.ttf", "/keep/*.otf"}, &error);
         QVERIFY2(bytes, qPrintable(error));
         QByteArray expected = handEdited();
-        expected.replace("      <glob>/fonts/on again.ttf</glob>\n",
-                         "      <glob>/fonts/new.ttf</glob>\n");
+        expected.replace("      <glob>/fonts/on again.ttf</glob>\n", "      <glob>/fonts/new.ttf</glob>\n");
         // Qt writes the declaration with its encoding; the rest is the file's own.
         expected.replace("<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
         QCOMPARE(*bytes, expected);
-        QCOMPARE(DisabledFonts::entries(*bytes, &error), std::optional(set({"/fonts/off.ttf", "/fonts/new.ttf"})));
+        QCOMPARE(DisabledFonts::entries(*bytes, &error),
+                 std::optional(set({"/fonts/off.ttf", "/fonts/new.ttf"})));
     }
 
     // A file without the marker, or one that is no configuration, is never rewritten.
     void refused_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("the user's own") << QByteArray("<?xml version=\"1.0\"?>\n<fontconfig><selectfont><rejectfont>"
-                                                      "<glob>/a.ttf</glob></rejectfont></selectfont></fontconfig>\n");
+        QTest::newRow("the user's own")
+            << QByteArray("<?xml version=\"1.0\"?>\n<fontconfig><selectfont><rejectfont>"
+                          "<glob>/a.ttf</glob></rejectfont></selectfont></fontconfig>\n");
         QTest::newRow("broken by hand") << QByteArray("<!-- Written by Glyphora --><fontconfig><selectfont>");
         QTest::newRow("not fontconfig's") << QByteArray("<!-- Written by Glyphora --><html></html>");
         QTest::newRow("not text") << QByteArray("\xff\xfe\x00<\x00", 5);
@@ -120,7 +121,8 @@ private slots:
         QVERIFY(!disabled.disable({"/b.ttf"}).isEmpty());
         QVERIFY(!disabled.enable({"/a.ttf"}).isEmpty());
         QCOMPARE(read(path), bytes);
-        QCOMPARE(QDir(dir.filePath("conf.d")).entryList(QDir::Files | QDir::Hidden), QStringList{"90-glyphora-disabled.conf"});
+        QCOMPARE(QDir(dir.filePath("conf.d")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"90-glyphora-disabled.conf"});
     }
 
     // Paths XML cannot carry are refused before anything is written.

@@ -7,11 +7,12 @@
 // the help, the version) need no window, so they are told apart before any windowing platform starts.
 class CommandLine final {
 public:
-    enum class Action { openWindow, list, help, version, error };
+    enum class Action { openWindow, list, disable, enable, help, version, error };
 
     Action action = Action::openWindow;
     bool json = false;
-    // Font files (and folders, images) named on the command line, in order.
+    // Font files (and folders, images) named on the command line, in order; for disable and enable, the
+    // names of the fonts.
     QStringList files;
     // For Action::error: what was wrong, one line.
     QString error;

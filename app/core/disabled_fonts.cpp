@@ -22,17 +22,18 @@ constexpr qint64 maxFileSize = 4 * 1024 * 1024;
 constexpr int staleLockMs = 10 * 1000;
 constexpr int lockWaitMs = 35 * 1000;
 
-const QByteArray newFile = "<?xml version=\"1.0\"?>\n"
-                           "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-                           "<!-- Written by Glyphora: the fonts switched off there, for every program that uses "
-                           "fontconfig. Glyphora changes this file as fonts are switched off and on again; "
-                           "whatever else is added here is kept. -->\n"
-                           "<fontconfig>\n"
-                           "\t<selectfont>\n"
-                           "\t\t<rejectfont>\n"
-                           "\t\t</rejectfont>\n"
-                           "\t</selectfont>\n"
-                           "</fontconfig>\n";
+const QByteArray newFile =
+    "<?xml version=\"1.0\"?>\n"
+    "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+    "<!-- Written by Glyphora: the fonts switched off there, for every program that uses "
+    "fontconfig. Glyphora changes this file as fonts are switched off and on again; "
+    "whatever else is added here is kept. -->\n"
+    "<fontconfig>\n"
+    "\t<selectfont>\n"
+    "\t\t<rejectfont>\n"
+    "\t\t</rejectfont>\n"
+    "\t</selectfont>\n"
+    "</fontconfig>\n";
 
 // The file as a tree of what the reader saw, written back token by token, so a hand edit's comments, order
 // and spacing stay as they were.
@@ -103,8 +104,12 @@ std::optional<Node> parse(const QByteArray& bytes, QString* error)
             parent.children.push_back({type, reader.name().toString(), {}, {}, false, {}});
             break;
         case QXmlStreamReader::ProcessingInstruction:
-            parent.children.push_back({type, reader.processingInstructionTarget().toString(), {},
-                                       reader.processingInstructionData().toString(), false, {}});
+            parent.children.push_back({type,
+                                       reader.processingInstructionTarget().toString(),
+                                       {},
+                                       reader.processingInstructionData().toString(),
+                                       false,
+                                       {}});
             break;
         default:
             break;
@@ -206,9 +211,9 @@ Node entryFor(const QString& file)
         return element(QStringLiteral("glob"), {characters(file)});
     QXmlStreamAttributes name;
     name.append(QStringLiteral("name"), QStringLiteral("file"));
-    return element(QStringLiteral("pattern"),
-                   {element(QStringLiteral("patelt"),
-                            {element(QStringLiteral("string"), {characters(file)})}, name)});
+    return element(
+        QStringLiteral("pattern"),
+        {element(QStringLiteral("patelt"), {element(QStringLiteral("string"), {characters(file)})}, name)});
 }
 
 bool hasMarker(const Node& node)
@@ -305,9 +310,7 @@ QString DisabledFonts::defaultPath()
     return config + QStringLiteral("/fontconfig/conf.d/90-glyphora-disabled.conf");
 }
 
-DisabledFonts::DisabledFonts(QString path)
-    : m_path(std::move(path))
-{}
+DisabledFonts::DisabledFonts(QString path) : m_path(std::move(path)) {}
 
 QString DisabledFonts::unwritable(const QString& file)
 {
@@ -374,7 +377,8 @@ std::optional<QByteArray> DisabledFonts::rewrite(const QByteArray& current, cons
             continue;
         if (lists.empty()) {
             Node select = element(QStringLiteral("selectfont"), {characters(QStringLiteral("\n\t"))});
-            appendIndented(select, element(QStringLiteral("rejectfont"), {characters(QStringLiteral("\n\t"))}));
+            appendIndented(select,
+                           element(QStringLiteral("rejectfont"), {characters(QStringLiteral("\n\t"))}));
             appendIndented(root, std::move(select));
             lists = rejectLists(root);
         }
