@@ -30,9 +30,10 @@ FontSwitch::Resolved FontSwitch::resolve(const QStringList& names, const QList<F
             if (installedFiles.contains(path) || disabled.contains(path))
                 files.append(path);
             else if (QFileInfo::exists(path))
-                resolved.errors.append(QStringLiteral("%1 is not an installed font: only installed fonts can be "
-                                                      "switched off")
-                                           .arg(name));
+                resolved.errors.append(
+                    QStringLiteral("%1 is not an installed font: only installed fonts can be "
+                                   "switched off")
+                        .arg(name));
             else
                 resolved.errors.append(QStringLiteral("%1: no such file").arg(name));
             resolved.files.append(files);

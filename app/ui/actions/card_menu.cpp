@@ -2,6 +2,7 @@
 
 #include "base/logging.h"
 #include "core/file_revealer.h"
+#include "font_switch_action.h"
 #include "l10n/app_localizations.h"
 #include "ui/export/card_exporter.h"
 #include "ui/pages/font_preview_page_state.h"
@@ -13,6 +14,11 @@
 CardMenu::CardMenu(FontPreviewPageState& state, CardExporter& exporter, QWidget* parent)
     : QObject(parent), m_state(state), m_exporter(exporter), m_parent(parent)
 {}
+
+void CardMenu::setSwitchAction(FontSwitchAction* action)
+{
+    m_switch = action;
+}
 
 void CardMenu::popup(const QString& family, QPoint globalPos)
 {
@@ -37,6 +43,20 @@ QMenu* CardMenu::build(const QString& family)
     menu->addAction(l10n.copyFontName(), this, [this, family] { copyFontName(family); });
     QAction* show = menu->addAction(l10n.showInFolder(), this, [this, family] { showInFolder(family); });
     show->setEnabled(!m_state.fontFile(family).isEmpty());
+    // Before Details…, which stays the last entry of an installed family's menu.
+    if (m_switch && m_switch->canSwitch(family)) {
+        // Another window or program may have switched it since this window last looked.
+        m_switch->reload();
+        const bool disabled = m_switch->isDisabled(family);
+        QAction* entry = menu->addAction(
+            disabled ? l10n.enableFont() : l10n.disableFont(), this, [this, family, disabled] {
+                if (!m_switch)
+                    return;
+                const QStringList targets = m_switch->targets(family);
+                disabled ? m_switch->enable(targets) : m_switch->disable(targets);
+            });
+        entry->setObjectName(disabled ? QStringLiteral("enableFont") : QStringLiteral("disableFont"));
+    }
     QAction* details =
         menu->addAction(l10n.detailsMenu(), this, [this, family] { emit detailsRequested(family); });
     details->setEnabled(!m_state.fontFile(family).isEmpty());

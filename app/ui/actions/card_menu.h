@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class CardExporter;
+class FontSwitchAction;
 class FontPreviewPageState;
 class QWidget;
 
@@ -16,6 +17,8 @@ class CardMenu final : public QObject {
 public:
     CardMenu(FontPreviewPageState& state, CardExporter& exporter, QWidget* parent);
 
+    // Where "Disable" and "Enable" come from; without it the menu has neither.
+    void setSwitchAction(FontSwitchAction* action);
     // Opens the menu of family at globalPos; returns at once, the menu stays open on its own.
     void popup(const QString& family, QPoint globalPos);
     // The menu now open, or null (tests).
@@ -40,4 +43,5 @@ private:
     CardExporter& m_exporter;
     QWidget* m_parent;
     QPointer<QMenu> m_menu;
+    QPointer<FontSwitchAction> m_switch;
 };

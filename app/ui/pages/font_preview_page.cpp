@@ -7,6 +7,7 @@
 #include "ui/actions/card_menu.h"
 #include "ui/actions/font_details_opener.h"
 #include "ui/actions/font_install_action.h"
+#include "ui/actions/font_switch_action.h"
 #include "ui/app_theme.h"
 #include "ui/dialogs/file_pickers.h"
 #include "ui/drop/drag_drop_target.h"
@@ -99,6 +100,13 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
             &FontGridView::setCardCoordinates);
     m_installAction = new FontInstallAction(*m_state, this);
     connect(m_cardMenu, &CardMenu::installRequested, m_installAction, &FontInstallAction::install);
+    if (FontSwitchAction::isAvailable()) {
+        m_switchAction = new FontSwitchAction(*m_state, this);
+        m_cardMenu->setSwitchAction(m_switchAction);
+        connect(m_switchAction, &FontSwitchAction::message, m_messageBar, &MessageBar::showMessage);
+        connect(m_switchAction, &FontSwitchAction::changed, this,
+                [this] { m_fontList->setDisabled(m_switchAction->disabledAmong(m_fontList->families())); });
+    }
     connect(m_installAction, &FontInstallAction::message, m_messageBar, &MessageBar::showMessage);
 
     m_state->setUp();
@@ -348,6 +356,8 @@ void FontPreviewPage::updateFontList(FontPreviewPageState::Aspects aspects)
         const QStringList& selected = m_state->selectedFonts();
         m_fontList->setList(m_state->displayedFonts(), QSet<QString>(selected.begin(), selected.end()),
                             m_state->isCompareMode());
+        if (m_switchAction)
+            m_fontList->setDisabled(m_switchAction->disabledAmong(m_fontList->families()));
     }
 }
 

@@ -15,6 +15,7 @@ class DragDropTarget;
 class FilePickers;
 class FontDetailsOpener;
 class FontInstallAction;
+class FontSwitchAction;
 class FontFilterBar;
 class FontGridView;
 class FontListModel;
@@ -47,6 +48,8 @@ public:
     FontFilterBar* filterBar() const { return m_filterBar; }
     DragDropTarget* dropTarget() const { return m_dropTarget; }
     CardMenu* cardMenu() const { return m_cardMenu; }
+    // Null where fonts cannot be switched off (Windows, macOS).
+    FontSwitchAction* switchAction() const { return m_switchAction; }
     FontDetailsOpener* detailsOpener() const { return m_detailsOpener; }
     CardExporter* cardExporter() const { return m_cardExporter; }
     FontInstallAction* installAction() const { return m_installAction; }
@@ -107,6 +110,7 @@ private:
     FontDetailsOpener* m_detailsOpener = nullptr;
     CardExporter* m_cardExporter = nullptr;
     FontInstallAction* m_installAction = nullptr;
+    FontSwitchAction* m_switchAction = nullptr;
     QToolButton* m_openFonts = nullptr;
     QToolButton* m_closeOpened = nullptr;
 };
