@@ -8,6 +8,7 @@
 #include "ui/grid/font_list_model.h"
 #include "ui/grid/font_preview_card.h"
 
+#include <QCheckBox>
 #include <QMenu>
 #include <QSignalSpy>
 
@@ -45,6 +46,9 @@ private:
     }
 
 private slots:
+    // Each case starts with every font on.
+    void init() { QFile::remove(DisabledFonts::defaultPath()); }
+
     void switchOffAndOnFromTheMenu()
     {
         if (!FontSwitchAction::isAvailable())
@@ -52,8 +56,9 @@ private slots:
         FakeDocumentsFolder documents(m_documents.path());
         FavoritesManager favorites(&documents);
         FakeFontSource fonts;
-        auto page = TestPage::showFiles(fonts, &favorites,
-                                        {{"Alpha", file("Alpha")}, {"Beta", file("Beta & <Co>")}, {"Gamma", file("Gamma")}});
+        auto page = TestPage::showFiles(
+            fonts, &favorites,
+            {{"Alpha", file("Alpha")}, {"Beta", file("Beta & <Co>")}, {"Gamma", file("Gamma")}});
         FontPreviewPageState& state = page->state();
         QTRY_COMPARE(page->fontList()->rowCount(), 3);
         QSignalSpy messages(page->switchAction(), &FontSwitchAction::message);
@@ -81,6 +86,40 @@ private slots:
         QCOMPARE(marked(*page->fontList()), (QSet<QString>{"Alpha", "Gamma"}));
         // Every card is still listed.
         QCOMPARE(page->fontList()->rowCount(), 3);
+    }
+
+    // The "Disabled" switch of the filter bar lists the cards switched off, with the other filters, and
+    // follows the fonts as they are switched.
+    void disabledFilter()
+    {
+        if (!FontSwitchAction::isAvailable())
+            QSKIP("fonts are switched off through fontconfig only");
+        FakeDocumentsFolder documents(m_documents.path());
+        FavoritesManager favorites(&documents);
+        FakeFontSource fonts;
+        auto page = TestPage::showFiles(
+            fonts, &favorites, {{"Alpha", file("Alpha")}, {"Beta", file("Beta")}, {"Gamma", file("Gamma")}});
+        FontPreviewPageState& state = page->state();
+        QTRY_COMPARE(page->fontList()->rowCount(), 3);
+        // Nothing to list while every font is on.
+        auto* filter = page->findChild<QCheckBox*>("disabledSwitch");
+        QVERIFY(filter && !filter->isVisibleTo(page.get()));
+        page->switchAction()->disable({"Beta", "Gamma"});
+        QVERIFY(filter->isVisibleTo(page.get()) && !filter->isChecked());
+        filter->click();
+        QVERIFY(filter->isChecked());
+        QCOMPARE(state.displayedFonts(), (QStringList{"Beta", "Gamma"}));
+        state.setSearchText("Gam");
+        QCOMPARE(state.displayedFonts(), QStringList{"Gamma"});
+        page->switchAction()->enable({"Gamma"});
+        QCOMPARE(state.displayedFonts(), QStringList());
+        state.setSearchText({});
+        QCOMPARE(state.displayedFonts(), QStringList{"Beta"});
+        QCOMPARE(page->fontList()->families(), QStringList{"Beta"});
+        filter->click();
+        QCOMPARE(state.displayedFonts(), (QStringList{"Alpha", "Beta", "Gamma"}));
+        page->switchAction()->enable({"Beta"});
+        QVERIFY(!filter->isVisibleTo(page.get()));
     }
 
     // The fontconfig folder cannot be made: a message in the bar, nothing marked.

@@ -161,6 +161,7 @@ GLYPHORA_MESSAGE(axesChangeCard, "Moving an axis changes this font's card until 
 GLYPHORA_MESSAGE(disableFont, "Disable", "無効にする")
 GLYPHORA_MESSAGE(enableFont, "Enable", "有効にする")
 GLYPHORA_MESSAGE(disabledMark, "disabled", "無効")
+GLYPHORA_MESSAGE(disabledOnly, "Disabled", "無効のみ")
 GLYPHORA_MESSAGE(fontsDisabled, "Disabled for other programs: %1", "他のアプリで無効にしました: %1")
 GLYPHORA_MESSAGE(fontsEnabled, "Enabled again: %1", "再び有効にしました: %1")
 GLYPHORA_MESSAGE(fontsNotSwitched, "Could not change which fonts are disabled: %1", "フォントの有効・無効を変更できませんでした: %1")

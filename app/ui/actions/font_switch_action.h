@@ -14,11 +14,14 @@ class FontPreviewPageState;
 class FontSwitchAction final : public QObject {
     Q_OBJECT
 public:
-    FontSwitchAction(FontPreviewPageState& state, QObject* parent, QString path = DisabledFonts::defaultPath());
+    FontSwitchAction(FontPreviewPageState& state, QObject* parent,
+                     QString path = DisabledFonts::defaultPath());
 
     static bool isAvailable() { return DisabledFonts::isSupported(); }
 
     bool isDisabled(const QString& family) const;
+    // Whether any file is switched off, listed or not.
+    bool hasDisabled() const { return !m_files.isEmpty(); }
     QSet<QString> disabledAmong(const QStringList& families) const;
     // Whether the card can be switched: an installed family's, with its file known.
     bool canSwitch(const QString& family) const;

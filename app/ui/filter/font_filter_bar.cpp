@@ -135,6 +135,13 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
         applyValues();
     });
     layout->addWidget(m_coversTextsSwitch);
+    m_disabledSwitch = new QCheckBox(l10n.disabledOnly(), this);
+    m_disabledSwitch->setObjectName(QStringLiteral("disabledSwitch"));
+    connect(m_disabledSwitch, &QCheckBox::clicked, this, [this](bool on) {
+        emit disabledOnlyToggled(on);
+        applyValues();
+    });
+    layout->addWidget(m_disabledSwitch);
     layout->addSpacing(16);
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(QStringLiteral("searchField"));
@@ -209,6 +216,8 @@ void FontFilterBar::applyValues()
     m_clearSelectionGap->setVisible(hasSelection);
     m_clearSelectionButton->setVisible(hasSelection);
     m_coversTextsSwitch->setChecked(m_values.coversTextsOnly);
+    m_disabledSwitch->setVisible(m_values.canDisable);
+    m_disabledSwitch->setChecked(m_values.disabledOnly);
     m_exportSelectedButton->setVisible(hasSelection);
 
     // While the user types, the text is theirs: an echo of an older value must not move the cursor back.

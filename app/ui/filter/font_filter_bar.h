@@ -27,6 +27,9 @@ public:
         bool isCompareMode = false;
         QString searchText;
         bool coversTextsOnly = false;
+        // The "Disabled" switch, shown while fonts are switched off (or it is on).
+        bool canDisable = false;
+        bool disabledOnly = false;
 
         bool operator==(const Values&) const = default;
     };
@@ -49,6 +52,8 @@ signals:
     void searchTextChanged(const QString& text);
     // The "Covers my texts" switch: list only the families that can write every sample text.
     void coversTextsToggled(bool on);
+    // The "Disabled" switch: list only the fonts switched off for the other programs.
+    void disabledOnlyToggled(bool on);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,4 +70,5 @@ private:
     QToolButton* m_exportSelectedButton = nullptr;
     QLineEdit* m_searchField = nullptr;
     QCheckBox* m_coversTextsSwitch = nullptr;
+    QCheckBox* m_disabledSwitch = nullptr;
 };

@@ -37,6 +37,8 @@
 #include <algorithm>
 
 namespace {
+// The name of the family filter that lists the fonts switched off.
+const QString disabledFilter = QStringLiteral("disabled");
 constexpr double panelWidthShare = 0.3;
 constexpr int panelDurationMs = 300;
 constexpr int settingsTabTop = 84;
@@ -104,8 +106,15 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
         m_switchAction = new FontSwitchAction(*m_state, this);
         m_cardMenu->setSwitchAction(m_switchAction);
         connect(m_switchAction, &FontSwitchAction::message, m_messageBar, &MessageBar::showMessage);
-        connect(m_switchAction, &FontSwitchAction::changed, this,
-                [this] { m_fontList->setDisabled(m_switchAction->disabledAmong(m_fontList->families())); });
+        connect(m_switchAction, &FontSwitchAction::changed, this, [this] {
+            m_fontList->setDisabled(m_switchAction->disabledAmong(m_fontList->families()));
+            updateDisabledFilter();
+            updateFilterBar();
+        });
+        connect(m_filterBar, &FontFilterBar::disabledOnlyToggled, this, [this](bool on) {
+            m_state->setFamilyFilter(disabledFilter, on ? std::optional(QSet<QString>()) : std::nullopt);
+            updateDisabledFilter();
+        });
     }
     connect(m_installAction, &FontInstallAction::message, m_messageBar, &MessageBar::showMessage);
 
@@ -352,6 +361,8 @@ void FontPreviewPage::updateFontList(FontPreviewPageState::Aspects aspects)
                 return state ? state->foreignCharacters(family) : QString();
             });
     }
+    if (aspects & S::Fonts)
+        updateDisabledFilter();
     if (aspects & (S::Fonts | S::Filters | S::Selection)) {
         const QStringList& selected = m_state->selectedFonts();
         m_fontList->setList(m_state->displayedFonts(), QSet<QString>(selected.begin(), selected.end()),
@@ -359,6 +370,13 @@ void FontPreviewPage::updateFontList(FontPreviewPageState::Aspects aspects)
         if (m_switchAction)
             m_fontList->setDisabled(m_switchAction->disabledAmong(m_fontList->families()));
     }
+}
+
+// The "Disabled" filter lists the families switched off now, also when the list or the file changes.
+void FontPreviewPage::updateDisabledFilter()
+{
+    if (m_switchAction && m_state->hasFamilyFilter(disabledFilter))
+        m_state->setFamilyFilter(disabledFilter, m_switchAction->disabledAmong(m_state->fonts()));
 }
 
 void FontPreviewPage::updatePanel()
@@ -389,9 +407,11 @@ void FontPreviewPage::updateSettingsPanel()
 
 void FontPreviewPage::updateFilterBar()
 {
-    m_filterBar->setValues({m_state->sortType(), m_state->selectedCategory(),
-                            int(m_state->selectedFonts().size()), m_state->isCompareMode(),
-                            m_state->searchText(), m_state->coversTextsOnly()});
+    m_filterBar->setValues(
+        {m_state->sortType(), m_state->selectedCategory(), int(m_state->selectedFonts().size()),
+         m_state->isCompareMode(), m_state->searchText(), m_state->coversTextsOnly(),
+         (m_switchAction && m_switchAction->hasDisabled()) || m_state->hasFamilyFilter(disabledFilter),
+         m_state->hasFamilyFilter(disabledFilter)});
 }
 
 double FontPreviewPage::settingsPanelFactor() const

@@ -82,6 +82,7 @@ private:
     void updateGrid();
     void updateFontList(FontPreviewPageState::Aspects aspects);
     void updatePanel();
+    void updateDisabledFilter();
     void slidePanel();
     void updateSettingsPanel();
     void updateFilterBar();

@@ -544,7 +544,7 @@ void FontPreviewPageState::refreshDisplayedFonts()
     const bool searching = !FontNameFilter::searchKey(m_searchText).isEmpty();
     // A family whose map is not read yet stays out until it is known to cover the texts.
     const bool dropUncovered = m_coversTextsOnly && !m_coverage->neededCharacters().isEmpty();
-    if (!searching && !dropUncovered) {
+    if (!searching && !dropUncovered && m_familyFilters.isEmpty()) {
         m_displayedFonts = m_fonts;
         queueStylesNearView();
         return;
@@ -562,7 +562,9 @@ void FontPreviewPageState::refreshDisplayedFonts()
         const bool matched = !searching || (next < matches.size() && matches[next] == i);
         next += searching && matched;
         const bool covered = !dropUncovered || m_coverage->covers(coverageIds[i]);
-        if ((matched && covered) || kept(i))
+        const bool inSets = std::all_of(m_familyFilters.cbegin(), m_familyFilters.cend(),
+                                        [&](const QSet<QString>& set) { return set.contains(m_fonts[i]); });
+        if ((matched && covered && inSets) || kept(i))
             m_displayedFonts.append(m_fonts[i]);
     }
     queueStylesNearView();
@@ -575,6 +577,19 @@ void FontPreviewPageState::setCoversTextsOnly(bool on)
     m_coversTextsOnly = on;
     if (on)
         m_coverage->request(fontCoverageIds());
+    refreshDisplayedFonts();
+    update(Filters | Fonts);
+}
+
+void FontPreviewPageState::setFamilyFilter(const QString& name, const std::optional<QSet<QString>>& families)
+{
+    const auto now = m_familyFilters.constFind(name);
+    if (families ? (now != m_familyFilters.cend() && *now == *families) : now == m_familyFilters.cend())
+        return;
+    if (families)
+        m_familyFilters.insert(name, *families);
+    else
+        m_familyFilters.remove(name);
     refreshDisplayedFonts();
     update(Filters | Fonts);
 }

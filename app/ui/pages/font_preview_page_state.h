@@ -110,6 +110,8 @@ public:
     const QString& searchText() const { return m_searchText; }
     // Only the families whose files hold every character of the sample texts are listed.
     bool coversTextsOnly() const { return m_coversTextsOnly; }
+    // Whether only the families of the named set are listed (see setFamilyFilter).
+    bool hasFamilyFilter(const QString& name) const { return m_familyFilters.contains(name); }
     // The characters of the sample texts a family's file lacks, which its card draws from another font;
     // empty while its file is not read. A few bit tests: cards ask while they paint.
     QString foreignCharacters(const QString& family) const;
@@ -146,6 +148,9 @@ public:
     void clearSelection();
     void setSearchText(const QString& text);
     void setCoversTextsOnly(bool on);
+    // Lists only the families in every set given by name (the fonts switched off, a collection), combined
+    // with the other filters; none removes that set's filter.
+    void setFamilyFilter(const QString& name, const std::optional<QSet<QString>>& families);
     // Replaces the text at index with a copy carrying these changes, its wording cut to what the cards draw.
     void changeText(int index, const PreviewTextConfig::Changes& changes);
     void addPreviewText();
@@ -268,6 +273,7 @@ private:
     bool m_saveFailureShown = false;
     TextCoverage* m_coverage;
     bool m_coversTextsOnly = false;
+    QHash<QString, QSet<QString>> m_familyFilters;
     OpenedFonts* m_openedFonts;
     // The installed list as last loaded, before the opened fonts join it.
     FontList m_installedFonts;
