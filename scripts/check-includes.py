@@ -14,6 +14,7 @@ APP = pathlib.Path(__file__).resolve().parent.parent / "app"
 # above core/.
 FILE_LAYERS = {
     "ui/pages/font_preview_page_state": "workspace state",
+    "workspace/collections_state": "workspace state",
 }
 
 # The layers built without Qt Widgets (their libraries link Qt GUI at most); the compiler finds no widget

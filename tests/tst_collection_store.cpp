@@ -51,7 +51,8 @@ private slots:
         QCOMPARE(store.removeFamilies("Client A", {"Inter"}), QString());
         QVERIFY(!store.rename("Client A", "Project ☃").isEmpty());
         QCOMPARE(store.rename("Client A", "Client B"), QString());
-        QCOMPARE(store.collections(), (Collections{{"Client B", {"Noto Sans"}}, {"Project ☃", {"EB Garamond"}}}));
+        QCOMPARE(store.collections(),
+                 (Collections{{"Client B", {"Noto Sans"}}, {"Project ☃", {"EB Garamond"}}}));
         QCOMPARE(CollectionStore(path()).collections(), store.collections());
         QCOMPARE(store.remove("Client B"), QString());
         QCOMPARE(CollectionStore(path()).collections(), (Collections{{"Project ☃", {"EB Garamond"}}}));
@@ -127,7 +128,8 @@ private slots:
         QCOMPARE(contents(path() + ".unreadable"), bytes);
         QVERIFY(store.takeNotice().contains("collections.json.unreadable"));
         QVERIFY(store.takeNotice().isEmpty());
-        QCOMPARE(CollectionStore(path()).collections(), (Collections{{"Known", {"Sans"}}, {"New", {"Serif"}}}));
+        QCOMPARE(CollectionStore(path()).collections(),
+                 (Collections{{"Known", {"Sans"}}, {"New", {"Serif"}}}));
         // A start over such a file shows none and keeps the file.
         QVERIFY(write(path(), bytes));
         QVERIFY(CollectionStore(path()).collections().isEmpty());

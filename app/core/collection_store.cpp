@@ -27,7 +27,8 @@ QString keepAside(const QString& path)
     for (int n = 2; QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++n)
         copy = path + QStringLiteral(".unreadable-%1").arg(n);
     if (!QFile::rename(path, copy)) {
-        qCWarning(lcWorkspace).noquote() << "Could not keep a copy of the unreadable collections file" << path;
+        qCWarning(lcWorkspace).noquote()
+            << "Could not keep a copy of the unreadable collections file" << path;
         return {};
     }
     qCWarning(lcWorkspace).noquote() << "Kept the unreadable collections file as" << copy;
@@ -55,8 +56,7 @@ struct CollectionStore::Read {
     QString error;
 };
 
-CollectionStore::CollectionStore(QString path)
-    : m_path(std::move(path))
+CollectionStore::CollectionStore(QString path) : m_path(std::move(path))
 {
     if (const QString error = reload(); !error.isEmpty())
         qCWarning(lcWorkspace).noquote() << "Error reading collections:" << error;
@@ -111,8 +111,8 @@ CollectionStore::Read CollectionStore::read() const
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-        contents.error = QStringLiteral("%1: %2").arg(
-            m_path, parseError.error != QJsonParseError::NoError ? parseError.errorString()
+        contents.error = QStringLiteral("%1: %2").arg(m_path, parseError.error != QJsonParseError::NoError
+                                                                  ? parseError.errorString()
                                                                   : QStringLiteral("not a JSON object"));
         return contents;
     }

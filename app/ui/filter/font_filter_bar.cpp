@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -142,6 +143,23 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
         applyValues();
     });
     layout->addWidget(m_disabledSwitch);
+    m_collectionBox = new QComboBox(this);
+    m_collectionBox->setObjectName(QStringLiteral("collectionBox"));
+    connect(m_collectionBox, &QComboBox::activated, this, [this](int index) {
+        emit collectionChosen(index <= 0 ? QString() : m_collectionBox->itemText(index));
+    });
+    layout->addWidget(m_collectionBox);
+    m_collectionButton = new QToolButton(this);
+    m_collectionButton->setObjectName(QStringLiteral("collectionButton"));
+    m_collectionButton->setText(QStringLiteral("…"));
+    m_collectionButton->setPopupMode(QToolButton::InstantPopup);
+    auto* collectionMenu = new QMenu(m_collectionButton);
+    collectionMenu->addAction(l10n.renameCollection(), this,
+                              [this] { emit renameCollectionRequested(m_values.collection); });
+    collectionMenu->addAction(l10n.deleteCollection(), this,
+                              [this] { emit deleteCollectionRequested(m_values.collection); });
+    m_collectionButton->setMenu(collectionMenu);
+    layout->addWidget(m_collectionButton);
     layout->addSpacing(16);
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(QStringLiteral("searchField"));
@@ -218,6 +236,18 @@ void FontFilterBar::applyValues()
     m_coversTextsSwitch->setChecked(m_values.coversTextsOnly);
     m_disabledSwitch->setVisible(m_values.canDisable);
     m_disabledSwitch->setChecked(m_values.disabledOnly);
+    m_collectionBox->setVisible(!m_values.collections.isEmpty());
+    m_collectionButton->setVisible(!m_values.collection.isEmpty());
+    const QStringList items = QStringList{AppLocalizations::current().allFonts()} + m_values.collections;
+    QStringList shown;
+    for (int i = 0; i < m_collectionBox->count(); ++i)
+        shown.append(m_collectionBox->itemText(i));
+    if (shown != items) {
+        m_collectionBox->clear();
+        m_collectionBox->addItems(items);
+    }
+    m_collectionBox->setCurrentIndex(
+        m_values.collection.isEmpty() ? 0 : int(m_values.collections.indexOf(m_values.collection)) + 1);
     m_exportSelectedButton->setVisible(hasSelection);
 
     // While the user types, the text is theirs: an echo of an older value must not move the cursor back.

@@ -30,6 +30,9 @@ public:
         // The "Disabled" switch, shown while fonts are switched off (or it is on).
         bool canDisable = false;
         bool disabledOnly = false;
+        // The collections, shown in a box of their own while there are any; collection empty: all fonts.
+        QStringList collections;
+        QString collection;
 
         bool operator==(const Values&) const = default;
     };
@@ -54,6 +57,10 @@ signals:
     void coversTextsToggled(bool on);
     // The "Disabled" switch: list only the fonts switched off for the other programs.
     void disabledOnlyToggled(bool on);
+    // A collection chosen to filter by; empty: all fonts.
+    void collectionChosen(const QString& name);
+    void renameCollectionRequested(const QString& name);
+    void deleteCollectionRequested(const QString& name);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,4 +78,6 @@ private:
     QLineEdit* m_searchField = nullptr;
     QCheckBox* m_coversTextsSwitch = nullptr;
     QCheckBox* m_disabledSwitch = nullptr;
+    QComboBox* m_collectionBox = nullptr;
+    QToolButton* m_collectionButton = nullptr;
 };

@@ -20,6 +20,10 @@
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/message_bar.h"
 #include "ui/widgets/tinted_svg_icon.h"
+#include "workspace/collections_state.h"
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -102,6 +106,18 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
             &FontGridView::setCardCoordinates);
     m_installAction = new FontInstallAction(*m_state, this);
     connect(m_cardMenu, &CardMenu::installRequested, m_installAction, &FontInstallAction::install);
+    m_collections = new CollectionsState(*m_state, this);
+    m_cardMenu->setCollections(m_collections);
+    connect(m_collections, &CollectionsState::message, m_messageBar, &MessageBar::showMessage);
+    connect(m_collections, &CollectionsState::changed, this, &FontPreviewPage::updateFilterBar);
+    connect(m_cardMenu, &CardMenu::newCollectionRequested, this, &FontPreviewPage::askNewCollection);
+    connect(m_filterBar, &FontFilterBar::collectionChosen, this, [this](const QString& name) {
+        m_collections->setFilter(name.isEmpty() ? std::nullopt : std::optional(name));
+    });
+    connect(m_filterBar, &FontFilterBar::renameCollectionRequested, this,
+            &FontPreviewPage::askRenameCollection);
+    connect(m_filterBar, &FontFilterBar::deleteCollectionRequested, this,
+            &FontPreviewPage::askDeleteCollection);
     if (FontSwitchAction::isAvailable()) {
         m_switchAction = new FontSwitchAction(*m_state, this);
         m_cardMenu->setSwitchAction(m_switchAction);
@@ -372,6 +388,45 @@ void FontPreviewPage::updateFontList(FontPreviewPageState::Aspects aspects)
     }
 }
 
+// The name is asked in a window of its own that does not block the event loop.
+void FontPreviewPage::askNewCollection(const QStringList& families)
+{
+    auto* dialog = new QInputDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("newCollectionDialog"));
+    dialog->setWindowTitle(AppLocalizations::current().newCollection());
+    dialog->setLabelText(AppLocalizations::current().collectionName());
+    connect(dialog, &QInputDialog::textValueSelected, this,
+            [this, families](const QString& name) { m_collections->create(name, families); });
+    dialog->open();
+}
+
+void FontPreviewPage::askRenameCollection(const QString& name)
+{
+    auto* dialog = new QInputDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("renameCollectionDialog"));
+    dialog->setWindowTitle(AppLocalizations::current().renameCollection());
+    dialog->setLabelText(AppLocalizations::current().collectionName());
+    dialog->setTextValue(name);
+    connect(dialog, &QInputDialog::textValueSelected, this,
+            [this, name](const QString& to) { m_collections->rename(name, to); });
+    dialog->open();
+}
+
+void FontPreviewPage::askDeleteCollection(const QString& name)
+{
+    auto* question = new QMessageBox(QMessageBox::Question, AppLocalizations::current().deleteCollection(),
+                                     AppLocalizations::current().deleteCollectionQuestion().arg(name),
+                                     QMessageBox::Cancel, this);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->setObjectName(QStringLiteral("deleteCollectionQuestion"));
+    QPushButton* remove =
+        question->addButton(AppLocalizations::current().deleteCollection(), QMessageBox::AcceptRole);
+    connect(remove, &QPushButton::clicked, this, [this, name] { m_collections->remove(name); });
+    question->open();
+}
+
 // The "Disabled" filter lists the families switched off now, also when the list or the file changes.
 void FontPreviewPage::updateDisabledFilter()
 {
@@ -411,7 +466,8 @@ void FontPreviewPage::updateFilterBar()
         {m_state->sortType(), m_state->selectedCategory(), int(m_state->selectedFonts().size()),
          m_state->isCompareMode(), m_state->searchText(), m_state->coversTextsOnly(),
          (m_switchAction && m_switchAction->hasDisabled()) || m_state->hasFamilyFilter(disabledFilter),
-         m_state->hasFamilyFilter(disabledFilter)});
+         m_state->hasFamilyFilter(disabledFilter), m_collections ? m_collections->names() : QStringList(),
+         m_collections ? m_collections->filter().value_or(QString()) : QString()});
 }
 
 double FontPreviewPage::settingsPanelFactor() const

@@ -16,6 +16,7 @@ class FilePickers;
 class FontDetailsOpener;
 class FontInstallAction;
 class FontSwitchAction;
+class CollectionsState;
 class FontFilterBar;
 class FontGridView;
 class FontListModel;
@@ -50,6 +51,7 @@ public:
     CardMenu* cardMenu() const { return m_cardMenu; }
     // Null where fonts cannot be switched off (Windows, macOS).
     FontSwitchAction* switchAction() const { return m_switchAction; }
+    CollectionsState* collections() const { return m_collections; }
     FontDetailsOpener* detailsOpener() const { return m_detailsOpener; }
     CardExporter* cardExporter() const { return m_cardExporter; }
     FontInstallAction* installAction() const { return m_installAction; }
@@ -83,6 +85,9 @@ private:
     void updateFontList(FontPreviewPageState::Aspects aspects);
     void updatePanel();
     void updateDisabledFilter();
+    void askNewCollection(const QStringList& families);
+    void askRenameCollection(const QString& name);
+    void askDeleteCollection(const QString& name);
     void slidePanel();
     void updateSettingsPanel();
     void updateFilterBar();
@@ -112,6 +117,7 @@ private:
     CardExporter* m_cardExporter = nullptr;
     FontInstallAction* m_installAction = nullptr;
     FontSwitchAction* m_switchAction = nullptr;
+    CollectionsState* m_collections = nullptr;
     QToolButton* m_openFonts = nullptr;
     QToolButton* m_closeOpened = nullptr;
 };
