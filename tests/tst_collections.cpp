@@ -18,8 +18,10 @@ class TestCollections : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir m_documents;
-    const QList<std::pair<QString, QString>> m_files{
-        {"Alpha", "/f/Alpha.ttf"}, {"Beta", "/f/Beta.ttf"}, {"Gamma", "/f/Gamma.ttf"}, {"Delta", "/f/Delta.ttf"}};
+    const QList<std::pair<QString, QString>> m_files{{"Alpha", "/f/Alpha.ttf"},
+                                                     {"Beta", "/f/Beta.ttf"},
+                                                     {"Gamma", "/f/Gamma.ttf"},
+                                                     {"Delta", "/f/Delta.ttf"}};
 
     static QAction* find(QMenu* menu, const QString& name)
     {
@@ -107,8 +109,9 @@ private slots:
         menu->close();
         second->collections()->reload();
         QCOMPARE(second->collections()->families("Shared"), (QStringList{"Alpha", "Beta", "Gamma", "Delta"}));
-        QCOMPARE(CollectionStore().collections(),
-                 (QMap<QString, QStringList>{{"Second", {}}, {"Shared", {"Alpha", "Beta", "Gamma", "Delta"}}}));
+        QCOMPARE(
+            CollectionStore().collections(),
+            (QMap<QString, QStringList>{{"Second", {}}, {"Shared", {"Alpha", "Beta", "Gamma", "Delta"}}}));
     }
 
     // Renamed and deleted from the filter bar; deleting asks first and lists every family again.

@@ -14,7 +14,8 @@ class FontPreviewPageState;
 class CollectionsState final : public QObject {
     Q_OBJECT
 public:
-    CollectionsState(FontPreviewPageState& state, QObject* parent, QString path = CollectionStore::defaultPath());
+    CollectionsState(FontPreviewPageState& state, QObject* parent,
+                     QString path = CollectionStore::defaultPath());
 
     QStringList names() const { return m_store.collections().keys(); }
     QStringList families(const QString& name) const { return m_store.families(name); }

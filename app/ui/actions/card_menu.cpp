@@ -2,6 +2,7 @@
 
 #include "base/logging.h"
 #include "core/file_revealer.h"
+#include "font_remove_action.h"
 #include "font_switch_action.h"
 #include "l10n/app_localizations.h"
 #include "ui/export/card_exporter.h"
@@ -24,6 +25,11 @@ void CardMenu::setSwitchAction(FontSwitchAction* action)
 void CardMenu::setCollections(CollectionsState* collections)
 {
     m_collections = collections;
+}
+
+void CardMenu::setRemoveAction(FontRemoveAction* action)
+{
+    m_remove = action;
 }
 
 void CardMenu::popup(const QString& family, QPoint globalPos)
@@ -63,6 +69,14 @@ QMenu* CardMenu::build(const QString& family)
                 disabled ? m_switch->enable(targets) : m_switch->disable(targets);
             });
         entry->setObjectName(disabled ? QStringLiteral("enableFont") : QStringLiteral("disableFont"));
+    }
+    if (m_remove && m_remove->canRemove(family)) {
+        menu->addAction(l10n.removeFromThisUser(), this,
+                        [this, family] {
+                            if (m_remove)
+                                m_remove->remove(family);
+                        })
+            ->setObjectName(QStringLiteral("removeFromThisUser"));
     }
     QAction* details =
         menu->addAction(l10n.detailsMenu(), this, [this, family] { emit detailsRequested(family); });

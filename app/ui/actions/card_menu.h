@@ -7,6 +7,7 @@
 
 class CardExporter;
 class CollectionsState;
+class FontRemoveAction;
 class FontSwitchAction;
 class FontPreviewPageState;
 class QWidget;
@@ -22,6 +23,8 @@ public:
     void setSwitchAction(FontSwitchAction* action);
     // Where "Add to Collection" and "Remove from" come from; without it the menu has neither.
     void setCollections(CollectionsState* collections);
+    // Where "Remove from This User" comes from.
+    void setRemoveAction(FontRemoveAction* action);
     // Opens the menu of family at globalPos; returns at once, the menu stays open on its own.
     void popup(const QString& family, QPoint globalPos);
     // The menu now open, or null (tests).
@@ -53,4 +56,5 @@ private:
     QPointer<QMenu> m_menu;
     QPointer<FontSwitchAction> m_switch;
     QPointer<CollectionsState> m_collections;
+    QPointer<FontRemoveAction> m_remove;
 };

@@ -7,6 +7,7 @@
 #include "ui/actions/card_menu.h"
 #include "ui/actions/font_details_opener.h"
 #include "ui/actions/font_install_action.h"
+#include "ui/actions/font_remove_action.h"
 #include "ui/actions/font_switch_action.h"
 #include "ui/app_theme.h"
 #include "ui/dialogs/file_pickers.h"
@@ -106,6 +107,10 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
             &FontGridView::setCardCoordinates);
     m_installAction = new FontInstallAction(*m_state, this);
     connect(m_cardMenu, &CardMenu::installRequested, m_installAction, &FontInstallAction::install);
+    m_removeAction = new FontRemoveAction(*m_state, this);
+    m_cardMenu->setRemoveAction(m_removeAction);
+    connect(m_removeAction, &FontRemoveAction::message, m_messageBar, &MessageBar::showMessage);
+    connect(m_removeAction, &FontRemoveAction::removed, m_messageBar, &MessageBar::showMessageWithAction);
     m_collections = new CollectionsState(*m_state, this);
     m_cardMenu->setCollections(m_collections);
     connect(m_collections, &CollectionsState::message, m_messageBar, &MessageBar::showMessage);

@@ -17,6 +17,7 @@ class FontDetailsOpener;
 class FontInstallAction;
 class FontSwitchAction;
 class CollectionsState;
+class FontRemoveAction;
 class FontFilterBar;
 class FontGridView;
 class FontListModel;
@@ -52,6 +53,7 @@ public:
     // Null where fonts cannot be switched off (Windows, macOS).
     FontSwitchAction* switchAction() const { return m_switchAction; }
     CollectionsState* collections() const { return m_collections; }
+    FontRemoveAction* removeAction() const { return m_removeAction; }
     FontDetailsOpener* detailsOpener() const { return m_detailsOpener; }
     CardExporter* cardExporter() const { return m_cardExporter; }
     FontInstallAction* installAction() const { return m_installAction; }
@@ -118,6 +120,7 @@ private:
     FontInstallAction* m_installAction = nullptr;
     FontSwitchAction* m_switchAction = nullptr;
     CollectionsState* m_collections = nullptr;
+    FontRemoveAction* m_removeAction = nullptr;
     QToolButton* m_openFonts = nullptr;
     QToolButton* m_closeOpened = nullptr;
 };
