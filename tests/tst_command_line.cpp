@@ -247,6 +247,13 @@ private slots:
             QCOMPARE(readFile(it.key()), it.value());
         QCOMPARE(QDir(home.filePath(".config/fontconfig/conf.d")).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{"50-mine.conf", "90-glyphora-disabled.conf"}));
+
+        // A file switched off and deleted since is still switched on by its card's name.
+        QCOMPARE(run({"--disable", files[1]}, home.path()).status, 0);
+        QVERIFY(QFile::remove(files[1]));
+        QCOMPARE(run({"--enable", QFileInfo(files[1]).completeBaseName()}, home.path()).status, 0);
+        QVERIFY(
+            !readFile(home.filePath(".config/fontconfig/conf.d/90-glyphora-disabled.conf")).contains("Bold"));
     }
 
     // What cannot be switched: a message on stderr naming why, a non-zero status, nothing changed.

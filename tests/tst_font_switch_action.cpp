@@ -71,6 +71,7 @@ private slots:
         const DisabledFonts written;
         QCOMPARE(written.files(), (QSet<QString>{file("Beta & <Co>"), file("Gamma")}));
         QCOMPARE(marked(*page->fontList()), (QSet<QString>{"Beta", "Gamma"}));
+        QVERIFY(page->fontList()->isDisabled(page->fontList()->rowOf("Gamma")));
         QCOMPARE(messages.count(), 1);
         QVERIFY(messages.last().at(0).toString().contains("Beta, Gamma"));
         QVERIFY(entry(*page, "Alpha", "disableFont"));

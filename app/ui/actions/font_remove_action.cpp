@@ -32,8 +32,8 @@ void FontRemoveAction::remove(const QString& family)
     if (m_question)
         m_question->close();
     m_question = new QMessageBox(QMessageBox::Question, l10n.removeFromThisUser(),
-                                 l10n.removeFontQuestion().arg(QDir::toNativeSeparators(file)), QMessageBox::Cancel,
-                                 m_parent);
+                                 l10n.removeFontQuestion().arg(QDir::toNativeSeparators(file)),
+                                 QMessageBox::Cancel, m_parent);
     m_question->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton* remove = m_question->addButton(l10n.moveToTrash(), QMessageBox::AcceptRole);
     connect(remove, &QPushButton::clicked, this, [this, file] { moveToTrash(file); });
