@@ -3,6 +3,7 @@
 #include "cli/command_line.h"
 #include "cli/font_listing.h"
 #include "cli/font_similarity.h"
+#include "cli/font_switch.h"
 #include "core/font_installer.h"
 #include "core/platform_services.h"
 #include "my_app.h"
@@ -118,6 +119,9 @@ int runTerminalCommand(const CommandLine& line, int argc, char* argv[])
         return FontListing::run(line.files, line.json, out, err);
     case CommandLine::Action::similar:
         return FontSimilarity::run(line.similarTo, line.limit, line.json, out, err);
+    case CommandLine::Action::disable:
+    case CommandLine::Action::enable:
+        return FontSwitch::run(line.action == CommandLine::Action::disable, line.files, out, err);
     case CommandLine::Action::render:
     case CommandLine::Action::openWindow:
         break;

@@ -3,12 +3,14 @@
 #include "test_fonts.h"
 #include "test_main.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 // The options glyphora_app takes, and the commands that answer on the terminal without a window.
@@ -21,7 +23,8 @@ private:
         QByteArray out;
         QByteArray err;
     };
-    static Run run(const QStringList& arguments, const QString& home)
+    // asNobody: as a user who may not write in that home.
+    static Run run(const QStringList& arguments, const QString& home, bool asNobody = false)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_CACHE_HOME"})
@@ -29,10 +32,62 @@ private:
         env.insert("HOME", home);
         QProcess app;
         app.setProcessEnvironment(env);
-        app.start(QStringLiteral(GLYPHORA_APP_PATH), arguments);
+        if (asNobody)
+            app.start(QStringLiteral("setpriv"),
+                      QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", GLYPHORA_APP_PATH} +
+                          arguments);
+        else
+            app.start(QStringLiteral(GLYPHORA_APP_PATH), arguments);
         if (!app.waitForFinished(120000) || app.exitStatus() != QProcess::NormalExit)
             return {};
         return {app.exitCode(), app.readAllStandardOutput(), app.readAllStandardError()};
+    }
+
+    static bool writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    static QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static QByteArray fontconfigFile(const QByteArray& inside)
+    {
+        return "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+               "<fontconfig>" +
+               inside + "</fontconfig>\n";
+    }
+    // A copy of a DejaVu Sans file whose family is "Zyxwvu Sans": every spelling of the name in the file's
+    // name table replaced by one of the same length, so no offset moves.
+    static bool copyAsFamily(const QString& source, const QString& copy)
+    {
+        QFile in(source);
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray bytes = in.readAll();
+        const auto utf16 = [](const char* text) {
+            QByteArray wide;
+            for (const char* c = text; *c; ++c)
+                wide.append('\0').append(*c);
+            return wide;
+        };
+        bytes.replace(utf16("DejaVu Sans"), utf16("Zyxwvu Sans")).replace("DejaVu Sans", "Zyxwvu Sans");
+        return writeFile(copy, bytes);
+    }
+    // The files of "Zyxwvu Sans" fontconfig's own programs list in that home.
+    static QByteArray fcList(const QString& home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("XDG_CACHE_HOME");
+        env.remove("XDG_CONFIG_HOME");
+        env.insert("HOME", home);
+        QProcess list;
+        list.setProcessEnvironment(env);
+        list.start("fc-list", {"Zyxwvu Sans", "file"});
+        return list.waitForFinished(60000) ? list.readAllStandardOutput() : QByteArray("fc-list failed");
     }
 
 private slots:
@@ -218,6 +273,117 @@ private slots:
         const Run unknown = run({"--similar", "No Such Font"}, home.path());
         QCOMPARE(unknown.status, 1);
         QVERIFY(unknown.err.contains("No Such Font"));
+    }
+
+    // A private home with the system's fontconfig rules: a family present only in the user's fonts folder,
+    // in files whose paths hold XML's and globs' characters and a line feed, is switched off for fontconfig's
+    // programs and on again; the user's own configuration stays byte for byte as it was.
+    void switchOffForEveryProgram()
+    {
+        const QString sans = TestFonts::installedFile(QStringLiteral("DejaVu Sans"));
+        const QString bold = TestFonts::installedFile(QStringLiteral("DejaVu Sans"), QStringLiteral("Bold"));
+        if (sans.isEmpty() || bold.isEmpty() || QStandardPaths::findExecutable("fc-list").isEmpty())
+            QSKIP("fonts-dejavu-core or fontconfig is not installed");
+        QTemporaryDir home;
+        const QString fonts = home.filePath(".local/share/fonts/");
+        const QStringList files{fonts + "Zyxwvu Sans & <Co> \"x\".ttf", fonts + "Zyxwvu*Bold?[1].ttf",
+                                fonts + "Zyxwvu\nOblique.ttf"};
+        QVERIFY(copyAsFamily(sans, files[0]) && copyAsFamily(bold, files[1]) && copyAsFamily(sans, files[2]));
+        const QHash<QString, QByteArray> own{
+            {home.filePath(".config/fontconfig/fonts.conf"), fontconfigFile("<!-- the user's own -->")},
+            {home.filePath(".config/fontconfig/conf.d/50-mine.conf"),
+             fontconfigFile(
+                 "<selectfont><rejectfont><glob>/nowhere/*.pfb</glob></rejectfont></selectfont>")}};
+        for (auto it = own.begin(); it != own.end(); ++it)
+            QVERIFY(writeFile(it.key(), it.value()));
+        const QByteArray listed = fcList(home.path());
+        for (const QString& file : files)
+            QVERIFY2(listed.contains(file.toUtf8()), listed.constData());
+
+        const Run off = run({"--disable", "Zyxwvu Sans"}, home.path());
+        QCOMPARE(off.status, 0);
+        QVERIFY2(off.err.isEmpty(), off.err.constData());
+        QCOMPARE(fcList(home.path()), QByteArray());
+        // Glyphora still lists them, marked.
+        const Run list = run({"--list", "--json"}, home.path());
+        QCOMPARE(list.status, 0);
+        QSet<QString> marked;
+        for (const QJsonValue& face : QJsonDocument::fromJson(list.out).array()) {
+            if (face["disabled"].toBool())
+                marked.insert(face["file"].toString());
+        }
+        QCOMPARE(marked, QSet<QString>(files.begin(), files.end()));
+
+        // One file on again by its path, the others by the card's name and the family.
+        QCOMPARE(run({"--enable", files[1]}, home.path()).status, 0);
+        QCOMPARE(fcList(home.path()), files[1].toUtf8() + ": \n");
+        QCOMPARE(run({"--enable", "Zyxwvu Sans"}, home.path()).status, 0);
+        const QByteArray again = fcList(home.path());
+        for (const QString& file : files)
+            QVERIFY2(again.contains(file.toUtf8()), again.constData());
+        for (auto it = own.begin(); it != own.end(); ++it)
+            QCOMPARE(readFile(it.key()), it.value());
+        QCOMPARE(QDir(home.filePath(".config/fontconfig/conf.d")).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"50-mine.conf", "90-glyphora-disabled.conf"}));
+
+        // A file switched off and deleted since is still switched on by its card's name.
+        QCOMPARE(run({"--disable", files[1]}, home.path()).status, 0);
+        QVERIFY(QFile::remove(files[1]));
+        QCOMPARE(run({"--enable", QFileInfo(files[1]).completeBaseName()}, home.path()).status, 0);
+        QVERIFY(
+            !readFile(home.filePath(".config/fontconfig/conf.d/90-glyphora-disabled.conf")).contains("Bold"));
+    }
+
+    // What cannot be switched: a message on stderr naming why, a non-zero status, nothing changed.
+    void switchRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("blocker"); // what stands in the way: "file" for conf.d, "nobody"
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("unknown name") << QStringList{"--disable", "Zyxwvu Sans", "No Such Family"}
+                                      << QString() << 1 << QByteArray("No Such Family");
+        QTest::newRow("opened font") << QStringList{"--disable", "@opened"} << QString() << 1
+                                     << QByteArray("not an installed font");
+        QTest::newRow("no name") << QStringList{"--enable"} << QString() << 2 << QByteArray("name the fonts");
+        QTest::newRow("folder is a file")
+            << QStringList{"--disable", "Zyxwvu Sans"} << QString("file") << 1 << QByteArray("folder");
+        QTest::newRow("folder not writable")
+            << QStringList{"--disable", "Zyxwvu Sans"} << QString("nobody") << 1 << QByteArray("folder");
+    }
+    void switchRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, blocker);
+        const QString sans = TestFonts::installedFile(QStringLiteral("DejaVu Sans"));
+        if (sans.isEmpty())
+            QSKIP("fonts-dejavu-core is not installed");
+        if (blocker == "nobody" && QStandardPaths::findExecutable("setpriv").isEmpty())
+            QSKIP("setpriv is not installed");
+        QTemporaryDir home;
+        QTemporaryDir elsewhere;
+        QVERIFY(copyAsFamily(sans, home.filePath(".local/share/fonts/Zyxwvu.ttf")));
+        const QString opened = elsewhere.filePath("Opened.ttf");
+        QVERIFY(QFile::copy(sans, opened));
+        arguments.replaceInStrings("@opened", opened);
+        const QString confD = home.filePath(".config/fontconfig/conf.d");
+        if (blocker == "file") {
+            QVERIFY(writeFile(confD, "the user's"));
+        } else {
+            QVERIFY(writeFile(confD + "/50-mine.conf", fontconfigFile({})));
+            for (const QString& folder : {home.path(), home.filePath(".local"), home.filePath(".local/share"),
+                                          home.filePath(".local/share/fonts")})
+                QFile::setPermissions(folder,
+                                      QFile::permissions(folder) | QFile::ReadOther | QFile::ExeOther);
+        }
+        const Run refused = run(arguments, home.path(), blocker == "nobody");
+        QTEST(refused.status, "status");
+        QFETCH(QByteArray, err);
+        QVERIFY2(refused.err.contains(err), refused.err.constData());
+        if (blocker == "file")
+            QCOMPARE(readFile(confD), QByteArray("the user's"));
+        else
+            QCOMPARE(QDir(confD).entryList(QDir::Files | QDir::Hidden), QStringList{"50-mine.conf"});
     }
 
     // The index kept on disk serves the files that did not change; a file rewritten since is read again.

@@ -10,6 +10,13 @@ struct Options {
     QCommandLineOption list{
         QStringLiteral("list"),
         QStringLiteral("Print what each installed font, or each FILE given, is, and exit.")};
+    QCommandLineOption disable{
+        QStringLiteral("disable"),
+        QStringLiteral(
+            "Switch the installed fonts NAME… off for every program that uses fontconfig, and exit.\n"
+            "A NAME is a card's name as --list prints it, a family (all its files) or a file.")};
+    QCommandLineOption enable{QStringLiteral("enable"),
+                              QStringLiteral("Switch the fonts NAME… on again, and exit.")};
     QCommandLineOption similar{
         QStringLiteral("similar"),
         QStringLiteral(
@@ -50,7 +57,8 @@ struct Options {
         parser.setApplicationDescription(
             QStringLiteral("Glyphora shows the installed fonts as preview cards of your own texts.\n"
                            "Font files, folders and images given open in the window."));
-        parser.addOptions({list, similar, limit, json, newWindow, render, output, size, text, help, version});
+        parser.addOptions({list, similar, limit, json, disable, enable, newWindow, render, output, size, text,
+                           help, version});
         parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Font files or folders to open."),
                                      QStringLiteral("[FILE…]"));
     }
@@ -105,6 +113,7 @@ CommandLine CommandLine::parse(const QStringList& arguments)
     Options options;
     const bool understood = options.parser.parse(arguments);
     const bool terminal = options.parser.isSet(options.list) || options.parser.isSet(options.similar) ||
+                          options.parser.isSet(options.disable) || options.parser.isSet(options.enable) ||
                           options.parser.isSet(options.help) || options.parser.isSet(options.version) ||
                           options.parser.isSet(options.render);
     if (!terminal) {
@@ -119,6 +128,14 @@ CommandLine CommandLine::parse(const QStringList& arguments)
     if (!understood) {
         parsed.action = Action::error;
         parsed.error = options.parser.errorText();
+        return parsed;
+    }
+    const int commands = int(options.parser.isSet(options.list)) +
+                         int(options.parser.isSet(options.disable)) +
+                         int(options.parser.isSet(options.enable));
+    if (commands > 1) {
+        parsed.action = Action::error;
+        parsed.error = QStringLiteral("--list, --disable and --enable go one at a time");
         return parsed;
     }
     if (options.parser.isSet(options.help)) {
@@ -136,6 +153,10 @@ CommandLine CommandLine::parse(const QStringList& arguments)
             parsed.action = Action::error;
             parsed.error = QStringLiteral("--limit takes a number of 1 or more");
         }
+    } else if (options.parser.isSet(options.disable)) {
+        parsed.action = Action::disable;
+    } else if (options.parser.isSet(options.enable)) {
+        parsed.action = Action::enable;
     } else {
         parsed.action = Action::list;
     }

@@ -8,7 +8,7 @@
 // the help, the version) need no window, so they are told apart before any windowing platform starts.
 class CommandLine final {
 public:
-    enum class Action { openWindow, list, similar, render, help, version, error };
+    enum class Action { openWindow, list, similar, render, disable, enable, help, version, error };
 
     Action action = Action::openWindow;
     bool json = false;
@@ -23,7 +23,8 @@ public:
     // For Action::similar: the face asked about, and how many of its nearest to print.
     QString similarTo;
     int limit = 10;
-    // Font files (and folders, images) named on the command line, in order.
+    // Font files (and folders, images) named on the command line, in order; for disable and enable, the
+    // names of the fonts.
     QStringList files;
     // For Action::error: what was wrong, one line.
     QString error;

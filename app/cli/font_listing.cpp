@@ -1,5 +1,6 @@
 #include "font_listing.h"
 
+#include "core/disabled_fonts.h"
 #include "core/font_collection.h"
 #include "core/font_file_names.h"
 #include "core/font_manager.h"
@@ -54,12 +55,13 @@ QList<FontListing::Face> FontListing::faces(const QStringList& given, const QStr
     if (!cacheFile.isEmpty() && built.filesRead > 0)
         FontIndexCache::save(cacheFile, built.files);
 
+    const QSet<QString> disabled = DisabledFonts::isSupported() ? DisabledFonts().files() : QSet<QString>();
     QList<Face> faces;
     faces.reserve(built.faces.size());
     QString cardsOf;
     QList<FontFileCard> cards;
     for (const FaceFacts& facts : built.faces) {
-        Face face{{}, facts};
+        Face face{{}, facts, disabled.contains(facts.file)};
         const QString fileName = QFileInfo(facts.file).fileName();
         if (FontFileNames::isCollection(fileName) && facts.isReadable()) {
             if (cardsOf != facts.file) {
@@ -83,7 +85,8 @@ QJsonObject FontListing::toJson(const Face& face)
     const FaceFacts& facts = face.facts;
     QJsonObject object{{QStringLiteral("name"), face.name},
                        {QStringLiteral("file"), facts.file},
-                       {QStringLiteral("faceIndex"), facts.faceIndex}};
+                       {QStringLiteral("faceIndex"), facts.faceIndex},
+                       {QStringLiteral("disabled"), face.disabled}};
     if (!facts.isReadable()) {
         object.insert(QStringLiteral("error"), facts.error);
         return object;
@@ -124,9 +127,11 @@ QString FontListing::toLine(const Face& face)
             .arg(face.name, facts.file)
             .arg(facts.faceIndex)
             .arg(facts.error);
-    return QStringList{facts.family, facts.style, facts.file, QString::number(facts.faceIndex),
-                       TypefaceCategories::key(facts.category)}
-        .join(QLatin1Char('\t'));
+    QStringList fields{facts.family, facts.style, facts.file, QString::number(facts.faceIndex),
+                       TypefaceCategories::key(facts.category)};
+    if (face.disabled)
+        fields.append(QStringLiteral("disabled"));
+    return fields.join(QLatin1Char('\t'));
 }
 
 int FontListing::run(const QStringList& files, bool json, QTextStream& out, QTextStream& err)

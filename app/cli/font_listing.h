@@ -18,6 +18,8 @@ public:
         // The card's name.
         QString name;
         FaceFacts facts;
+        // Its file is switched off for the programs that use fontconfig.
+        bool disabled = false;
     };
 
     // files empty: the installed fonts. Folders given are searched for font files, as when opened.
@@ -25,7 +27,8 @@ public:
     // One object with the keys scripts rely on; a face that cannot be read has `error` besides the file's
     // keys.
     static QJsonObject toJson(const Face& face);
-    // family, style, file, face index and category, tab-separated.
+    // family, style, file, face index and category, tab-separated; "disabled" after them for a face switched
+    // off.
     static QString toLine(const Face& face);
 
     // The whole command: prints to out, a line on err for what could not be read. Returns the exit status.

@@ -17,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* parent)
@@ -310,10 +311,30 @@ void FontPreviewPageState::refreshDisplayedFonts()
 {
     // In compare mode the selection always shows, whatever is typed and whatever it covers.
     const bool finding = m_finder->narrows() || m_finder->groupsFamilies();
-    m_displayed.refresh(m_catalogue->fonts(), *m_coverage, m_arrangement.kept(),
-                        finding ? DisplayedFonts::Found([this](qsizetype i) { return m_finder->matches(i); })
-                                : DisplayedFonts::Found());
+    const QStringList& fonts = m_catalogue->fonts();
+    DisplayedFonts::Found found;
+    if (finding || !m_familyFilters.isEmpty()) {
+        found = [this, finding, &fonts](qsizetype i) {
+            return (!finding || m_finder->matches(i)) &&
+                   std::all_of(m_familyFilters.cbegin(), m_familyFilters.cend(),
+                               [&](const QSet<QString>& set) { return set.contains(fonts[i]); });
+        };
+    }
+    m_displayed.refresh(fonts, *m_coverage, m_arrangement.kept(), found);
     queueStylesNearView();
+}
+
+void FontPreviewPageState::setFamilyFilter(const QString& name, const std::optional<QSet<QString>>& families)
+{
+    const auto now = m_familyFilters.constFind(name);
+    if (families ? (now != m_familyFilters.cend() && *now == *families) : now == m_familyFilters.cend())
+        return;
+    if (families)
+        m_familyFilters.insert(name, *families);
+    else
+        m_familyFilters.remove(name);
+    refreshDisplayedFonts();
+    update(Filters | Fonts);
 }
 
 void FontPreviewPageState::setCategoriesFromFont(bool on)

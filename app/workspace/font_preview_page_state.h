@@ -119,6 +119,8 @@ public:
     const QString& searchText() const { return m_displayed.searchText(); }
     // Only the families whose files hold every character of the sample texts are listed.
     bool coversTextsOnly() const;
+    // Whether only the families of the named set are listed (see setFamilyFilter).
+    bool hasFamilyFilter(const QString& name) const { return m_familyFilters.contains(name); }
     // The characters of the sample texts a family's file lacks, which its card draws from another font;
     // empty while its file is not read. A few bit tests: cards ask while they paint.
     QString foreignCharacters(const QString& family) const;
@@ -155,6 +157,9 @@ public:
     void clearSelection();
     void setSearchText(const QString& text);
     void setCoversTextsOnly(bool on);
+    // Lists only the families in every set given by name (the fonts switched off, a collection), combined
+    // with the other filters; none removes that set's filter.
+    void setFamilyFilter(const QString& name, const std::optional<QSet<QString>>& families);
     // Replaces the text at index with a copy carrying these changes, its wording cut to what the cards draw.
     void changeText(int index, const PreviewTextConfig::Changes& changes);
     void addPreviewText();
@@ -245,6 +250,7 @@ private:
     bool m_includeFontCollections = false;
     QHash<QString, int> m_palettes;
     FontFinder* m_finder;
+    QHash<QString, QSet<QString>> m_familyFilters;
     LegibilityState* m_legibility;
 };
 

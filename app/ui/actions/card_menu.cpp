@@ -2,8 +2,11 @@
 
 #include "base/logging.h"
 #include "core/file_revealer.h"
+#include "font_remove_action.h"
+#include "font_switch_action.h"
 #include "l10n/app_localizations.h"
 #include "ui/export/card_exporter.h"
+#include "workspace/collections_state.h"
 #include "workspace/font_preview_page_state.h"
 
 #include <QClipboard>
@@ -13,6 +16,21 @@
 CardMenu::CardMenu(FontPreviewPageState& state, CardExporter& exporter, QWidget* parent)
     : QObject(parent), m_state(state), m_exporter(exporter), m_parent(parent)
 {}
+
+void CardMenu::setSwitchAction(FontSwitchAction* action)
+{
+    m_switch = action;
+}
+
+void CardMenu::setCollections(CollectionsState* collections)
+{
+    m_collections = collections;
+}
+
+void CardMenu::setRemoveAction(FontRemoveAction* action)
+{
+    m_remove = action;
+}
 
 void CardMenu::popup(const QString& family, QPoint globalPos)
 {
@@ -37,6 +55,29 @@ QMenu* CardMenu::build(const QString& family)
     menu->addAction(l10n.copyFontName(), this, [this, family] { copyFontName(family); });
     QAction* show = menu->addAction(l10n.showInFolder(), this, [this, family] { showInFolder(family); });
     show->setEnabled(!m_state.fontFile(family).isEmpty());
+    addCollectionEntries(menu, family);
+    // Before Details…, which stays the last entry of an installed family's menu.
+    if (m_switch && m_switch->canSwitch(family)) {
+        // Another window or program may have switched it since this window last looked.
+        m_switch->reload();
+        const bool disabled = m_switch->isDisabled(family);
+        QAction* entry = menu->addAction(
+            disabled ? l10n.enableFont() : l10n.disableFont(), this, [this, family, disabled] {
+                if (!m_switch)
+                    return;
+                const QStringList targets = m_switch->targets(family);
+                disabled ? m_switch->enable(targets) : m_switch->disable(targets);
+            });
+        entry->setObjectName(disabled ? QStringLiteral("enableFont") : QStringLiteral("disableFont"));
+    }
+    if (m_remove && m_remove->canRemove(family)) {
+        menu->addAction(l10n.removeFromThisUser(), this,
+                        [this, family] {
+                            if (m_remove)
+                                m_remove->remove(family);
+                        })
+            ->setObjectName(QStringLiteral("removeFromThisUser"));
+    }
     QAction* details =
         menu->addAction(l10n.detailsMenu(), this, [this, family] { emit detailsRequested(family); });
     details->setEnabled(!m_state.fontFile(family).isEmpty());
@@ -59,6 +100,44 @@ void CardMenu::showInFolder(const QString& family) const
         return;
     if (!FileRevealer::reveal(file))
         qCWarning(lcWorkspace).noquote() << "Could not show the file" << file;
+}
+
+void CardMenu::addCollectionEntries(QMenu* menu, const QString& family)
+{
+    if (!m_collections)
+        return;
+    const AppLocalizations& l10n = AppLocalizations::current();
+    // Another window may have changed them since this one last looked.
+    m_collections->reload();
+    QMenu* add = menu->addMenu(l10n.addToCollection());
+    add->setObjectName(QStringLiteral("addToCollection"));
+    const QStringList targets = collectionTargets(family);
+    for (const QString& name : m_collections->names()) {
+        QAction* entry = add->addAction(name, this, [this, name, targets] {
+            if (m_collections)
+                m_collections->add(name, targets);
+        });
+        const QStringList in = m_collections->families(name);
+        entry->setEnabled(std::any_of(targets.begin(), targets.end(),
+                                      [&in](const QString& target) { return !in.contains(target); }));
+    }
+    if (!add->isEmpty())
+        add->addSeparator();
+    add->addAction(l10n.newCollection(), this, [this, targets] { emit newCollectionRequested(targets); })
+        ->setObjectName(QStringLiteral("newCollection"));
+    for (const QString& name : m_collections->collectionsOf(family)) {
+        menu->addAction(l10n.removeFromCollection().arg(name), this,
+                        [this, name, targets] {
+                            if (m_collections)
+                                m_collections->removeFamilies(name, targets);
+                        })
+            ->setObjectName(QStringLiteral("removeFromCollection"));
+    }
+}
+
+QStringList CardMenu::collectionTargets(const QString& family) const
+{
+    return m_state.isSelected(family) ? m_state.selectedFonts() : QStringList{family};
 }
 
 QStringList CardMenu::installTargets(const QString& family) const

@@ -6,6 +6,9 @@
 #include <QPointer>
 
 class CardExporter;
+class CollectionsState;
+class FontRemoveAction;
+class FontSwitchAction;
 class FontPreviewPageState;
 class QWidget;
 
@@ -16,6 +19,12 @@ class CardMenu final : public QObject {
 public:
     CardMenu(FontPreviewPageState& state, CardExporter& exporter, QWidget* parent);
 
+    // Where "Disable" and "Enable" come from; without it the menu has neither.
+    void setSwitchAction(FontSwitchAction* action);
+    // Where "Add to Collection" and "Remove from" come from; without it the menu has neither.
+    void setCollections(CollectionsState* collections);
+    // Where "Remove from This User" comes from.
+    void setRemoveAction(FontRemoveAction* action);
     // Opens the menu of family at globalPos; returns at once, the menu stays open on its own.
     void popup(const QString& family, QPoint globalPos);
     // The menu now open, or null (tests).
@@ -26,18 +35,26 @@ public:
     void showInFolder(const QString& family) const;
     // The opened cards "Install for This User" on this card installs: the ticked ones when it is ticked.
     QStringList installTargets(const QString& family) const;
+    // The cards a collection entry on this card acts on: the ticked ones when it is ticked.
+    QStringList collectionTargets(const QString& family) const;
 
 signals:
     void installRequested(const QStringList& families);
 
 signals:
     void detailsRequested(const QString& family);
+    // "New Collection…": the name is asked by the page.
+    void newCollectionRequested(const QStringList& families);
 
 private:
     QMenu* build(const QString& family);
+    void addCollectionEntries(QMenu* menu, const QString& family);
 
     FontPreviewPageState& m_state;
     CardExporter& m_exporter;
     QWidget* m_parent;
     QPointer<QMenu> m_menu;
+    QPointer<FontSwitchAction> m_switch;
+    QPointer<CollectionsState> m_collections;
+    QPointer<FontRemoveAction> m_remove;
 };

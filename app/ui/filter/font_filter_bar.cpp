@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -224,6 +225,30 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
     });
     // The switch filters what the search finds: the two stay together at the right end.
     layout->addControl(m_coversTextsSwitch, 24, true, true);
+    m_disabledSwitch = new QCheckBox(l10n.disabledOnly(), this);
+    m_disabledSwitch->setObjectName(QStringLiteral("disabledSwitch"));
+    connect(m_disabledSwitch, &QCheckBox::clicked, this, [this](bool on) {
+        emit disabledOnlyToggled(on);
+        applyValues();
+    });
+    layout->addControl(m_disabledSwitch, 8, false, true);
+    m_collectionBox = new QComboBox(this);
+    m_collectionBox->setObjectName(QStringLiteral("collectionBox"));
+    connect(m_collectionBox, &QComboBox::activated, this, [this](int index) {
+        emit collectionChosen(index <= 0 ? QString() : m_collectionBox->itemText(index));
+    });
+    layout->addControl(m_collectionBox, 8, false, true);
+    m_collectionButton = new QToolButton(this);
+    m_collectionButton->setObjectName(QStringLiteral("collectionButton"));
+    m_collectionButton->setText(QStringLiteral("…"));
+    m_collectionButton->setPopupMode(QToolButton::InstantPopup);
+    auto* collectionMenu = new QMenu(m_collectionButton);
+    collectionMenu->addAction(l10n.renameCollection(), this,
+                              [this] { emit renameCollectionRequested(m_values.collection); });
+    collectionMenu->addAction(l10n.deleteCollection(), this,
+                              [this] { emit deleteCollectionRequested(m_values.collection); });
+    m_collectionButton->setMenu(collectionMenu);
+    layout->addControl(m_collectionButton, 0, false, true);
     m_searchField = new SearchField(this);
     m_searchField->setObjectName(QStringLiteral("searchField"));
     m_searchField->setPlaceholderText(l10n.searchFonts());
@@ -320,6 +345,20 @@ void FontFilterBar::applyValues()
     const bool hasSelection = m_values.selectedCount > 0;
     m_clearSelectionButton->setVisible(hasSelection);
     m_coversTextsSwitch->setChecked(m_values.coversTextsOnly);
+    m_disabledSwitch->setVisible(m_values.canDisable);
+    m_disabledSwitch->setChecked(m_values.disabledOnly);
+    m_collectionBox->setVisible(!m_values.collections.isEmpty());
+    m_collectionButton->setVisible(!m_values.collection.isEmpty());
+    const QStringList items = QStringList{AppLocalizations::current().allFonts()} + m_values.collections;
+    QStringList shown;
+    for (int i = 0; i < m_collectionBox->count(); ++i)
+        shown.append(m_collectionBox->itemText(i));
+    if (shown != items) {
+        m_collectionBox->clear();
+        m_collectionBox->addItems(items);
+    }
+    m_collectionBox->setCurrentIndex(
+        m_values.collection.isEmpty() ? 0 : int(m_values.collections.indexOf(m_values.collection)) + 1);
     m_exportSelectedButton->setVisible(hasSelection);
 
     const int facetCount = m_values.facets.count();

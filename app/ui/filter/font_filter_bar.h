@@ -41,6 +41,12 @@ public:
         QString currentSmartFilter;
         // How many families the list shows; negative hides the count.
         int matchCount = -1;
+        // The "Disabled" switch, shown while fonts are switched off (or it is on).
+        bool canDisable = false;
+        bool disabledOnly = false;
+        // The collections, shown in a box of their own while there are any; collection empty: all fonts.
+        QStringList collections;
+        QString collection;
 
         bool operator==(const Values&) const = default;
     };
@@ -71,6 +77,12 @@ signals:
     void smartFilterSaved(const QString& name);
     void smartFilterChosen(const QString& name);
     void smartFilterRemoved(const QString& name);
+    // The "Disabled" switch: list only the fonts switched off for the other programs.
+    void disabledOnlyToggled(bool on);
+    // A collection chosen to filter by; empty: all fonts.
+    void collectionChosen(const QString& name);
+    void renameCollectionRequested(const QString& name);
+    void deleteCollectionRequested(const QString& name);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,4 +107,7 @@ private:
     QComboBox* m_smartFilterBox = nullptr;
     QToolButton* m_removeSmartFilterButton = nullptr;
     QLabel* m_matchCount = nullptr;
+    QCheckBox* m_disabledSwitch = nullptr;
+    QComboBox* m_collectionBox = nullptr;
+    QToolButton* m_collectionButton = nullptr;
 };

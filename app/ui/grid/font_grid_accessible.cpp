@@ -76,6 +76,8 @@ public:
             const int at = index();
             if (at >= 0 && m_view->model()->isNotInstalled(at))
                 return QStringLiteral("%1, %2").arg(m_family, l10n.notInstalled());
+            if (at >= 0 && m_view->model()->isDisabled(at))
+                return QStringLiteral("%1, %2").arg(m_family, l10n.disabledMark());
             return m_family;
         }
         }

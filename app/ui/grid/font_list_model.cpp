@@ -29,6 +29,8 @@ QVariant FontListModel::data(const QModelIndex& index, int role) const
         return foreignCharacters(index.row());
     case NotInstalledRole:
         return m_notInstalled.contains(family);
+    case DisabledRole:
+        return m_disabled.contains(family);
     case StyleRole: {
         const auto style = m_styles.constFind(family);
         return style == m_styles.cend() ? QVariant() : QVariant::fromValue(*style);
@@ -46,7 +48,8 @@ QHash<int, QByteArray> FontListModel::roleNames() const
             {StyleRole, "style"},
             {HasCardRole, "hasCard"},
             {ForeignCharactersRole, "foreignCharacters"},
-            {NotInstalledRole, "notInstalled"}};
+            {NotInstalledRole, "notInstalled"},
+            {DisabledRole, "disabled"}};
 }
 
 void FontListModel::setList(const QStringList& families, const QSet<QString>& selected, bool isCompareMode)
@@ -215,6 +218,14 @@ void FontListModel::setFavorites(const QSet<QString>& favorites)
         return;
     const QSet<QString> before = std::exchange(m_favorites, favorites);
     reportDifference(before, m_favorites, {FavoriteRole});
+}
+
+void FontListModel::setDisabled(const QSet<QString>& families)
+{
+    if (families == m_disabled)
+        return;
+    const QSet<QString> before = std::exchange(m_disabled, families);
+    reportDifference(before, m_disabled, {DisabledRole});
 }
 
 void FontListModel::setNotInstalled(const QSet<QString>& families)

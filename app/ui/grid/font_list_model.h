@@ -28,6 +28,8 @@ public:
         ForeignCharactersRole,
         // Whether the family is a font file opened without installing it.
         NotInstalledRole,
+        // Whether the family's file is switched off for the other programs.
+        DisabledRole,
     };
 
     explicit FontListModel(QObject* parent = nullptr);
@@ -53,6 +55,7 @@ public:
     // and nothing walks the whole list on a keystroke.
     void setForeignCharacters(ForeignCharacters characters);
     void setNotInstalled(const QSet<QString>& families);
+    void setDisabled(const QSet<QString>& families);
 
     const QStringList& families() const { return m_families; }
     const QString& family(int row) const { return m_families[row]; }
@@ -65,6 +68,7 @@ public:
     bool isFavorite(const QString& family) const { return m_favorites.contains(family); }
     bool isSelected(const QString& family) const { return m_selected.contains(family); }
     bool isNotInstalled(int row) const { return m_notInstalled.contains(m_families[row]); }
+    bool isDisabled(int row) const { return m_disabled.contains(m_families[row]); }
     bool isCompareMode() const { return m_isCompareMode; }
     QString foreignCharacters(int row) const
     {
@@ -91,6 +95,7 @@ private:
     QSet<QString> m_selected;
     ForeignCharacters m_foreignCharacters;
     QSet<QString> m_notInstalled;
+    QSet<QString> m_disabled;
     bool m_isCompareMode = false;
 };
 

@@ -67,14 +67,22 @@ int FontPreviewCard::foreignMarkWidth() const
     return m_foreignMarkWidth;
 }
 
+// An opened file is never switched off, so the two labels share the header's place.
+QString FontPreviewCard::labelText() const
+{
+    if (m_props.isNotInstalled)
+        return AppLocalizations::current().notInstalled();
+    if (m_props.isDisabled)
+        return AppLocalizations::current().disabledMark();
+    return {};
+}
+
 CardGeometry::Marks FontPreviewCard::marks() const
 {
-    const int notInstalled =
-        m_props.isNotInstalled
-            ? QFontMetrics(notInstalledFont()).horizontalAdvance(AppLocalizations::current().notInstalled()) +
-                  12
-            : 0;
-    return {foreignMarkWidth(), notInstalled};
+    const QString label = labelText();
+    const int labelWidth =
+        label.isEmpty() ? 0 : QFontMetrics(notInstalledFont()).horizontalAdvance(label) + 12;
+    return {foreignMarkWidth(), labelWidth};
 }
 
 QRect FontPreviewCard::notInstalledRect(const QRect& cell) const
@@ -185,8 +193,11 @@ void FontPreviewCard::paint(QPainter& painter, const QRect& cell, CardRenderCach
     painter.save();
     if (area != Area::picture)
         paintHeader(painter, cell, cache, ratio);
-    if (area != Area::header)
+    if (area != Area::header) {
+        if (m_props.isDisabled)
+            painter.setOpacity(disabledOpacity);
         paintPicture(painter, cell, cache, ratio);
+    }
     painter.restore();
 }
 
@@ -320,7 +331,7 @@ void FontPreviewCard::paintHeader(QPainter& painter, const QRect& cell, CardRend
     if (label.width() > 0) {
         painter.drawImage(
             label.topLeft(),
-            cache.image(QStringLiteral("notInstalled/%1@%2").arg(label.width()).arg(ratio), [&] {
+            cache.image(QStringLiteral("label/%1/%2@%3").arg(label.width()).arg(ratio, labelText()), [&] {
                 QImage image = transparentImage(label.size(), devicePixelRatio);
                 QPainter p(&image);
                 p.setRenderHint(QPainter::Antialiasing);
@@ -329,7 +340,7 @@ void FontPreviewCard::paintHeader(QPainter& painter, const QRect& cell, CardRend
                 p.setFont(notInstalledFont());
                 p.setPen(AppTheme::primary());
                 p.drawText(QRect(QPoint(0, 0), label.size()), Qt::AlignCenter | Qt::TextSingleLine,
-                           AppLocalizations::current().notInstalled());
+                           labelText());
                 return image;
             }));
     }

@@ -39,6 +39,8 @@ public:
         QString foreignCharacters;
         // A font file opened without installing it: its header says so.
         bool isNotInstalled = false;
+        // A file switched off for the other programs: the card is dimmed and its header says so.
+        bool isDisabled = false;
         // Where a variable file's texts are drawn on each axis, whatever their weights; empty: each text
         // follows its own weight.
         QList<double> coordinates;
@@ -62,6 +64,8 @@ public:
     static constexpr qreal cornerRadius = 12;
     static constexpr QRgb favoriteColor = 0xFFF44336;
     static constexpr QRgb notFavoriteColor = 0xFF9E9E9E;
+    // How much of a switched-off card's picture shows.
+    static constexpr qreal disabledOpacity = 0.45;
 
     explicit FontPreviewCard(Props props);
 
@@ -81,8 +85,11 @@ public:
     QString foreignCharactersText() const;
     // What a tooltip at the point says: the characters from another font over their mark, else nothing.
     QString toolTipAt(QPointF point, const QRect& cell) const;
-    // The "not installed" label between the name and the heart; empty for an installed family.
+    // The "not installed" label between the name and the heart, which says "disabled" on an installed
+    // family switched off; empty for other installed families.
     QRect notInstalledRect(const QRect& cell) const;
+    // "not installed", "disabled" or nothing: what that label says.
+    QString labelText() const;
     QRect pictureRect(const QRect& cell) const;
     // Where the text's block lies in the cell's coordinates; empty while the text is not drawn yet.
     QRectF textRect(int index, const QRect& cell, CardRenderCache& cache, qreal devicePixelRatio = 1) const;

@@ -9,6 +9,7 @@ FontPreviewCard GridCards::card(int index) const
     props.isSelected = m_model.isSelected(index);
     props.foreignCharacters = m_model.foreignCharacters(index);
     props.isNotInstalled = m_model.isNotInstalled(index);
+    props.isDisabled = m_model.isDisabled(index);
     return FontPreviewCard(std::move(props));
 }
 

@@ -8,6 +8,8 @@
 #include "ui/actions/card_menu.h"
 #include "ui/actions/font_details_opener.h"
 #include "ui/actions/font_install_action.h"
+#include "ui/actions/font_remove_action.h"
+#include "ui/actions/font_switch_action.h"
 #include "ui/app_theme.h"
 #include "ui/dialogs/file_pickers.h"
 #include "ui/drop/drag_drop_target.h"
@@ -22,8 +24,13 @@
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/message_bar.h"
 #include "ui/widgets/tinted_svg_icon.h"
+#include "workspace/collections_state.h"
 #include "workspace/font_finder.h"
 #include "workspace/legibility_state.h"
+
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -41,6 +48,8 @@
 #include <algorithm>
 
 namespace {
+// The name of the family filter that lists the fonts switched off.
+const QString disabledFilter = QStringLiteral("disabled");
 constexpr double panelWidthShare = 0.3;
 constexpr int panelDurationMs = 300;
 constexpr int settingsTabTop = 84;
@@ -140,6 +149,36 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
             &FontGridView::setCardCoordinates);
     m_installAction = new FontInstallAction(*m_state, this);
     connect(m_cardMenu, &CardMenu::installRequested, m_installAction, &FontInstallAction::install);
+    m_removeAction = new FontRemoveAction(*m_state, this);
+    m_cardMenu->setRemoveAction(m_removeAction);
+    connect(m_removeAction, &FontRemoveAction::message, m_messageBar, &MessageBar::showMessage);
+    connect(m_removeAction, &FontRemoveAction::removed, m_messageBar, &MessageBar::showMessageWithAction);
+    m_collections = new CollectionsState(*m_state, this);
+    m_cardMenu->setCollections(m_collections);
+    connect(m_collections, &CollectionsState::message, m_messageBar, &MessageBar::showMessage);
+    connect(m_collections, &CollectionsState::changed, this, &FontPreviewPage::updateFilterBar);
+    connect(m_cardMenu, &CardMenu::newCollectionRequested, this, &FontPreviewPage::askNewCollection);
+    connect(m_filterBar, &FontFilterBar::collectionChosen, this, [this](const QString& name) {
+        m_collections->setFilter(name.isEmpty() ? std::nullopt : std::optional(name));
+    });
+    connect(m_filterBar, &FontFilterBar::renameCollectionRequested, this,
+            &FontPreviewPage::askRenameCollection);
+    connect(m_filterBar, &FontFilterBar::deleteCollectionRequested, this,
+            &FontPreviewPage::askDeleteCollection);
+    if (FontSwitchAction::isAvailable()) {
+        m_switchAction = new FontSwitchAction(*m_state, this);
+        m_cardMenu->setSwitchAction(m_switchAction);
+        connect(m_switchAction, &FontSwitchAction::message, m_messageBar, &MessageBar::showMessage);
+        connect(m_switchAction, &FontSwitchAction::changed, this, [this] {
+            m_fontList->setDisabled(m_switchAction->disabledAmong(m_fontList->families()));
+            updateDisabledFilter();
+            updateFilterBar();
+        });
+        connect(m_filterBar, &FontFilterBar::disabledOnlyToggled, this, [this](bool on) {
+            m_state->setFamilyFilter(disabledFilter, on ? std::optional(QSet<QString>()) : std::nullopt);
+            updateDisabledFilter();
+        });
+    }
     connect(m_installAction, &FontInstallAction::message, m_messageBar, &MessageBar::showMessage);
 
     m_state->setUp();
@@ -443,11 +482,61 @@ void FontPreviewPage::updateFontList(FontPreviewPageState::Aspects aspects)
                 return state ? state->foreignCharacters(family) : QString();
             });
     }
+    if (aspects & S::Fonts)
+        updateDisabledFilter();
     if (aspects & (S::Fonts | S::Filters | S::Selection)) {
         const QStringList& selected = m_state->selectedFonts();
         m_fontList->setList(m_state->displayedFonts(), QSet<QString>(selected.begin(), selected.end()),
                             m_state->isCompareMode());
+        if (m_switchAction)
+            m_fontList->setDisabled(m_switchAction->disabledAmong(m_fontList->families()));
     }
+}
+
+// The name is asked in a window of its own that does not block the event loop.
+void FontPreviewPage::askNewCollection(const QStringList& families)
+{
+    auto* dialog = new QInputDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("newCollectionDialog"));
+    dialog->setWindowTitle(AppLocalizations::current().newCollection());
+    dialog->setLabelText(AppLocalizations::current().collectionName());
+    connect(dialog, &QInputDialog::textValueSelected, this,
+            [this, families](const QString& name) { m_collections->create(name, families); });
+    dialog->open();
+}
+
+void FontPreviewPage::askRenameCollection(const QString& name)
+{
+    auto* dialog = new QInputDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("renameCollectionDialog"));
+    dialog->setWindowTitle(AppLocalizations::current().renameCollection());
+    dialog->setLabelText(AppLocalizations::current().collectionName());
+    dialog->setTextValue(name);
+    connect(dialog, &QInputDialog::textValueSelected, this,
+            [this, name](const QString& to) { m_collections->rename(name, to); });
+    dialog->open();
+}
+
+void FontPreviewPage::askDeleteCollection(const QString& name)
+{
+    auto* question = new QMessageBox(QMessageBox::Question, AppLocalizations::current().deleteCollection(),
+                                     AppLocalizations::current().deleteCollectionQuestion().arg(name),
+                                     QMessageBox::Cancel, this);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->setObjectName(QStringLiteral("deleteCollectionQuestion"));
+    QPushButton* remove =
+        question->addButton(AppLocalizations::current().deleteCollection(), QMessageBox::AcceptRole);
+    connect(remove, &QPushButton::clicked, this, [this, name] { m_collections->remove(name); });
+    question->open();
+}
+
+// The "Disabled" filter lists the families switched off now, also when the list or the file changes.
+void FontPreviewPage::updateDisabledFilter()
+{
+    if (m_switchAction && m_state->hasFamilyFilter(disabledFilter))
+        m_state->setFamilyFilter(disabledFilter, m_switchAction->disabledAmong(m_state->fonts()));
 }
 
 void FontPreviewPage::updatePanel()
@@ -503,6 +592,11 @@ void FontPreviewPage::updateFilterBar()
     // Counted while the finder narrows the list (or groups it), the moment the number says something new.
     const bool finding = finder.narrows() || finder.groupsFamilies();
     values.matchCount = m_state->isLoading() || !finding ? -1 : int(m_state->displayedFonts().size());
+    values.canDisable =
+        (m_switchAction && m_switchAction->hasDisabled()) || m_state->hasFamilyFilter(disabledFilter);
+    values.disabledOnly = m_state->hasFamilyFilter(disabledFilter);
+    values.collections = m_collections ? m_collections->names() : QStringList();
+    values.collection = m_collections ? m_collections->filter().value_or(QString()) : QString();
     m_filterBar->setValues(values);
 }
 

@@ -15,6 +15,9 @@ class DragDropTarget;
 class FilePickers;
 class FontDetailsOpener;
 class FontInstallAction;
+class FontSwitchAction;
+class CollectionsState;
+class FontRemoveAction;
 class FontFilterBar;
 class FontGridView;
 class FontListModel;
@@ -48,6 +51,10 @@ public:
     FontFilterBar* filterBar() const { return m_filterBar; }
     DragDropTarget* dropTarget() const { return m_dropTarget; }
     CardMenu* cardMenu() const { return m_cardMenu; }
+    // Null where fonts cannot be switched off (Windows, macOS).
+    FontSwitchAction* switchAction() const { return m_switchAction; }
+    CollectionsState* collections() const { return m_collections; }
+    FontRemoveAction* removeAction() const { return m_removeAction; }
     FontDetailsOpener* detailsOpener() const { return m_detailsOpener; }
     CardExporter* cardExporter() const { return m_cardExporter; }
     FontInstallAction* installAction() const { return m_installAction; }
@@ -84,6 +91,10 @@ private:
     void measureLegibility();
     void updateFontList(FontPreviewPageState::Aspects aspects);
     void updatePanel();
+    void updateDisabledFilter();
+    void askNewCollection(const QStringList& families);
+    void askRenameCollection(const QString& name);
+    void askDeleteCollection(const QString& name);
     void slidePanel();
     void updateSettingsPanel();
     void updateFilterBar();
@@ -112,6 +123,9 @@ private:
     FontDetailsOpener* m_detailsOpener = nullptr;
     CardExporter* m_cardExporter = nullptr;
     FontInstallAction* m_installAction = nullptr;
+    FontSwitchAction* m_switchAction = nullptr;
+    CollectionsState* m_collections = nullptr;
+    FontRemoveAction* m_removeAction = nullptr;
     QToolButton* m_openFonts = nullptr;
     QToolButton* m_closeOpened = nullptr;
     ImageEyedropper* m_eyedropper = nullptr;

@@ -5,14 +5,24 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QTimer>
 
 MessageBar::MessageBar(QWidget* parent)
-    : QWidget(parent), m_label(new QLabel(this)), m_timer(new QTimer(this))
+    : QWidget(parent), m_label(new QLabel(this)), m_action(new QPushButton(this)), m_timer(new QTimer(this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
-    layout->addWidget(m_label);
+    layout->addWidget(m_label, 1);
+    layout->addWidget(m_action);
+    m_action->setObjectName(QStringLiteral("messageAction"));
+    m_action->setFlat(true);
+    m_action->hide();
+    connect(m_action, &QPushButton::clicked, this, [this] {
+        hide();
+        if (auto run = std::exchange(m_run, {}))
+            run();
+    });
     QPalette palette = m_label->palette();
     palette.setColor(QPalette::WindowText, AppTheme::inverseOnSurface());
     m_label->setPalette(palette);
@@ -25,11 +35,30 @@ MessageBar::MessageBar(QWidget* parent)
 
 void MessageBar::showMessage(const QString& text)
 {
+    m_run = {};
+    m_action->hide();
     m_label->setText(text);
     reposition();
     show();
     raise();
-    m_timer->start();
+    m_timer->start(4000);
+}
+
+void MessageBar::showMessageWithAction(const QString& text, const QString& actionText,
+                                       std::function<void()> action)
+{
+    showMessage(text);
+    m_run = std::move(action);
+    m_action->setText(actionText);
+    m_action->show();
+    reposition();
+    // Time to read the message and reach the button.
+    m_timer->start(10000);
+}
+
+QPushButton* MessageBar::actionButton() const
+{
+    return isVisible() && m_action->isVisible() ? m_action : nullptr;
 }
 
 QString MessageBar::text() const

@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
 class QTimer;
 
 // A transient message at the bottom of the window, for failures the user must see.
@@ -12,6 +15,10 @@ public:
     explicit MessageBar(QWidget* parent = nullptr);
 
     void showMessage(const QString& text);
+    // The message with a button (an Undo) that calls action once and closes the bar; kept a while longer.
+    void showMessageWithAction(const QString& text, const QString& actionText, std::function<void()> action);
+    // The button shown now (tests); null when the message has none.
+    QPushButton* actionButton() const;
     QString text() const;
     // Places the bar along the bottom of its parent.
     void reposition();
@@ -21,5 +28,7 @@ protected:
 
 private:
     QLabel* m_label;
+    QPushButton* m_action;
+    std::function<void()> m_run;
     QTimer* m_timer;
 };
