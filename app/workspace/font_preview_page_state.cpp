@@ -10,10 +10,10 @@
 #include "index/font_index.h"
 #include "l10n/app_localizations.h"
 #include "legibility_state.h"
+#include "opened_fonts_report.h"
 #include "saved_session.h"
 #include "workspace_background.h"
 
-#include <QFileInfo>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -311,28 +311,16 @@ void FontPreviewPageState::refreshDisplayedFonts()
 {
     // In compare mode the selection always shows, whatever is typed and whatever it covers.
     const bool finding = m_finder->narrows() || m_finder->groupsFamilies();
-    const QStringList& fonts = m_catalogue->fonts();
-    DisplayedFonts::Found found;
-    if (finding || !m_familyFilters.isEmpty()) {
-        found = [this, finding, &fonts](qsizetype i) {
-            return (!finding || m_finder->matches(i)) &&
-                   std::all_of(m_familyFilters.cbegin(), m_familyFilters.cend(),
-                               [&](const QSet<QString>& set) { return set.contains(fonts[i]); });
-        };
-    }
-    m_displayed.refresh(fonts, *m_coverage, m_arrangement.kept(), found);
+    m_displayed.refresh(m_catalogue->fonts(), *m_coverage, m_arrangement.kept(),
+                        finding ? DisplayedFonts::Found([this](qsizetype i) { return m_finder->matches(i); })
+                                : DisplayedFonts::Found());
     queueStylesNearView();
 }
 
 void FontPreviewPageState::setFamilyFilter(const QString& name, const std::optional<QSet<QString>>& families)
 {
-    const auto now = m_familyFilters.constFind(name);
-    if (families ? (now != m_familyFilters.cend() && *now == *families) : now == m_familyFilters.cend())
+    if (!m_displayed.setFamilySet(name, families))
         return;
-    if (families)
-        m_familyFilters.insert(name, *families);
-    else
-        m_familyFilters.remove(name);
     refreshDisplayedFonts();
     update(Filters | Fonts);
 }
@@ -577,19 +565,8 @@ void FontPreviewPageState::applyOpenedFonts()
 
 void FontPreviewPageState::reportOpened(int notFonts, const QStringList& unreadable, int added)
 {
-    const AppLocalizations& l10n = AppLocalizations::current();
-    // One message for what was opened together; files meant as fonts that fail matter most.
-    if (unreadable.size() == 1)
-        emit message(l10n.fontFileNotOpened().arg(QFileInfo(unreadable.first()).fileName()));
-    else if (unreadable.size() > 1)
-        emit message(l10n.fontFilesNotOpened().arg(QString::number(unreadable.size()),
-                                                   QFileInfo(unreadable.first()).fileName()));
-    else if (notFonts == 1)
-        emit message(l10n.oneFileNotFont());
-    else if (notFonts > 1)
-        emit message(l10n.filesNotFonts().arg(notFonts));
-    else if (added == 0 && m_openedFonts->isEmpty())
-        emit message(l10n.noFontsFound());
+    if (const auto text = OpenedFontsReport::message(notFonts, unreadable, added, m_openedFonts->isEmpty()))
+        emit message(*text);
 }
 
 void FontPreviewPageState::setPalette(const QString& family, int palette)

@@ -120,7 +120,7 @@ public:
     // Only the families whose files hold every character of the sample texts are listed.
     bool coversTextsOnly() const;
     // Whether only the families of the named set are listed (see setFamilyFilter).
-    bool hasFamilyFilter(const QString& name) const { return m_familyFilters.contains(name); }
+    bool hasFamilyFilter(const QString& name) const { return m_displayed.hasFamilySet(name); }
     // The characters of the sample texts a family's file lacks, which its card draws from another font;
     // empty while its file is not read. A few bit tests: cards ask while they paint.
     QString foreignCharacters(const QString& family) const;
@@ -250,7 +250,6 @@ private:
     bool m_includeFontCollections = false;
     QHash<QString, int> m_palettes;
     FontFinder* m_finder;
-    QHash<QString, QSet<QString>> m_familyFilters;
     LegibilityState* m_legibility;
 };
 

@@ -1,5 +1,7 @@
 #include "card_drag_tracker.h"
 
+#include <utility>
+
 namespace {
 
 double fraction(double offset, double length)
@@ -30,6 +32,7 @@ std::optional<CardDragTracker::Move> CardDragTracker::move(QPointF point) const
 
 bool CardDragTracker::release()
 {
+    m_headerIndex = -1;
     const bool wasDragging = isDragging();
     m_textIndex = -1;
     m_pictureArea = QRectF();
@@ -40,4 +43,17 @@ QPointF CardDragTracker::positionForPoint(QPointF point, const QRectF& pictureAr
 {
     return QPointF(fraction(point.x() - pictureArea.left(), pictureArea.width()),
                    fraction(point.y() - pictureArea.top(), pictureArea.height()));
+}
+
+void CardDragTracker::pressHeader(int index, QPointF point)
+{
+    m_headerIndex = index;
+    m_headerPress = point;
+}
+
+std::optional<int> CardDragTracker::headerDragged(QPointF point, bool held, int distance)
+{
+    if (m_headerIndex < 0 || !held || (point - m_headerPress).manhattanLength() < distance)
+        return std::nullopt;
+    return std::exchange(m_headerIndex, -1);
 }

@@ -186,11 +186,9 @@ void FontGridView::rowsChanged(int first, int last, const QList<int>& roles)
 
 FontGridView::Layout FontGridView::layoutAt(int viewportWidth) const
 {
-    if (!m_values.exactPicture.isEmpty())
-        return GridGeometry::exactLayoutFor(viewportWidth, m_model->rowCount(), m_values.exactPicture,
-                                            m_values.rightInset);
-    return layoutFor(viewportWidth, m_model->rowCount(), m_values.cardWidth, m_values.cellAspectRatio,
-                     m_values.rightInset, m_values.imageSize);
+    return GridGeometry::layoutFor(viewportWidth, m_model->rowCount(), m_values.cardWidth,
+                                   m_values.cellAspectRatio, m_values.rightInset, m_values.imageSize,
+                                   m_values.exactPicture);
 }
 
 void FontGridView::relayout()
@@ -310,16 +308,12 @@ void FontGridView::paintEvent(QPaintEvent* event)
 
 QRectF FontGridView::focusRing(int index) const
 {
-    if (!hasCard(index))
-        return {};
-    const QRect cell = cellRect(index);
-    return GridGeometry::focusRing(cell,
-                                   FontPreviewCard(cards().pictureProps(index)).heightForWidth(cell.width()));
+    return hasCard(index) ? cards().focusRing(index, cellRect(index)) : QRectF();
 }
 
 QRegion FontGridView::focusRingArea(int index) const
 {
-    return GridGeometry::focusRingArea(focusRing(index), int(FontPreviewCard::cornerRadius));
+    return hasCard(index) ? cards().focusRingArea(index, cellRect(index)) : QRegion();
 }
 
 void FontGridView::paintFocusRing(QPainter& painter, const QRegion& painted) const
@@ -428,9 +422,8 @@ void FontGridView::mousePressEvent(QMouseEvent* event)
     const int index = indexAt(event->position().toPoint());
     if (m_pickingPoint) {
         const QRectF picture = index >= 0 ? card(index).pictureRect(cellRect(index)) : QRect();
-        const QPointF at = (event->position() - picture.topLeft()) / 1.0;
         if (event->button() == Qt::LeftButton && picture.contains(event->position()))
-            emit picturePointPicked({at.x() / picture.width(), at.y() / picture.height()});
+            emit picturePointPicked(CardDragTracker::positionForPoint(event->position(), picture));
         else
             emit pointPickingMissed();
         event->accept();
@@ -453,10 +446,8 @@ void FontGridView::mousePressEvent(QMouseEvent* event)
         m_drag.press(hit.textIndex, pressed.pictureRect(cell));
         break;
     case FontPreviewCard::Part::none:
-        if (FontPreviewCard::headerRect(cell).contains(event->position().toPoint())) {
-            m_headerPressIndex = index;
-            m_headerPressPoint = event->position();
-        }
+        if (FontPreviewCard::headerRect(cell).contains(event->position().toPoint()))
+            m_drag.pressHeader(index, event->position());
         break;
     }
 }
@@ -465,12 +456,10 @@ void FontGridView::mouseMoveEvent(QMouseEvent* event)
 {
     if (const auto move = m_drag.move(event->position())) {
         emit textPositionChanged(move->textIndex, move->position);
-    } else if (m_headerPressIndex >= 0 && (event->buttons() & Qt::LeftButton) &&
-               (event->position() - m_headerPressPoint).manhattanLength() >=
-                   QApplication::startDragDistance()) {
-        const int index = std::exchange(m_headerPressIndex, -1);
-        if (hasCard(index))
-            emit cardDragRequested(m_model->family(index), event->modifiers());
+    } else if (const auto dragged = m_drag.headerDragged(event->position(), event->buttons() & Qt::LeftButton,
+                                                         QApplication::startDragDistance())) {
+        if (hasCard(*dragged))
+            emit cardDragRequested(m_model->family(*dragged), event->modifiers());
     } else {
         QAbstractScrollArea::mouseMoveEvent(event);
     }
@@ -478,7 +467,6 @@ void FontGridView::mouseMoveEvent(QMouseEvent* event)
 
 void FontGridView::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_headerPressIndex = -1;
     if (!m_drag.release())
         QAbstractScrollArea::mouseReleaseEvent(event);
 }
@@ -496,9 +484,8 @@ void FontGridView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void FontGridView::toggleSelection(int index)
 {
-    if (!hasCard(index))
-        return;
-    emit selectionChanged(m_model->family(index), !m_model->isSelected(index));
+    if (hasCard(index))
+        emit selectionChanged(m_model->family(index), !m_model->isSelected(index));
 }
 
 void FontGridView::toggleFavorite(int index)
@@ -531,8 +518,7 @@ void FontGridView::contextMenuEvent(QContextMenuEvent* event)
 
 void FontGridView::setCurrentIndex(int index)
 {
-    if (!hasCard(index))
-        index = -1;
+    index = hasCard(index) ? index : -1;
     if (index == m_current)
         return;
     const int previous = m_current;
@@ -559,11 +545,6 @@ GridNavigation FontGridView::navigation() const
                           [this](int index) { return hasCard(index); });
 }
 
-int FontGridView::rowsPerPage() const
-{
-    return GridGeometry::rowsPerPage(m_layout, viewport()->height());
-}
-
 void FontGridView::keyPressEvent(QKeyEvent* event)
 {
     const int from = m_current;
@@ -580,7 +561,8 @@ void FontGridView::keyPressEvent(QKeyEvent* event)
             toggleFavorite(from);
         return event->accept();
     }
-    const std::optional<int> target = navigation().target(event->key(), from, rowsPerPage());
+    const std::optional<int> target =
+        navigation().target(event->key(), from, GridGeometry::rowsPerPage(m_layout, viewport()->height()));
     if (!target || !plain)
         return QAbstractScrollArea::keyPressEvent(event);
     if (*target >= 0) {

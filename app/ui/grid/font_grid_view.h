@@ -180,7 +180,6 @@ private:
     void reportVisibleFamilies();
     int indexAt(QPoint viewportPoint) const;
     GridNavigation navigation() const;
-    int rowsPerPage() const;
     // Where the focus ring around entry i's card is stroked; empty when it has no card.
     QRectF focusRing(int index) const;
     // The pixels that ring touches.
@@ -210,9 +209,6 @@ private:
     // images.
     std::unique_ptr<CardRenderCache> m_cache;
     CardDragTracker m_drag;
-    // Where a press on a card's header was, until the pointer has moved far enough to drag the card out.
-    int m_headerPressIndex = -1;
-    QPointF m_headerPressPoint;
     QString m_coordinatesFamily;
     QList<double> m_coordinates;
 };

@@ -1,5 +1,7 @@
 #include "grid_cards.h"
 
+#include "grid_geometry.h"
+
 #include "font_list_model.h"
 
 FontPreviewCard GridCards::card(int index) const
@@ -40,4 +42,14 @@ void GridCards::appendTexts(QList<TextLayerRenderer::Request>& requests, int ind
     const QSize picture = shown.pictureRect(cell).size();
     for (int i = 0; i < m_shared.previewTexts.size(); ++i)
         requests.append({shown.textParams(i, picture, devicePixelRatio), shown.props().fontFamily, i});
+}
+
+QRectF GridCards::focusRing(int index, const QRect& cell) const
+{
+    return GridGeometry::focusRing(cell, FontPreviewCard(pictureProps(index)).heightForWidth(cell.width()));
+}
+
+QRegion GridCards::focusRingArea(int index, const QRect& cell) const
+{
+    return GridGeometry::focusRingArea(focusRing(index, cell), int(FontPreviewCard::cornerRadius));
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 
@@ -39,6 +40,9 @@ public:
     // The texts of entry i's card laid out in the cell, if it has a card and its face is prepared.
     void appendTexts(QList<TextLayerRenderer::Request>& requests, int index, const QRect& cell,
                      qreal devicePixelRatio) const;
+    // Where the focus ring around entry i's card in the cell is stroked, and the pixels it touches.
+    QRectF focusRing(int index, const QRect& cell) const;
+    QRegion focusRingArea(int index, const QRect& cell) const;
 
 private:
     const FontListModel& m_model;

@@ -7,8 +7,11 @@
 #include <limits>
 
 GridGeometry::Layout GridGeometry::layoutFor(int viewportWidth, int count, double cardWidth,
-                                             double aspectRatio, int rightInset, QSize imageSize)
+                                             double aspectRatio, int rightInset, QSize imageSize,
+                                             QSize exactPicture)
 {
+    if (!exactPicture.isEmpty())
+        return exactLayoutFor(viewportWidth, count, exactPicture, rightInset);
     Layout layout;
     const double usable = std::max(1.0, double(viewportWidth - inset - rightInset));
     // As many columns as fit when no cell is wider than the card width.

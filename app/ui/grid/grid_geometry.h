@@ -22,9 +22,9 @@ public:
 
     // Cells for count entries in a viewport of that width, right of which rightInset pixels stay free (the
     // scroll bar's room). With the background's size known the cells fit its picture at their own width,
-    // else they take the aspect ratio.
+    // else they take the aspect ratio. An exact picture size, when given, lays them out as exactLayoutFor.
     static Layout layoutFor(int viewportWidth, int count, double cardWidth, double aspectRatio,
-                            int rightInset, QSize imageSize = {});
+                            int rightInset, QSize imageSize = {}, QSize exactPicture = {});
     // Cells of exactly that picture size under the card's header, as many to a row as fit: the cards seen at
     // the size a viewer gets them, however wide the viewport is.
     static Layout exactLayoutFor(int viewportWidth, int count, QSize picture, int rightInset);

@@ -2,14 +2,17 @@
 
 #include "core/background_image_loader.h"
 #include "core/opened_fonts.h"
+#include "filter_bar_values.h"
 #include "image_eyedropper.h"
 #include "l10n/app_localizations.h"
+#include "legibility_sample.h"
 #include "text/text_limit.h"
 #include "ui/actions/card_menu.h"
 #include "ui/actions/font_details_opener.h"
 #include "ui/actions/font_install_action.h"
 #include "ui/actions/font_remove_action.h"
 #include "ui/actions/font_switch_action.h"
+#include "ui/actions/workspace_questions.h"
 #include "ui/app_theme.h"
 #include "ui/dialogs/file_pickers.h"
 #include "ui/drop/drag_drop_target.h"
@@ -18,7 +21,6 @@
 #include "ui/filter/font_filter_bar.h"
 #include "ui/grid/font_grid_view.h"
 #include "ui/grid/font_list_model.h"
-#include "ui/grid/font_preview_card.h"
 #include "ui/settings/card_size_bar.h"
 #include "ui/settings/settings_panel.h"
 #include "ui/widgets/busy_indicator.h"
@@ -26,20 +28,13 @@
 #include "ui/widgets/tinted_svg_icon.h"
 #include "workspace/collections_state.h"
 #include "workspace/font_finder.h"
-#include "workspace/legibility_state.h"
-
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPropertyAnimation>
-#include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -157,14 +152,18 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
     m_cardMenu->setCollections(m_collections);
     connect(m_collections, &CollectionsState::message, m_messageBar, &MessageBar::showMessage);
     connect(m_collections, &CollectionsState::changed, this, &FontPreviewPage::updateFilterBar);
-    connect(m_cardMenu, &CardMenu::newCollectionRequested, this, &FontPreviewPage::askNewCollection);
+    connect(m_cardMenu, &CardMenu::newCollectionRequested, this, [this](const QStringList& families) {
+        WorkspaceQuestions::newCollection(this, *m_collections, families);
+    });
     connect(m_filterBar, &FontFilterBar::collectionChosen, this, [this](const QString& name) {
         m_collections->setFilter(name.isEmpty() ? std::nullopt : std::optional(name));
     });
-    connect(m_filterBar, &FontFilterBar::renameCollectionRequested, this,
-            &FontPreviewPage::askRenameCollection);
-    connect(m_filterBar, &FontFilterBar::deleteCollectionRequested, this,
-            &FontPreviewPage::askDeleteCollection);
+    connect(m_filterBar, &FontFilterBar::renameCollectionRequested, this, [this](const QString& name) {
+        WorkspaceQuestions::renameCollection(this, *m_collections, name);
+    });
+    connect(m_filterBar, &FontFilterBar::deleteCollectionRequested, this, [this](const QString& name) {
+        WorkspaceQuestions::deleteCollection(this, *m_collections, name);
+    });
     if (FontSwitchAction::isAvailable()) {
         m_switchAction = new FontSwitchAction(*m_state, this);
         m_cardMenu->setSwitchAction(m_switchAction);
@@ -346,7 +345,7 @@ QWidget* FontPreviewPage::buildBody()
     connect(m_settingsPanel, &SettingsPanel::resetTextsRequested, m_state, &State::resetPreviewTexts);
     connect(m_settingsPanel, &SettingsPanel::addTextRequested, m_state, &State::addPreviewText);
     connect(m_settingsPanel, &SettingsPanel::restoreDefaultsRequested, this,
-            &FontPreviewPage::confirmRestoreDefaults);
+            [this] { WorkspaceQuestions::restoreDefaults(this, *m_state); });
     connect(m_settingsPanel, &SettingsPanel::deleteTextRequested, m_state, &State::removePreviewText);
     connect(m_settingsPanel, &SettingsPanel::textChanged, m_state,
             [this](int index, const QString& text) { m_state->changeText(index, {.text = text}); });
@@ -443,21 +442,8 @@ void FontPreviewPage::measureLegibility()
     });
     if (first == visible.end())
         return;
-    // At the card's own composition: its nominal width, shaped as the image.
-    FontPreviewCard::Props props;
-    props.textStyle = m_fontList->style(*first);
-    props.previewTexts = m_state->previewTexts();
-    props.cardWidth = CardSizes::width(m_state->cardSize());
-    if (hasImage)
-        props.backgroundSize = m_state->backgroundImageSize().value_or(background.size());
-    const FontPreviewCard card(props);
-    const QSize picture = card.pictureRect(QRect(0, 0, int(props.cardWidth), 0)).size();
-    LegibilityState::Sample sample;
-    sample.background = hasImage ? background : QImage();
-    for (int i = 0; i < props.previewTexts.size(); ++i) {
-        sample.texts.append(card.textParams(i, picture));
-        sample.positions.append(props.previewTexts.at(i).position());
-    }
+    const LegibilityState::Sample sample =
+        LegibilitySample::of(*m_state, *m_fontList->style(*first), hasImage ? background : QImage());
     legibility.measure(sample);
 }
 
@@ -491,45 +477,6 @@ void FontPreviewPage::updateFontList(FontPreviewPageState::Aspects aspects)
         if (m_switchAction)
             m_fontList->setDisabled(m_switchAction->disabledAmong(m_fontList->families()));
     }
-}
-
-// The name is asked in a window of its own that does not block the event loop.
-void FontPreviewPage::askNewCollection(const QStringList& families)
-{
-    auto* dialog = new QInputDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setObjectName(QStringLiteral("newCollectionDialog"));
-    dialog->setWindowTitle(AppLocalizations::current().newCollection());
-    dialog->setLabelText(AppLocalizations::current().collectionName());
-    connect(dialog, &QInputDialog::textValueSelected, this,
-            [this, families](const QString& name) { m_collections->create(name, families); });
-    dialog->open();
-}
-
-void FontPreviewPage::askRenameCollection(const QString& name)
-{
-    auto* dialog = new QInputDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setObjectName(QStringLiteral("renameCollectionDialog"));
-    dialog->setWindowTitle(AppLocalizations::current().renameCollection());
-    dialog->setLabelText(AppLocalizations::current().collectionName());
-    dialog->setTextValue(name);
-    connect(dialog, &QInputDialog::textValueSelected, this,
-            [this, name](const QString& to) { m_collections->rename(name, to); });
-    dialog->open();
-}
-
-void FontPreviewPage::askDeleteCollection(const QString& name)
-{
-    auto* question = new QMessageBox(QMessageBox::Question, AppLocalizations::current().deleteCollection(),
-                                     AppLocalizations::current().deleteCollectionQuestion().arg(name),
-                                     QMessageBox::Cancel, this);
-    question->setAttribute(Qt::WA_DeleteOnClose);
-    question->setObjectName(QStringLiteral("deleteCollectionQuestion"));
-    QPushButton* remove =
-        question->addButton(AppLocalizations::current().deleteCollection(), QMessageBox::AcceptRole);
-    connect(remove, &QPushButton::clicked, this, [this, name] { m_collections->remove(name); });
-    question->open();
 }
 
 // The "Disabled" filter lists the families switched off now, also when the list or the file changes.
@@ -577,21 +524,10 @@ void FontPreviewPage::updateSettingsPanel()
 
 void FontPreviewPage::updateFilterBar()
 {
-    const FontFinder& finder = m_state->finder();
     FontFilterBar::Values values{
         m_state->sortType(),      m_state->selectedCategory(), int(m_state->selectedFonts().size()),
         m_state->isCompareMode(), m_state->searchText(),       m_state->coversTextsOnly()};
-    values.categoriesFromFont = finder.categoriesFromFont();
-    values.fontCategory = finder.category();
-    values.facets = finder.facets();
-    values.languages = finder.languages();
-    values.groupsFamilies = finder.groupsFamilies();
-    for (const FontFinder::SmartFilter& filter : finder.smartFilters())
-        values.smartFilters.append(filter.name);
-    values.currentSmartFilter = finder.currentSmartFilter();
-    // Counted while the finder narrows the list (or groups it), the moment the number says something new.
-    const bool finding = finder.narrows() || finder.groupsFamilies();
-    values.matchCount = m_state->isLoading() || !finding ? -1 : int(m_state->displayedFonts().size());
+    FilterBarValues::addFinding(values, *m_state);
     values.canDisable =
         (m_switchAction && m_switchAction->hasDisabled()) || m_state->hasFamilyFilter(disabledFilter);
     values.disabledOnly = m_state->hasFamilyFilter(disabledFilter);
@@ -646,23 +582,6 @@ bool FontPreviewPage::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_filterBar && event->type() == QEvent::Resize)
         placeFloatingControls();
     return QWidget::eventFilter(watched, event);
-}
-
-void FontPreviewPage::confirmRestoreDefaults()
-{
-    const AppLocalizations& l10n = AppLocalizations::current();
-    // Our own button texts: Qt's translations of Yes and No may not be installed.
-    auto* box = new QMessageBox(QMessageBox::Question, l10n.restoreDefaults(), l10n.restoreDefaultsQuestion(),
-                                QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("restoreDefaultsQuestion"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* restore = box->addButton(l10n.restoreDefaults(), QMessageBox::AcceptRole);
-    box->setDefaultButton(box->addButton(l10n.cancel(), QMessageBox::RejectRole));
-    connect(box, &QMessageBox::buttonClicked, m_state, [this, restore](QAbstractButton* clicked) {
-        if (clicked == restore)
-            m_state->restoreDefaults();
-    });
-    box->open();
 }
 
 void FontPreviewPage::placeFloatingControls()

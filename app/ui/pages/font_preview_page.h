@@ -92,14 +92,10 @@ private:
     void updateFontList(FontPreviewPageState::Aspects aspects);
     void updatePanel();
     void updateDisabledFilter();
-    void askNewCollection(const QStringList& families);
-    void askRenameCollection(const QString& name);
-    void askDeleteCollection(const QString& name);
     void slidePanel();
     void updateSettingsPanel();
     void updateFilterBar();
     void placeFloatingControls();
-    void confirmRestoreDefaults();
 
     FontPreviewPageState* m_state;
     QPropertyAnimation* m_panelAnimation;

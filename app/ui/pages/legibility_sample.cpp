@@ -1,0 +1,24 @@
+#include "legibility_sample.h"
+
+#include "ui/grid/font_preview_card.h"
+#include "workspace/font_preview_page_state.h"
+
+LegibilityState::Sample LegibilitySample::of(const FontPreviewPageState& state, const TextStyle& style,
+                                             const QImage& background)
+{
+    FontPreviewCard::Props props;
+    props.textStyle = style;
+    props.previewTexts = state.previewTexts();
+    props.cardWidth = CardSizes::width(state.cardSize());
+    if (!background.isNull())
+        props.backgroundSize = state.backgroundImageSize().value_or(background.size());
+    const FontPreviewCard card(props);
+    const QSize picture = card.pictureRect(QRect(0, 0, int(props.cardWidth), 0)).size();
+    LegibilityState::Sample sample;
+    sample.background = background;
+    for (int i = 0; i < props.previewTexts.size(); ++i) {
+        sample.texts.append(card.textParams(i, picture));
+        sample.positions.append(props.previewTexts.at(i).position());
+    }
+    return sample;
+}
