@@ -3,6 +3,7 @@
 #include "base/logging.h"
 #include "core/font_manager.h"
 #include "core/workspace_store.h"
+#include "index/font_index.h"
 #include "l10n/app_localizations.h"
 #include "text/font_configuration.h"
 #include "text/fontconfig/interface_font_memo.h"
@@ -98,7 +99,8 @@ QString MyApp::title() const
 std::unique_ptr<QWidget> MyApp::createHomeScreen() const
 {
     auto page = std::make_unique<FontPreviewPage>(FontPreviewPageState::Dependencies{
-        .workspaceStore = std::make_shared<WorkspaceStore>(WorkspaceStore::defaultPath())});
+        .workspaceStore = std::make_shared<WorkspaceStore>(WorkspaceStore::defaultPath()),
+        .fontIndexFile = FontIndex::defaultCacheFile()});
     page->reloadOnFontChanges(FontManager::platformFontFolders());
     // The wordings and the search are typed in any script, and messages name files in any script.
     const FontPreviewPageState* state = &page->state();

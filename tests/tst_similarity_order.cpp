@@ -53,7 +53,8 @@ class TestSimilarityOrder : public QObject {
                 const QString name = file.fileName();
                 // Of Noto, its Latin text families only: the rest would be compared with none.
                 if (folder.endsWith(QLatin1String("noto")) && !name.startsWith(QLatin1String("NotoSerif-")) &&
-                    !name.startsWith(QLatin1String("NotoSans-")) && !name.startsWith(QLatin1String("NotoSansMono-")))
+                    !name.startsWith(QLatin1String("NotoSans-")) &&
+                    !name.startsWith(QLatin1String("NotoSansMono-")))
                     continue;
                 if (name.endsWith(QLatin1String(".ttf")) || name.endsWith(QLatin1String(".otf")))
                     files.append(file.absoluteFilePath());
@@ -70,8 +71,8 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         // Faces: "a", "b" a little wider, "c" much wider, "a2" like a with feet, "kana" another script,
         // "unread" not indexed.
-        const QStringList all{QStringLiteral("c"),    QStringLiteral("unread"), QStringLiteral("kana"),
-                              QStringLiteral("b"),    QStringLiteral("a2"),     QStringLiteral("a")};
+        const QStringList all{QStringLiteral("c"), QStringLiteral("unread"), QStringLiteral("kana"),
+                              QStringLiteral("b"), QStringLiteral("a2"),     QStringLiteral("a")};
         QTest::newRow("chosen first, nearest next, the rest last in their order")
             << "a" << all << QStringList{"a", "b", "a2", "c", "unread", "kana"};
         QTest::newRow("from another face")
@@ -113,11 +114,16 @@ private slots:
     {
         QTest::addColumn<QString>("family");
         QTest::addColumn<QString>("style");
-        QTest::newRow("bold") << "DejaVu Sans" << "Bold";
-        QTest::newRow("serif") << "DejaVu Serif" << "";
-        QTest::newRow("monospaced") << "DejaVu Sans Mono" << "";
-        QTest::newRow("another maker") << "Inter" << "";
-        QTest::newRow("Japanese") << "IPAGothic" << "";
+        QTest::newRow("bold") << "DejaVu Sans"
+                              << "Bold";
+        QTest::newRow("serif") << "DejaVu Serif"
+                               << "";
+        QTest::newRow("monospaced") << "DejaVu Sans Mono"
+                                    << "";
+        QTest::newRow("another maker") << "Inter"
+                                       << "";
+        QTest::newRow("Japanese") << "IPAGothic"
+                                  << "";
     }
 
     void distance()

@@ -12,7 +12,9 @@ FontIndex::FontIndex(QString cacheFile, QObject* parent) : QObject(parent), m_ca
 
 FontIndex::~FontIndex()
 {
-    // A build under way finishes on the pool; its result is dropped with the watcher.
+    // A build under way skips its unread files and ends on the pool; its result is dropped with the watcher.
+    if (m_stop)
+        m_stop->store(true);
     if (m_watcher)
         m_watcher->disconnect(this);
 }
@@ -23,21 +25,25 @@ QString FontIndex::defaultCacheFile()
         .filePath(QStringLiteral("glyphora/font-index"));
 }
 
-FontIndex::Built FontIndex::buildNow(const QStringList& files, const FontIndexCache::Files& cached)
+FontIndex::Built FontIndex::buildNow(const QStringList& files, const FontIndexCache::Files& cached,
+                                     QThreadPool* pool, const std::atomic_bool* stop)
 {
     struct Entry {
         QString path;
         QList<FaceFacts> faces;
         bool read = false;
     };
-    const std::function<Entry(const QString&)> index = [&cached](const QString& path) {
+    const std::function<Entry(const QString&)> index = [&cached, stop](const QString& path) {
+        if (stop && stop->load())
+            return Entry{path, {}, false};
         const QFileInfo info(path);
         if (const QList<FaceFacts>* kept =
                 FontIndexCache::lookUp(cached, path, info.size(), info.lastModified().toMSecsSinceEpoch()))
             return Entry{path, *kept, false};
         return Entry{path, FaceFacts::readFile(path), true};
     };
-    const QList<Entry> entries = QtConcurrent::blockingMapped(files, index);
+    const QList<Entry> entries = pool ? QtConcurrent::blockingMapped<QList<Entry>>(pool, files, index)
+                                      : QtConcurrent::blockingMapped<QList<Entry>>(files, index);
     Built built;
     FaceFacts::Sharing sharing;
     built.faces.reserve(entries.size());
@@ -83,8 +89,9 @@ void FontIndex::build(const QStringList& files)
     if (m_watcher)
         m_watcher->disconnect(this);
     m_watcher = new QFutureWatcher<Built>(this);
+    // Also a superseded build's watcher, disconnected from this index, goes once its build ends.
+    connect(m_watcher, &QFutureWatcherBase::finished, m_watcher, &QObject::deleteLater);
     connect(m_watcher, &QFutureWatcherBase::finished, this, [this, generation, watcher = m_watcher] {
-        watcher->deleteLater();
         if (generation != m_generation)
             return;
         m_watcher = nullptr;
@@ -94,11 +101,22 @@ void FontIndex::build(const QStringList& files)
         m_complete = true;
         emit finished();
     });
+    if (m_stop)
+        m_stop->store(true);
+    m_stop = std::make_shared<std::atomic_bool>(false);
     const QString cacheFile = m_cacheFile;
-    m_watcher->setFuture(QtConcurrent::run([files, cacheFile] {
+    if (!m_pool) {
+        m_pool = std::make_unique<QThreadPool>();
+        m_pool->setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
+        m_pool->setThreadPriority(QThread::LowPriority);
+    }
+    m_watcher->setFuture(QtConcurrent::run(m_pool.get(), [files, cacheFile, pool = m_pool.get(),
+                                                          stop = m_stop] {
         Built built =
-            buildNow(files, cacheFile.isEmpty() ? FontIndexCache::Files() : FontIndexCache::load(cacheFile));
-        if (!cacheFile.isEmpty() && built.filesRead > 0)
+            buildNow(files, cacheFile.isEmpty() ? FontIndexCache::Files() : FontIndexCache::load(cacheFile),
+                     pool, stop.get());
+        // A stopped build holds only part of the files: the cache keeps what it had.
+        if (!cacheFile.isEmpty() && built.filesRead > 0 && !stop->load())
             FontIndexCache::save(cacheFile, built.files);
         return built;
     }));

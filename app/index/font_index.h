@@ -7,6 +7,10 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
 
 // What every installed and opened face is, read from the fonts themselves: built off the UI thread, from
 // the cache on disk for the files that did not change and by reading the others, then kept on disk for the
@@ -36,7 +40,10 @@ public:
         FontIndexCache::Files files;
         int filesRead = 0;
     };
-    static Built buildNow(const QStringList& files, const FontIndexCache::Files& cached);
+    // pool: where the files are read; none is Qt's global pool. Once *stop is set, the files not read yet
+    // are left out (a build nobody waits for any more).
+    static Built buildNow(const QStringList& files, const FontIndexCache::Files& cached,
+                          QThreadPool* pool = nullptr, const std::atomic_bool* stop = nullptr);
 
     // Gives every face of a typographic family the category of its regular upright face: the slanted and
     // heavy styles of a serif family often lose the feet a measurement looks for.
@@ -52,4 +59,10 @@ private:
     int m_filesRead = 0;
     quint64 m_generation = 0;
     QFutureWatcher<Built>* m_watcher = nullptr;
+    // Reads in the background on low-priority threads of its own, one fewer than the cores: the faces the
+    // cards are drawn with are prepared on Qt's global pool, which a build must not fill.
+    std::unique_ptr<QThreadPool> m_pool;
+    // Set when the build under way is superseded or its index goes away: its unread files are skipped, so
+    // closing the window does not wait for a first build to end.
+    std::shared_ptr<std::atomic_bool> m_stop;
 };

@@ -6,6 +6,7 @@
 #include "core/opened_fonts.h"
 #include "coverage_filter.h"
 #include "font_list_loader.h"
+#include "index/font_index.h"
 #include "l10n/app_localizations.h"
 #include "saved_session.h"
 #include "workspace_background.h"
@@ -32,6 +33,14 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
         // A batch of faces alone is reported as such: at tens of thousands of families, going over the
         // whole list for each batch cost more than painting the cards they were for.
         update(failed ? Fonts : Styles);
+        // Once the screen has its faces, the index is read behind it.
+        if (m_deps.fontIndexFile && !m_catalogue->isPreparingStyles())
+            indexListedFiles();
+    });
+    m_index = new FontIndex(m_deps.fontIndexFile.value_or(QString()), this);
+    connect(m_index, &FontIndex::finished, this, [this] {
+        m_similarity.setFaces(m_index->faces());
+        applyLikenessOrder();
     });
 
     m_background = new WorkspaceBackground(m_deps.imageLoader, m_deps.defaultImageResource, this);
@@ -66,8 +75,11 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
     });
     connect(m_loader, &FontListLoader::refreshed, this, [this](FontList fonts, const QStringList& changed) {
         m_catalogue->forgetStyles(changed);
-        if (!changed.isEmpty())
+        // Rewritten files are read again; the index's cache tells them by size and time.
+        if (!changed.isEmpty()) {
+            m_indexedFiles.clear();
             emit fontFilesChanged();
+        }
         applyLoadedList(std::move(fonts), changed.isEmpty());
     });
     connect(m_loader, &FontListLoader::message, this, &FontPreviewPageState::message);
@@ -189,6 +201,7 @@ void FontPreviewPageState::restoreDefaults()
     m_cardSize = CardSize::small;
     m_arrangement.setSortType(FontSortType::name);
     m_arrangement.setCategory(FontCategory::all);
+    m_similarity.clear();
     m_isSettingsPanelOpen = true;
     m_background->forgetLostImage();
     update(Texts | CardSizeAspect | Filters | Panel);
@@ -245,12 +258,14 @@ void FontPreviewPageState::applyLoadedList(FontList fonts, bool quietWhenUnchang
         std::move(fonts.families),
         [this](const QStringList& families) { return m_deps.favoritesManager->sortByFavorites(families); },
         [this](const QString& family) { return isOpened(family); });
+    list = m_similarity.ordered(list, fonts.files, fonts.faces);
     // Read again after a change on disk and found the same: the grid goes on as it was.
     if (!m_catalogue->setList(std::move(list), std::move(fonts.files), std::move(fonts.faces),
                               quietWhenUnchanged && !m_isLoading))
         return;
 
     m_coverage->listChanged();
+    m_indexStale = true;
     m_isLoading = false;
     refreshDisplayedFonts();
     updateFontStyles();
@@ -354,6 +369,7 @@ void FontPreviewPageState::setSelected(const QString& family, bool selected)
 
 void FontPreviewPageState::setSortType(FontSortType type)
 {
+    m_similarity.clear();
     m_arrangement.setSortType(type);
     update(Filters);
     initializeFonts();
@@ -386,6 +402,65 @@ void FontPreviewPageState::setSearchText(const QString& text)
         return;
     refreshDisplayedFonts();
     update(Filters | Fonts);
+}
+
+// ---------------------------------------------------------------- more like this
+
+void FontPreviewPageState::showMoreLikeThis(const QString& family)
+{
+    const QString file = fontFile(family);
+    if (file.isEmpty() || family == m_similarity.chosen())
+        return;
+    m_similarity.choose(family, {file, m_catalogue->fontFace(family)});
+    m_indexStale = true;
+    indexListedFiles();
+    update(Filters);
+    applyLikenessOrder();
+}
+
+void FontPreviewPageState::endMoreLikeThis()
+{
+    if (!m_similarity.isOn())
+        return;
+    m_similarity.clear();
+    update(Filters);
+    // The list's own order comes back.
+    if (!m_isLoading)
+        applyLoadedList(m_installedFonts);
+}
+
+void FontPreviewPageState::applyLikenessOrder()
+{
+    // A load under way is ordered when it arrives.
+    if (m_similarity.isOn() && !m_isLoading)
+        applyLoadedList(m_installedFonts);
+}
+
+QStringList FontPreviewPageState::nearestFamilies(const QString& family, int count) const
+{
+    return m_similarity.nearest(family, count, m_catalogue->fonts(), m_catalogue->files(),
+                                m_catalogue->faces());
+}
+
+bool FontPreviewPageState::isFontIndexReady() const
+{
+    return m_index->isComplete();
+}
+
+void FontPreviewPageState::indexListedFiles()
+{
+    if (!m_indexStale)
+        return;
+    m_indexStale = false;
+    // A narrower list (another category, the search) keeps the faces already indexed.
+    const qsizetype known = m_indexedFiles.size();
+    for (const QString& file : m_catalogue->files())
+        m_indexedFiles.insert(file);
+    if (known == m_indexedFiles.size() && known > 0)
+        return;
+    QStringList files(m_indexedFiles.cbegin(), m_indexedFiles.cend());
+    files.sort();
+    m_index->build(files);
 }
 
 // ---------------------------------------------------------------- sample texts

@@ -11,6 +11,7 @@
 #include "models/font_sort_type.h"
 #include "models/preview_text_config.h"
 #include "sample_texts.h"
+#include "similarity_order.h"
 #include "text/text_style.h"
 
 #include <QFuture>
@@ -28,6 +29,7 @@ class BackgroundImageLoader;
 class CoverageFilter;
 class FontListLoader;
 class FavoritesManager;
+class FontIndex;
 class OpenedFonts;
 class SavedSession;
 class WorkspaceBackground;
@@ -46,6 +48,9 @@ struct FontPreviewPageDependencies {
     QString defaultImageResource = QStringLiteral(":/assets/images/default_image.png");
     // Where the workspace is restored from at start and saved to after changes; none: nothing is kept.
     std::shared_ptr<WorkspaceStore> workspaceStore;
+    // Where the font index (what each face is and how it looks) is kept between starts; it is built once
+    // the first screen has its faces. None: built only when "More Like This" first asks, keeping nothing.
+    std::optional<QString> fontIndexFile;
 };
 
 // Everything the workspace screen shows, and every action on it. Holds no widgets: the screen draws this
@@ -128,6 +133,13 @@ public:
     QStringList favorites() const;
     double cellAspectRatio() const;
     static double cellAspectRatio(double cardWidth, std::optional<QSize> imageSize);
+    // "More Like This": the family the list is ordered by likeness to, in place of its sort; empty while
+    // the list has its own order.
+    const QString& likeFamily() const { return m_similarity.chosen(); }
+    // The listed families that look most like one, nearest first; none while the fonts are not indexed.
+    QStringList nearestFamilies(const QString& family, int count) const;
+    // The font index's last build is done (none is under way).
+    bool isFontIndexReady() const;
 
     // --- Actions ---
     // Reads the font list again. A family whose file failed to load stays out while its file is the same
@@ -152,6 +164,10 @@ public:
     void clearSelection();
     void setSearchText(const QString& text);
     void setCoversTextsOnly(bool on);
+    // Lists every family by how much it looks like this one, this one first; the category, the search and
+    // the coverage switch still narrow the list. Choosing a sort order ends it.
+    void showMoreLikeThis(const QString& family);
+    void endMoreLikeThis();
     // Replaces the text at index with a copy carrying these changes, its wording cut to what the cards draw.
     void changeText(int index, const PreviewTextConfig::Changes& changes);
     void addPreviewText();
@@ -210,6 +226,9 @@ private:
     void queueStylesNearView();
     void refreshDisplayedFonts();
     void restoreWorkspace();
+    // Builds the font index for the listed files when some are not in it.
+    void indexListedFiles();
+    void applyLikenessOrder();
 
     Dependencies m_deps;
     FontCatalogue* m_catalogue;
@@ -231,6 +250,11 @@ private:
     bool m_listAwaitsOpened = false;
     bool m_includeFontCollections = false;
     QHash<QString, int> m_palettes;
+    FontIndex* m_index;
+    // The list changed since the index was last asked for: some files may be missing from it.
+    bool m_indexStale = true;
+    QSet<QString> m_indexedFiles;
+    SimilarityOrder m_similarity;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(FontPreviewPageState::Aspects)

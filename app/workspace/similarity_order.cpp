@@ -14,8 +14,8 @@ constexpr double infinite = std::numeric_limits<double>::infinity();
 
 // The weights FaceLikeness::distance gives each trait, folded into the values so that a comparison is a
 // sum of differences.
-constexpr std::array<float, 7> traitWeights{0.15f / 0.1f, 1 / 0.2f, 1 / 0.1f, 1 / 0.3f, 1 / 0.1f, 1.0f,
-                                            2.0f / 0.1f};
+constexpr std::array<float, 7> traitWeights{0.15f / 0.1f, 1 / 0.2f, 1 / 0.1f,   1 / 0.3f,
+                                            1 / 0.1f,     1.0f,     2.0f / 0.1f};
 
 int dot(const quint8* a, const quint8* b)
 {
@@ -49,8 +49,8 @@ void SimilarityOrder::setFaces(const QList<FaceFacts>& faces)
             row.inverseSum[g] = float(1.0 / sum);
             row.squares[g] = float(double(dot(glyph, glyph)) / (double(sum) * sum));
         }
-        const std::array<float, 7> traits{likeness.weight,   likeness.width, likeness.xHeight,
-                                          likeness.contrast, likeness.slant, likeness.serifs,
+        const std::array<float, 7> traits{likeness.weight,       likeness.width, likeness.xHeight,
+                                          likeness.contrast,     likeness.slant, likeness.serifs,
                                           likeness.advanceSpread};
         for (std::size_t t = 0; t < traits.size(); ++t)
             row.traits[t] = traits[t] * traitWeights[t];

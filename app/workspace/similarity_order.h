@@ -63,7 +63,8 @@ private:
     static double distance(const Row& a, const Row& b);
     // Each family's distance to the chosen face; infinite for those that cannot be compared.
     std::vector<double> distances(const Face& query, const QStringList& families,
-                                  const QHash<QString, QString>& files, const QHash<QString, int>& faces) const;
+                                  const QHash<QString, QString>& files,
+                                  const QHash<QString, int>& faces) const;
     std::optional<qsizetype> rowOf(const Face& face) const;
 
     std::vector<Row> m_rows;

@@ -37,6 +37,8 @@ QMenu* CardMenu::build(const QString& family)
     menu->addAction(l10n.copyFontName(), this, [this, family] { copyFontName(family); });
     QAction* show = menu->addAction(l10n.showInFolder(), this, [this, family] { showInFolder(family); });
     show->setEnabled(!m_state.fontFile(family).isEmpty());
+    menu->addAction(l10n.moreLikeThis(), this, [this, family] { m_state.showMoreLikeThis(family); })
+        ->setEnabled(!m_state.fontFile(family).isEmpty());
     QAction* details =
         menu->addAction(l10n.detailsMenu(), this, [this, family] { emit detailsRequested(family); });
     details->setEnabled(!m_state.fontFile(family).isEmpty());

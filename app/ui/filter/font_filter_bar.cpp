@@ -122,6 +122,19 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
     connect(m_exportSelectedButton, &QToolButton::clicked, this, &FontFilterBar::exportSelectedRequested);
     layout->addControl(m_exportSelectedButton, 0, false);
 
+    m_likeChip = textButton(this);
+    m_likeChip->setObjectName(QStringLiteral("likeChip"));
+    m_likeChip->setIcon(themedIcon(QStringLiteral("close")));
+    m_likeChip->setToolTip(l10n.endMoreLikeThis());
+    // The icon on the right, where a chip's close mark sits.
+    m_likeChip->setLayoutDirection(Qt::RightToLeft);
+    m_likeChip->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 8px;"
+                                             " padding: 4px 8px; background: %2; color: %3; }")
+                                  .arg(AppTheme::outline().name(), AppTheme::secondaryContainer().name(),
+                                       AppTheme::onSecondaryContainer().name()));
+    connect(m_likeChip, &QToolButton::clicked, this, &FontFilterBar::moreLikeThisEnded);
+    layout->addControl(m_likeChip, 24, true);
+
     m_coversTextsSwitch = new QCheckBox(l10n.coversMyTexts(), this);
     m_coversTextsSwitch->setObjectName(QStringLiteral("coversTextsSwitch"));
     connect(m_coversTextsSwitch, &QCheckBox::clicked, this, [this](bool on) {
@@ -203,6 +216,9 @@ void FontFilterBar::applyValues()
     m_clearSelectionButton->setVisible(hasSelection);
     m_coversTextsSwitch->setChecked(m_values.coversTextsOnly);
     m_exportSelectedButton->setVisible(hasSelection);
+    m_likeChip->setVisible(!m_values.likeFamily.isEmpty());
+    m_likeChip->setText(l10n.likeFamily().arg(m_values.likeFamily));
+    m_likeChip->setAccessibleName(m_likeChip->text() + QStringLiteral(", ") + l10n.endMoreLikeThis());
 
     // While the user types, the text is theirs: an echo of an older value must not move the cursor back.
     if (m_searchField->text() != m_values.searchText && !m_searchField->hasFocus()) {

@@ -27,6 +27,8 @@ public:
         bool isCompareMode = false;
         QString searchText;
         bool coversTextsOnly = false;
+        // The family "More Like This" orders the list by; empty hides its chip.
+        QString likeFamily;
 
         bool operator==(const Values&) const = default;
     };
@@ -49,6 +51,8 @@ signals:
     void searchTextChanged(const QString& text);
     // The "Covers my texts" switch: list only the families that can write every sample text.
     void coversTextsToggled(bool on);
+    // The "Like:" chip was closed: the list goes back to its own order.
+    void moreLikeThisEnded();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,4 +68,5 @@ private:
     QToolButton* m_exportSelectedButton = nullptr;
     QLineEdit* m_searchField = nullptr;
     QCheckBox* m_coversTextsSwitch = nullptr;
+    QToolButton* m_likeChip = nullptr;
 };

@@ -119,6 +119,8 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
     connect(m_grid, &FontGridView::cardDetailsRequested, m_detailsOpener, &FontDetailsOpener::open);
     connect(m_cardMenu, &CardMenu::detailsRequested, m_detailsOpener, &FontDetailsOpener::open);
     connect(m_detailsOpener, &FontDetailsOpener::showInFolderRequested, m_cardMenu, &CardMenu::showInFolder);
+    connect(m_detailsOpener, &FontDetailsOpener::cardRequested, m_grid,
+            [this](const QString& family) { m_grid->scrollToIndex(m_fontList->rowOf(family)); });
     connect(m_detailsOpener, &FontDetailsOpener::cardCoordinatesChanged, m_grid,
             &FontGridView::setCardCoordinates);
     m_installAction = new FontInstallAction(*m_state, this);
@@ -237,6 +239,7 @@ QWidget* FontPreviewPage::buildBody()
     connect(m_filterBar, &FontFilterBar::searchTextChanged, m_state, &FontPreviewPageState::setSearchText);
     connect(m_filterBar, &FontFilterBar::coversTextsToggled, m_state,
             &FontPreviewPageState::setCoversTextsOnly);
+    connect(m_filterBar, &FontFilterBar::moreLikeThisEnded, m_state, &FontPreviewPageState::endMoreLikeThis);
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -377,6 +380,13 @@ void FontPreviewPage::updateFontList(FontPreviewPageState::Aspects aspects)
         m_fontList->setList(m_state->displayedFonts(), QSet<QString>(selected.begin(), selected.end()),
                             m_state->isCompareMode());
     }
+    // "More Like This" shows its list from the top: the chosen card, then its nearest, once they are known.
+    if (aspects & (S::Fonts | S::Filters)) {
+        const QPair<QString, bool> like{m_state->likeFamily(), m_state->isFontIndexReady()};
+        if (like != m_likeShown && !like.first.isEmpty())
+            m_grid->scrollToIndex(0);
+        m_likeShown = like;
+    }
 }
 
 void FontPreviewPage::updatePanel()
@@ -417,7 +427,7 @@ void FontPreviewPage::updateFilterBar()
 {
     m_filterBar->setValues({m_state->sortType(), m_state->selectedCategory(),
                             int(m_state->selectedFonts().size()), m_state->isCompareMode(),
-                            m_state->searchText(), m_state->coversTextsOnly()});
+                            m_state->searchText(), m_state->coversTextsOnly(), m_state->likeFamily()});
 }
 
 double FontPreviewPage::settingsPanelFactor() const
