@@ -11,6 +11,7 @@
 #include "ui/grid/font_list_model.h"
 
 #include <QDir>
+#include <QPropertyAnimation>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -110,6 +111,16 @@ private slots:
                    m_categories.value(card) == TypefaceCategory::slabSerif;
         });
         QVERIFY2(serifs > nearest.size() / 2, qPrintable(nearest.join(QStringLiteral(", "))));
+        // With GLYPHORA_SCREENSHOT_DIR set, the ordered screen is kept there as more-like-this.png for the
+        // documentation.
+        if (const QString folder = qEnvironmentVariable("GLYPHORA_SCREENSHOT_DIR"); !folder.isEmpty()) {
+            // The panel closed, for more cards.
+            if (state.isSettingsPanelOpen())
+                state.toggleSettingsPanel();
+            QTRY_COMPARE(page->settingsPanelAnimation()->state(), QAbstractAnimation::Stopped);
+            QTRY_VERIFY(page->isFirstScreenReady());
+            QVERIFY(page->grab().save(folder + QStringLiteral("/more-like-this.png")));
+        }
 
         // The search narrows the ordered list and keeps its order.
         auto* search = page->filterBar()->findChild<QLineEdit*>(QStringLiteral("searchField"));
