@@ -11,10 +11,10 @@
 #include "ui/grid/font_list_model.h"
 
 #include <QDir>
-#include <QPropertyAnimation>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -90,13 +90,16 @@ private slots:
         auto* chip = page->filterBar()->findChild<QToolButton*>(QStringLiteral("likeChip"));
         QVERIFY(chip && chip->isHidden());
 
+        const SavedWorkspace before = state.savedWorkspace();
         QAction* like = menuEntry(*page, QStringLiteral("DejaVuSerif"), QStringLiteral("More Like This"));
         QVERIFY(like && like->isEnabled());
         like->trigger();
         QCOMPARE(state.likeFamily(), QStringLiteral("DejaVuSerif"));
         QVERIFY(chip->isVisible());
         QCOMPARE(chip->text(), QStringLiteral("Like: DejaVuSerif"));
+        // The chosen card is first at once, before the index is read; the workspace does not keep it.
         QCOMPARE(state.displayedFonts().first(), QStringLiteral("DejaVuSerif"));
+        QCOMPARE(state.savedWorkspace(), before);
         QTRY_VERIFY(state.isFontIndexReady());
 
         // The nearest ten are mostly serif faces by the index's reading of the fonts.
@@ -168,6 +171,11 @@ private slots:
         state.setSortType(FontSortType::favorites);
         QCOMPARE(state.likeFamily(), QString());
         QVERIFY(chip->isHidden());
+
+        // And bringing back the first start's settings.
+        state.showMoreLikeThis(QStringLiteral("DejaVuSerif"));
+        state.restoreDefaults();
+        QCOMPARE(state.likeFamily(), QString());
     }
 
     void detailsListTheNearestTen()

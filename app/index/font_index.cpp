@@ -107,7 +107,9 @@ void FontIndex::build(const QStringList& files)
     const QString cacheFile = m_cacheFile;
     if (!m_pool) {
         m_pool = std::make_unique<QThreadPool>();
-        m_pool->setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
+        // The build's own task waits on this pool for the files it hands out: one thread more than the
+        // readers, or on two cores the only thread would wait for itself.
+        m_pool->setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1) + 1);
         m_pool->setThreadPriority(QThread::LowPriority);
     }
     m_watcher->setFuture(QtConcurrent::run(m_pool.get(), [files, cacheFile, pool = m_pool.get(),
