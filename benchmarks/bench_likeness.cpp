@@ -5,6 +5,7 @@
 //   bench_likeness [FOLDER]        (the installed fonts without a folder)
 #include "cli/font_listing.h"
 #include "index/face_likeness.h"
+#include "workspace/similarity_order.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,6 +17,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -31,6 +36,82 @@ QString labelOf(const QString& family)
     if (family.contains(QLatin1String("Sans")) || family.startsWith(QLatin1String("URW Gothic")))
         return QStringLiteral("sans-serif");
     return {};
+}
+
+qint64 heapBytes()
+{
+#ifdef __GLIBC__
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+#else
+    return 0;
+#endif
+}
+
+// "More Like This" over a library of `count` faces, the described ones repeated under other names with
+// their own copies of the bytes: ordering every card by one, and the ten nearest for the details.
+void printLibraryQuery(QTextStream& out, const QList<FontListing::Face>& faces,
+                       const QList<FaceLikeness>& likeness, const QList<int>& described, int count)
+{
+    if (described.isEmpty())
+        return;
+    QList<FaceFacts> library;
+    QStringList cards;
+    QHash<QString, QString> files;
+    library.reserve(count);
+    const qint64 before = heapBytes();
+    for (int i = 0; i < count; ++i) {
+        const int index = described[i % described.size()];
+        FaceFacts facts;
+        facts.file = faces[index].facts.file + QStringLiteral("#%1").arg(i);
+        facts.likeness = likeness[index];
+        facts.likeness.images = QByteArray(likeness[index].images.constData(), likeness[index].images.size());
+        const QString card = faces[index].name + QStringLiteral(" %1").arg(i);
+        cards.append(card);
+        files.insert(card, facts.file);
+        library.append(std::move(facts));
+    }
+    const qint64 descriptors = heapBytes() - before;
+    QElapsedTimer timer;
+    timer.start();
+    SimilarityOrder order;
+    order.setFaces(library);
+    const double setUpMs = timer.nsecsElapsed() / 1e6;
+    const qint64 prepared = heapBytes() - before - descriptors;
+
+    std::vector<double> orderMs;
+    std::vector<double> nearestMs;
+    std::vector<double> plainMs;
+    for (int q = 0; q < 15; ++q) {
+        const QString& chosen = cards[(q * 7919) % cards.size()];
+        order.choose(chosen, {files.value(chosen), 0});
+        timer.restart();
+        const QStringList ordered = order.ordered(cards, files, {});
+        orderMs.push_back(timer.nsecsElapsed() / 1e6);
+        if (ordered.first() != chosen)
+            out << "  the chosen card is not first\n";
+        timer.restart();
+        order.nearest(chosen, 10, cards, files, {});
+        nearestMs.push_back(timer.nsecsElapsed() / 1e6);
+        // The descriptors' own distance over the same faces, for comparison.
+        const FaceLikeness& asked = library[(q * 7919) % library.size()].likeness;
+        timer.restart();
+        double sum = 0;
+        for (const FaceFacts& facts : std::as_const(library))
+            sum += std::min(1e9, FaceLikeness::distance(asked, facts.likeness));
+        plainMs.push_back(timer.nsecsElapsed() / 1e6);
+        if (sum < 0)
+            out << sum;
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    out << "More Like This over " << count << " faces: every card ordered in " << median(orderMs)
+        << " ms, ten nearest in " << median(nearestMs) << " ms (median of 15; the descriptors' own distance "
+        << median(plainMs) << " ms); made ready in " << setUpMs << " ms\n"
+        << "  memory: descriptors " << descriptors / 1048576.0
+        << " MB with their file names, ready to compare " << prepared / 1048576.0 << " MB more\n";
 }
 
 } // namespace
@@ -151,5 +232,6 @@ int main(int argc, char* argv[])
     if (partners > 0)
         out << "Bold among its Regular's ten nearest: " << 100.0 * found / partners << " % of " << partners
             << " families\n";
+    printLibraryQuery(out, faces, likeness, described, 20000);
     return 0;
 }

@@ -71,6 +71,7 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
     });
     connect(m_loader, &FontListLoader::refreshed, this, [this](FontList fonts, const QStringList& changed) {
         m_catalogue->forgetStyles(changed);
+        // Rewritten files are read again; the index's cache tells them by size and time.
         if (!changed.isEmpty())
             emit fontFilesChanged();
         applyLoadedList(std::move(fonts), changed.isEmpty());
@@ -98,6 +99,11 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
     });
     connect(m_finder, &FontFinder::optionsChanged, this, [this] { update(Finding); });
     connect(this, &FontPreviewPageState::fontFilesChanged, m_finder, &FontFinder::reindex);
+    // "More Like This" orders by the faces the finder's index read, one index for both.
+    connect(&m_finder->index(), &FontIndex::finished, this, [this] {
+        m_similarity.setFaces(m_finder->index().faces());
+        applyLikenessOrder();
+    });
 
     m_legibility = new LegibilityState(this);
     // Cards of another size and the editors' contrast lines: saved as the card size is.
@@ -218,6 +224,7 @@ void FontPreviewPageState::restoreDefaults()
     m_cardSize = CardSize::small;
     m_arrangement.setSortType(FontSortType::name);
     m_arrangement.setCategory(FontCategory::all);
+    m_similarity.clear();
     m_isSettingsPanelOpen = true;
     m_background->forgetLostImage();
     m_legibility->setViewSize(ViewSize::fit);
@@ -276,6 +283,7 @@ void FontPreviewPageState::applyLoadedList(FontList fonts, bool quietWhenUnchang
         std::move(fonts.families),
         [this](const QStringList& families) { return m_deps.favoritesManager->sortByFavorites(families); },
         [this](const QString& family) { return isOpened(family); });
+    list = m_similarity.ordered(list, fonts.files, fonts.faces);
     // Read again after a change on disk and found the same: the grid goes on as it was.
     if (!m_catalogue->setList(std::move(list), std::move(fonts.files), std::move(fonts.faces),
                               quietWhenUnchanged && !m_isLoading))
@@ -315,33 +323,6 @@ void FontPreviewPageState::refreshDisplayedFonts()
                         finding ? DisplayedFonts::Found([this](qsizetype i) { return m_finder->matches(i); })
                                 : DisplayedFonts::Found());
     queueStylesNearView();
-}
-
-void FontPreviewPageState::setFamilyFilter(const QString& name, const std::optional<QSet<QString>>& families)
-{
-    if (!m_displayed.setFamilySet(name, families))
-        return;
-    refreshDisplayedFonts();
-    update(Filters | Fonts);
-}
-
-void FontPreviewPageState::setCategoriesFromFont(bool on)
-{
-    if (on == m_finder->categoriesFromFont())
-        return;
-    m_finder->setCategoriesFromFont(on);
-    update(Filters);
-    // The list was read for a guessed category: it is read again for all, or for that one.
-    if (m_arrangement.category() != FontCategory::all && !m_arrangement.isCompareMode())
-        initializeFonts();
-}
-
-std::optional<FontCategory> FontPreviewPageState::listedCategory() const
-{
-    // With the categories read from the fonts, the finder narrows the list, not the name guess.
-    if (m_finder->categoriesFromFont())
-        return std::nullopt;
-    return m_arrangement.listedCategory();
 }
 
 bool FontPreviewPageState::coversTextsOnly() const
@@ -416,6 +397,7 @@ void FontPreviewPageState::setSelected(const QString& family, bool selected)
 
 void FontPreviewPageState::setSortType(FontSortType type)
 {
+    m_similarity.clear();
     m_arrangement.setSortType(type);
     update(Filters);
     initializeFonts();

@@ -11,6 +11,7 @@
 #include "models/font_sort_type.h"
 #include "models/preview_text_config.h"
 #include "sample_texts.h"
+#include "similarity_order.h"
 #include "text/text_style.h"
 
 #include <QFuture>
@@ -30,6 +31,7 @@ class FontFinder;
 class CoverageFilter;
 class FontListLoader;
 class FavoritesManager;
+class FontIndex;
 class OpenedFonts;
 class SavedSession;
 class WorkspaceBackground;
@@ -133,6 +135,13 @@ public:
     QStringList favorites() const;
     double cellAspectRatio() const;
     static double cellAspectRatio(double cardWidth, std::optional<QSize> imageSize);
+    // "More Like This": the family the list is ordered by likeness to, in place of its sort; empty while
+    // the list has its own order.
+    const QString& likeFamily() const { return m_similarity.chosen(); }
+    // The listed families that look most like one, nearest first; none while the fonts are not indexed.
+    QStringList nearestFamilies(const QString& family, int count) const;
+    // The font index's last build is done (none is under way).
+    bool isFontIndexReady() const;
 
     // --- Actions ---
     // Reads the font list again. A family whose file failed to load stays out while its file is the same
@@ -160,6 +169,10 @@ public:
     // Lists only the families in every set given by name (the fonts switched off, a collection), combined
     // with the other filters; none removes that set's filter.
     void setFamilyFilter(const QString& name, const std::optional<QSet<QString>>& families);
+    // Lists every family by how much it looks like this one, this one first; the category, the search and
+    // the coverage switch still narrow the list. Choosing a sort order ends it.
+    void showMoreLikeThis(const QString& family);
+    void endMoreLikeThis();
     // Replaces the text at index with a copy carrying these changes, its wording cut to what the cards draw.
     void changeText(int index, const PreviewTextConfig::Changes& changes);
     void addPreviewText();
@@ -228,6 +241,8 @@ private:
     // The category the font list is read for: none in compare mode and with the categories from the font.
     std::optional<FontCategory> listedCategory() const;
     void restoreWorkspace();
+    // Builds the font index for the listed files when some are not in it.
+    void applyLikenessOrder();
 
     Dependencies m_deps;
     FontCatalogue* m_catalogue;
@@ -251,6 +266,7 @@ private:
     QHash<QString, int> m_palettes;
     FontFinder* m_finder;
     LegibilityState* m_legibility;
+    SimilarityOrder m_similarity;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(FontPreviewPageState::Aspects)

@@ -78,6 +78,8 @@ QMenu* CardMenu::build(const QString& family)
                         })
             ->setObjectName(QStringLiteral("removeFromThisUser"));
     }
+    menu->addAction(l10n.moreLikeThis(), this, [this, family] { m_state.showMoreLikeThis(family); })
+        ->setEnabled(!m_state.fontFile(family).isEmpty());
     QAction* details =
         menu->addAction(l10n.detailsMenu(), this, [this, family] { emit detailsRequested(family); });
     details->setEnabled(!m_state.fontFile(family).isEmpty());

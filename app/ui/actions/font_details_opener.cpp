@@ -43,6 +43,10 @@ void FontDetailsOpener::open(const QString& family)
                     });
             connect(m_dialog, &FontDetailsDialog::paletteChanged, this,
                     [this](int palette) { m_state.setPalette(m_dialog->values().family, palette); });
+            connect(m_dialog, &FontDetailsDialog::similarChosen, this, [this](const QString& similar) {
+                emit cardRequested(similar);
+                open(similar);
+            });
             connect(m_dialog, &QDialog::finished, this, [this] { setCardCoordinates({}, {}); });
             connect(m_dialog, &QObject::destroyed, this, [this] { setCardCoordinates({}, {}); });
         }
@@ -54,6 +58,7 @@ void FontDetailsOpener::open(const QString& family)
         if (!m_state.previewTexts().isEmpty())
             values.sampleText = m_state.previewTexts().first();
         values.palette = m_state.palette(family);
+        values.similar = m_state.nearestFamilies(family, 10);
         m_dialog->setValues(std::move(values));
         m_dialog->show();
         m_dialog->raise();

@@ -30,6 +30,9 @@ signals:
     // The details are on screen (tests).
     void opened(const QString& family);
     void cardCoordinatesChanged(const QString& family, const QList<double>& coordinates);
+    // A similar family's name was clicked in the details: its details are opening, and its card is to be
+    // brought into view.
+    void cardRequested(const QString& family);
 
 private:
     void setCardCoordinates(const QString& family, const QList<double>& coordinates);

@@ -8,7 +8,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-void WorkspaceQuestions::newCollection(QWidget* parent, CollectionsState& collections, const QStringList& families)
+void WorkspaceQuestions::newCollection(QWidget* parent, CollectionsState& collections,
+                                       const QStringList& families)
 {
     auto* dialog = new QInputDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -42,7 +43,8 @@ void WorkspaceQuestions::deleteCollection(QWidget* parent, CollectionsState& col
     question->setObjectName(QStringLiteral("deleteCollectionQuestion"));
     QPushButton* remove =
         question->addButton(AppLocalizations::current().deleteCollection(), QMessageBox::AcceptRole);
-    QObject::connect(remove, &QPushButton::clicked, &collections, [&collections, name] { collections.remove(name); });
+    QObject::connect(remove, &QPushButton::clicked, &collections,
+                     [&collections, name] { collections.remove(name); });
     question->open();
 }
 

@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -64,7 +65,8 @@ bool isWebAddress(const QString& text)
 
 FontDetailsDialog::FontDetailsDialog(QWidget* parent)
     : QDialog(parent), m_tabs(new QTabWidget(this)), m_information(new QWidget),
-      m_waterfall(new WaterfallView), m_characters(new CharacterGridView)
+      m_waterfall(new WaterfallView), m_characters(new CharacterGridView), m_similarRow(new QWidget(this)),
+      m_similar(new QLabel(m_similarRow))
 {
     const AppLocalizations& l10n = AppLocalizations::current();
     setObjectName(QStringLiteral("fontDetails"));
@@ -85,6 +87,26 @@ FontDetailsDialog::FontDetailsDialog(QWidget* parent)
     m_tabs->addTab(m_characters, l10n.charactersTab());
     layout->addWidget(m_tabs, 1);
 
+    // "More Like This" in brief: the nearest families' names, each opening its own details.
+    auto* similarLayout = new QHBoxLayout(m_similarRow);
+    similarLayout->setContentsMargins(0, 0, 0, 0);
+    auto* similarTitle = new QLabel(l10n.similarFonts() + QLatin1Char(':'), m_similarRow);
+    similarTitle->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    similarLayout->addWidget(similarTitle);
+    m_similar->setObjectName(QStringLiteral("similarFonts"));
+    m_similar->setWordWrap(true);
+    m_similar->setTextFormat(Qt::RichText);
+    m_similar->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_similar->setAccessibleName(l10n.similarFonts());
+    similarTitle->setBuddy(m_similar);
+    connect(m_similar, &QLabel::linkActivated, this, [this](const QString& link) {
+        const qsizetype index = link.toLongLong();
+        if (index >= 0 && index < m_values.similar.size())
+            emit similarChosen(m_values.similar[index]);
+    });
+    similarLayout->addWidget(m_similar, 1);
+    layout->addWidget(m_similarRow);
+
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* show = buttons->addButton(l10n.showInFolder(), QDialogButtonBox::ActionRole);
     show->setObjectName(QStringLiteral("showInFolder"));
@@ -102,7 +124,17 @@ void FontDetailsDialog::setValues(Values values)
     m_values = std::move(values);
     setWindowTitle(AppLocalizations::current().detailsTitle() + QStringLiteral(" — ") + m_values.family);
     fillInformation();
+    fillSimilar();
     showCoordinates({});
+}
+
+void FontDetailsDialog::fillSimilar()
+{
+    QStringList links;
+    for (qsizetype i = 0; i < m_values.similar.size(); ++i)
+        links.append(QStringLiteral("<a href=\"%1\">%2</a>").arg(i).arg(m_values.similar[i].toHtmlEscaped()));
+    m_similar->setText(links.join(QStringLiteral(" · ")));
+    m_similarRow->setVisible(!links.isEmpty());
 }
 
 void FontDetailsDialog::showCoordinates(const QList<double>& coordinates)

@@ -11,6 +11,7 @@ class AxisSliders;
 class CharacterGridView;
 class QComboBox;
 class QFormLayout;
+class QLabel;
 class QScrollArea;
 class QTabWidget;
 class WaterfallView;
@@ -30,6 +31,8 @@ public:
         QImage background;
         // The colour palette the family's card draws with; 0 is the font's first.
         int palette = 0;
+        // The listed families that look most like this one, nearest first; none hides the strip.
+        QStringList similar;
     };
 
     explicit FontDetailsDialog(QWidget* parent = nullptr);
@@ -46,6 +49,8 @@ public:
     AxisSliders* axisSliders() const { return m_axisSliders; }
     // Null for a font with fewer than two colour palettes.
     QComboBox* paletteChoice() const { return m_palettes; }
+    // The strip of the similar families' names, each a link.
+    QLabel* similarStrip() const { return m_similar; }
 
     // What a field of the details shows: "—" for nothing.
     static QString valueOrDash(const QString& value);
@@ -59,6 +64,8 @@ signals:
     void coordinatesChanged(const QList<double>& coordinates);
     // The user chose another of the font's colour palettes for the family's card.
     void paletteChanged(int palette);
+    // A name in the strip of similar families was clicked.
+    void similarChosen(const QString& family);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +74,7 @@ private:
     void fillInformation();
     void fitInformation();
     void showCoordinates(const QList<double>& coordinates);
+    void fillSimilar();
 
     Values m_values;
     QTabWidget* m_tabs;
@@ -77,6 +85,8 @@ private:
     CharacterGridView* m_characters;
     AxisSliders* m_axisSliders = nullptr;
     QComboBox* m_palettes = nullptr;
+    QWidget* m_similarRow;
+    QLabel* m_similar;
     // Where the waterfall and the characters are drawn on the axes; empty at the sample text's weight.
     QList<double> m_shownCoordinates;
 };

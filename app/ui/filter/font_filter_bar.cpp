@@ -170,6 +170,19 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
     connect(m_exportSelectedButton, &QToolButton::clicked, this, &FontFilterBar::exportSelectedRequested);
     layout->addControl(m_exportSelectedButton, 0, false);
 
+    m_likeChip = textButton(this);
+    m_likeChip->setObjectName(QStringLiteral("likeChip"));
+    m_likeChip->setIcon(themedIcon(QStringLiteral("close")));
+    m_likeChip->setToolTip(l10n.endMoreLikeThis());
+    // The icon on the right, where a chip's close mark sits.
+    m_likeChip->setLayoutDirection(Qt::RightToLeft);
+    m_likeChip->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 8px;"
+                                             " padding: 4px 8px; background: %2; color: %3; }")
+                                  .arg(AppTheme::outline().name(), AppTheme::secondaryContainer().name(),
+                                       AppTheme::onSecondaryContainer().name()));
+    connect(m_likeChip, &QToolButton::clicked, this, &FontFilterBar::moreLikeThisEnded);
+    layout->addControl(m_likeChip, 24, true);
+
     m_filtersButton = textButton(this);
     m_filtersButton->setObjectName(QStringLiteral("filtersButton"));
     // An icon while no facet is set, so a 1280 window with a selection keeps its one row.
@@ -360,6 +373,9 @@ void FontFilterBar::applyValues()
     m_collectionBox->setCurrentIndex(
         m_values.collection.isEmpty() ? 0 : int(m_values.collections.indexOf(m_values.collection)) + 1);
     m_exportSelectedButton->setVisible(hasSelection);
+    m_likeChip->setVisible(!m_values.likeFamily.isEmpty());
+    m_likeChip->setText(l10n.likeFamily().arg(m_values.likeFamily));
+    m_likeChip->setAccessibleName(m_likeChip->text() + QStringLiteral(", ") + l10n.endMoreLikeThis());
 
     const int facetCount = m_values.facets.count();
     m_filtersButton->setText(facetCount > 0 ? l10n.filtersCount().arg(facetCount) : l10n.filters());

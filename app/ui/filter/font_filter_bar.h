@@ -47,6 +47,8 @@ public:
         // The collections, shown in a box of their own while there are any; collection empty: all fonts.
         QStringList collections;
         QString collection;
+        // The family "More Like This" orders the list by; empty hides its chip.
+        QString likeFamily;
 
         bool operator==(const Values&) const = default;
     };
@@ -83,6 +85,8 @@ signals:
     void collectionChosen(const QString& name);
     void renameCollectionRequested(const QString& name);
     void deleteCollectionRequested(const QString& name);
+    // The "Like:" chip was closed: the list goes back to its own order.
+    void moreLikeThisEnded();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,4 +114,5 @@ private:
     QCheckBox* m_disabledSwitch = nullptr;
     QComboBox* m_collectionBox = nullptr;
     QToolButton* m_collectionButton = nullptr;
+    QToolButton* m_likeChip = nullptr;
 };

@@ -140,6 +140,8 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
     connect(m_grid, &FontGridView::cardDetailsRequested, m_detailsOpener, &FontDetailsOpener::open);
     connect(m_cardMenu, &CardMenu::detailsRequested, m_detailsOpener, &FontDetailsOpener::open);
     connect(m_detailsOpener, &FontDetailsOpener::showInFolderRequested, m_cardMenu, &CardMenu::showInFolder);
+    connect(m_detailsOpener, &FontDetailsOpener::cardRequested, m_grid,
+            [this](const QString& family) { m_grid->scrollToIndex(m_fontList->rowOf(family)); });
     connect(m_detailsOpener, &FontDetailsOpener::cardCoordinatesChanged, m_grid,
             &FontGridView::setCardCoordinates);
     m_installAction = new FontInstallAction(*m_state, this);
@@ -303,6 +305,7 @@ QWidget* FontPreviewPage::buildBody()
     connect(m_filterBar, &FontFilterBar::smartFilterRemoved, finder, &FontFinder::removeSmartFilter);
     connect(m_filterBar, &FontFilterBar::coversTextsToggled, m_state,
             &FontPreviewPageState::setCoversTextsOnly);
+    connect(m_filterBar, &FontFilterBar::moreLikeThisEnded, m_state, &FontPreviewPageState::endMoreLikeThis);
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -431,20 +434,7 @@ void FontPreviewPage::updateGrid()
 
 void FontPreviewPage::measureLegibility()
 {
-    LegibilityState& legibility = m_state->legibility();
-    const bool hasImage = !m_state->backgroundImage().isNone();
-    const QImage background = m_state->imageLoader()->decodedImage();
-    if (!legibility.checksContrast() || (hasImage && background.isNull()))
-        return;
-    const QList<int> visible = m_grid->visibleIndexes();
-    const auto first = std::find_if(visible.begin(), visible.end(), [this](int index) {
-        return m_fontList->hasCard(index) && m_fontList->style(index);
-    });
-    if (first == visible.end())
-        return;
-    const LegibilityState::Sample sample =
-        LegibilitySample::of(*m_state, *m_fontList->style(*first), hasImage ? background : QImage());
-    legibility.measure(sample);
+    LegibilitySample::measureFirstCard(*m_state, *m_grid, *m_fontList);
 }
 
 // Only what the change touched is handed on, so a drag or a keystroke costs no list work and a heart or a
@@ -476,6 +466,13 @@ void FontPreviewPage::updateFontList(FontPreviewPageState::Aspects aspects)
                             m_state->isCompareMode());
         if (m_switchAction)
             m_fontList->setDisabled(m_switchAction->disabledAmong(m_fontList->families()));
+    }
+    // "More Like This" shows its list from the top: the chosen card, then its nearest, once they are known.
+    if (aspects & (S::Fonts | S::Filters)) {
+        const QPair<QString, bool> like{m_state->likeFamily(), m_state->isFontIndexReady()};
+        if (like != m_likeShown && !like.first.isEmpty())
+            m_grid->scrollToIndex(0);
+        m_likeShown = like;
     }
 }
 
@@ -528,6 +525,7 @@ void FontPreviewPage::updateFilterBar()
         m_state->sortType(),      m_state->selectedCategory(), int(m_state->selectedFonts().size()),
         m_state->isCompareMode(), m_state->searchText(),       m_state->coversTextsOnly()};
     FilterBarValues::addFinding(values, *m_state);
+    values.likeFamily = m_state->likeFamily();
     values.canDisable =
         (m_switchAction && m_switchAction->hasDisabled()) || m_state->hasFamilyFilter(disabledFilter);
     values.disabledOnly = m_state->hasFamilyFilter(disabledFilter);

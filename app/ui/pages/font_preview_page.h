@@ -4,6 +4,7 @@
 #include "workspace/font_preview_page_state.h"
 
 #include <QEasingCurve>
+#include <QPair>
 #include <QWidget>
 
 class BackgroundImageLoader;
@@ -125,4 +126,6 @@ private:
     QToolButton* m_openFonts = nullptr;
     QToolButton* m_closeOpened = nullptr;
     ImageEyedropper* m_eyedropper = nullptr;
+    // The "More Like This" family the grid was last scrolled up for, and whether its order was known then.
+    QPair<QString, bool> m_likeShown;
 };
