@@ -29,16 +29,7 @@ constexpr int scriptLetters = 10;
 
 QString tagText(FT_ULong tag)
 {
-    QString text;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        text += QChar(char16_t((tag >> shift) & 0xFF));
-    return text.trimmed();
-}
-
-bool hasTable(FT_Face face, FT_ULong tag)
-{
-    FT_ULong length = 0;
-    return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 && length > 0;
+    return FontDetails::tagText(tag);
 }
 
 QList<FaceFacts::Axis> readAxes(FT_Face face)
@@ -147,7 +138,7 @@ FaceFacts readOpen(FT_Face face, FaceFacts facts)
     facts.scripts = scripts.scripts;
     facts.languages = FaceLanguages::read(face);
     for (const char* table : {"COLR", "CPAL", "SVG ", "sbix", "CBDT"}) {
-        if (hasTable(face, FT_MAKE_TAG(table[0], table[1], table[2], table[3])))
+        if (FontDetails::hasTable(face, FT_MAKE_TAG(table[0], table[1], table[2], table[3])))
             facts.colour.append(QString::fromLatin1(table).trimmed());
     }
     declared.monospace = facts.monospace;

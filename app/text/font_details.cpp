@@ -98,20 +98,6 @@ QHash<unsigned, QString> FontDetails::readNames(FT_Face face, bool japanese)
 
 namespace {
 
-QString tagText(FT_ULong tag)
-{
-    QString text;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        text += QChar(char16_t((tag >> shift) & 0xFF));
-    return text.trimmed();
-}
-
-bool hasTable(FT_Face face, FT_ULong tag)
-{
-    FT_ULong length = 0;
-    return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 && length > 0;
-}
-
 void readVariations(FT_Face face, const QHash<unsigned, QString>& names, FontDetails& details)
 {
     if (!FT_HAS_MULTIPLE_MASTERS(face))
@@ -122,7 +108,7 @@ void readVariations(FT_Face face, const QHash<unsigned, QString>& names, FontDet
     for (FT_UInt i = 0; i < variations->num_axis; ++i) {
         const FT_Var_Axis& axis = variations->axis[i];
         FontDetails::Axis read;
-        read.tag = tagText(axis.tag);
+        read.tag = FontDetails::tagText(axis.tag);
         read.name = names.value(FT_UShort(axis.strid), axis.name ? QString::fromUtf8(axis.name) : read.tag);
         read.minimum = axis.minimum / 65536.0;
         read.defaultValue = axis.def / 65536.0;
@@ -156,7 +142,7 @@ QStringList FontDetails::readFeatures(FT_Face face)
             unsigned count = 64;
             hb_ot_layout_table_get_feature_tags(shaping, table, start, &count, found);
             for (unsigned i = 0; i < count; ++i)
-                tags.insert(tagText(found[i]));
+                tags.insert(FontDetails::tagText(found[i]));
             if (count < 64)
                 break;
             start += count;
@@ -166,6 +152,20 @@ QStringList FontDetails::readFeatures(FT_Face face)
     QStringList sorted(tags.begin(), tags.end());
     sorted.sort();
     return sorted;
+}
+
+QString FontDetails::tagText(unsigned long tag)
+{
+    QString text;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        text += QChar(char16_t((tag >> shift) & 0xFF));
+    return text.trimmed();
+}
+
+bool FontDetails::hasTable(FT_Face face, unsigned long tag)
+{
+    FT_ULong length = 0;
+    return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 && length > 0;
 }
 
 QList<FontDetails::ScriptCount> FontDetails::countScripts(const CharacterMap& characters)

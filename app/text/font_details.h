@@ -88,4 +88,7 @@ struct FontDetails {
     // sorted GSUB and GPOS feature tags.
     static QHash<unsigned, QString> readNames(FT_FaceRec_* face, bool japaneseNames);
     static QStringList readFeatures(FT_FaceRec_* face);
+    // An OpenType tag as text, trailing spaces dropped ("SVG "), and whether the face has that table.
+    static QString tagText(unsigned long tag);
+    static bool hasTable(FT_FaceRec_* face, unsigned long tag);
 };
