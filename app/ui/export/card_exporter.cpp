@@ -37,6 +37,8 @@ FontPreviewCard CardExporter::card(const QString& family) const
     if (!m_state.backgroundImage().isNone())
         props.background = m_state.imageLoader()->decodedImage();
     props.cardWidth = CardSizes::width(m_state.cardSize());
+    if (m_shownWidth)
+        props.shownWidth = qMax(0.0, m_shownWidth(family));
     props.palette = m_state.palette(family);
     return FontPreviewCard(std::move(props));
 }

@@ -10,6 +10,8 @@
 #include <QSize>
 #include <QStringList>
 
+#include <functional>
+
 class FontPreviewCard;
 class FontPreviewPageState;
 class QWidget;
@@ -22,6 +24,12 @@ class CardExporter final : public QObject {
 public:
     explicit CardExporter(const FontPreviewPageState& state, QObject* parent = nullptr);
     ~CardExporter() override;
+
+    // The width at which the grid lays out a family's card picture: what its exported pictures are
+    // composed at before they are scaled to their size, so they show the card's line breaks. 0 (or no
+    // function, as without a window): the card size's nominal width.
+    using ShownWidth = std::function<double(const QString& family)>;
+    void setShownWidth(ShownWidth shownWidth) { m_shownWidth = std::move(shownWidth); }
 
     // The family's card with the workspace's values; empty while its style is not prepared.
     FontPreviewCard card(const QString& family) const;
@@ -62,6 +70,7 @@ private:
 
     const FontPreviewPageState& m_state;
     CardPictureRenderer m_renderer;
+    ShownWidth m_shownWidth;
     QString m_lastFolder;
     ExportOptions m_lastOptions;
 };

@@ -16,6 +16,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 FontGridView::FontGridView(QWidget* parent)
     : QAbstractScrollArea(parent), m_ownModel(new FontListModel(this)),
@@ -206,6 +207,17 @@ QList<int> FontGridView::visibleIndexes(const Layout& layout) const
 {
     return GridGeometry::visibleIndexes(layout, m_model->rowCount(), verticalScrollBar()->value(),
                                         viewport()->height());
+}
+
+int FontGridView::shownPictureWidth(const QString& family) const
+{
+    // A grid that is not shown has no layout of its own to judge by.
+    if (!isVisible())
+        return 0;
+    const int row = m_model->rowOf(family);
+    // While the settings panel slides, the cards are on their way to the width they will keep.
+    const Layout layout = settledLayout();
+    return row >= 0 ? cellRect(row, layout).width() : int(std::lround(layout.cellWidth));
 }
 
 bool FontGridView::hasCard(int index) const

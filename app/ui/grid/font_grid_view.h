@@ -92,6 +92,10 @@ public:
 
     // The cell rectangle of entry i in viewport coordinates.
     QRect cellRect(int index) const { return cellRect(index, m_layout); }
+    // The width the family's card picture is laid out at (its cell's), which its exports compose at; a
+    // family the list does not show takes the cells' width; 0 while the grid is not shown. During a resize
+    // under way, the width at its end.
+    int shownPictureWidth(const QString& family) const;
     // Entries whose cells intersect the viewport (the cards that exist on screen).
     QList<int> visibleIndexes() const { return visibleIndexes(m_layout); }
     // Whether entry i has a card (in compare mode only the selected families have one).

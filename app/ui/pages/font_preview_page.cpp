@@ -111,6 +111,8 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
 
     m_cardExporter = new CardExporter(*m_state, this);
     connect(m_cardExporter, &CardExporter::message, m_messageBar, &MessageBar::showMessage);
+    m_cardExporter->setShownWidth(
+        [this](const QString& family) { return m_grid->shownPictureWidth(family); });
     connect(m_filterBar, &FontFilterBar::exportSelectedRequested, m_cardExporter,
             [this] { m_cardExporter->exportSelected(m_state->selectedFonts(), this); });
     m_cardMenu = new CardMenu(*m_state, *m_cardExporter, this);
