@@ -102,7 +102,8 @@ class TestCardComposition : public QObject {
 private:
     TextStyle m_style;
 
-    FontPreviewCard card(double cardWidth, double shownWidth, const QImage& background, bool scaleWithCard) const
+    FontPreviewCard card(double cardWidth, double shownWidth, const QImage& background,
+                         bool scaleWithCard) const
     {
         FontPreviewCard::Props props;
         props.fontFamily = QStringLiteral("DejaVu Sans");
@@ -194,8 +195,8 @@ private slots:
             for (const Window& window : windows) {
                 for (const auto& [imageName, image] : {std::pair{"wide", wide}, std::pair{"tall", tall}}) {
                     for (bool scale : {false, true}) {
-                        QTest::addRow("card %d, window %s, %s image%s", int(cardWidth), window.name, imageName,
-                                      scale ? ", texts scale with the card" : "")
+                        QTest::addRow("card %d, window %s, %s image%s", int(cardWidth), window.name,
+                                      imageName, scale ? ", texts scale with the card" : "")
                             << cardWidth << window.viewport << image << scale;
                     }
                 }
@@ -229,8 +230,8 @@ private slots:
         const QImage background = gradient(QSize(1920, 1080));
         const FontPreviewCard shown = card(400, 0, background, false);
         const QImage onCard = shownPicture(shown, 250);
-        const QImage nominal = exportedScaledDown(card(400, 0, background, false), background.size(),
-                                                  onCard.size());
+        const QImage nominal =
+            exportedScaledDown(card(400, 0, background, false), background.size(), onCard.size());
         const PictureDifference apart = pictureDifference(onCard, nominal);
         qInfo("composed at the nominal width: mean pixel %.2f, largest 4x4 block %.1f", apart.meanPixel,
               apart.maxBlock);

@@ -12,6 +12,8 @@
 #include "ui/filter/font_filter_bar.h"
 #include "ui/grid/card_picture_renderer.h"
 #include "ui/grid/card_render_cache.h"
+#include "ui/grid/font_grid_view.h"
+#include "ui/grid/font_list_model.h"
 #include "ui/widgets/message_bar.h"
 
 #include <QClipboard>
@@ -298,6 +300,21 @@ private slots:
             page.cardExporter()->card("Family 01"), QSize(int(cardWidth), int(cardWidth * 1080 / 1920)));
         const double scale = 1920 / cardWidth;
         QVERIFY(colorful(image) > colorful(atCardWidth) * scale * scale * 0.7);
+    }
+
+    // The exported card is the one the grid shows: composed at the width its cell has, not the nominal one.
+    void exportsComposeAtTheShownWidth()
+    {
+        FontPreviewPage& page = makePage({"Family 01", "Family 02"}, QSize(1920, 1080));
+        const int row = page.grid()->model()->rowOf("Family 01");
+        QVERIFY(row >= 0);
+        QTRY_COMPARE(page.grid()->widthToCome(), 0);
+        const int shown = page.grid()->cellRect(row).width();
+        QCOMPARE(page.cardExporter()->card("Family 01").props().shownWidth, double(shown));
+        QVERIFY(shown < CardSizes::width(page.state().cardSize()));
+        // Without a grid to judge by, a picture is composed at the nominal width.
+        page.hide();
+        QCOMPARE(page.cardExporter()->card("Family 01").props().shownWidth, 0.0);
     }
 
     void copyImagePutsThePictureOnTheClipboard()
