@@ -16,6 +16,7 @@
 #include "ui/grid/font_list_model.h"
 #include "ui/widgets/message_bar.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QImageReader>
 #include <QMenu>
@@ -315,6 +316,29 @@ private slots:
         // Without a grid to judge by, a picture is composed at the nominal width.
         page.hide();
         QCOMPARE(page.cardExporter()->card("Family 01").props().shownWidth, 0.0);
+    }
+
+    // The settings panel's switch: each card's texts become shares of its own width, and so do the exports'.
+    void textsScaleWithTheCard()
+    {
+        FontPreviewPage& page = makePage({"Family 01"}, QSize(1920, 1080));
+        auto* box = page.findChild<QCheckBox*>(QStringLiteral("textsScaleWithCard"));
+        QVERIFY(box);
+        QVERIFY(!box->isChecked());
+        box->click();
+        QVERIFY(page.state().textsScaleWithCard());
+        QVERIFY(box->isChecked());
+        QTRY_COMPARE(page.grid()->widthToCome(), 0);
+        const int row = page.grid()->model()->rowOf("Family 01");
+        const FontPreviewCard shown = page.grid()->card(row);
+        const QRect picture = shown.pictureRect(page.grid()->cellRect(row));
+        const double ratio = page.state().previewTexts().at(0).fontSizeRatio();
+        QCOMPARE(shown.textParams(0, picture.size()).pixelSize, ratio * picture.width());
+        QVERIFY(page.cardExporter()->card("Family 01").props().textsScaleWithCard);
+        box->click();
+        QVERIFY(!page.state().textsScaleWithCard());
+        QCOMPARE(page.grid()->card(row).textParams(0, picture.size()).pixelSize,
+                 ratio * CardSizes::width(page.state().cardSize()));
     }
 
     void copyImagePutsThePictureOnTheClipboard()

@@ -157,6 +157,8 @@ QByteArray WorkspaceStore::encode(const SavedWorkspace& workspace)
     // Written only when set, so a workspace without them reads the same in a build that knows them not.
     if (!workspace.openedFonts.isEmpty())
         root.insert(QStringLiteral("openedFonts"), QJsonArray::fromStringList(workspace.openedFonts));
+    if (workspace.textsScaleWithCard)
+        root.insert(QStringLiteral("textsScaleWithCard"), true);
     if (workspace.includeFontCollections)
         root.insert(QStringLiteral("includeFontCollections"), true);
     if (!workspace.palettes.isEmpty()) {
@@ -217,6 +219,8 @@ std::optional<SavedWorkspace> WorkspaceStore::decode(const QByteArray& bytes, QS
             !workspace.openedFonts.contains(value.toString()))
             workspace.openedFonts.append(value.toString());
     }
+    workspace.textsScaleWithCard =
+        root.value(QStringLiteral("textsScaleWithCard")).toBool(workspace.textsScaleWithCard);
     workspace.includeFontCollections =
         root.value(QStringLiteral("includeFontCollections")).toBool(workspace.includeFontCollections);
     const QJsonObject palettes = root.value(QStringLiteral("palettes")).toObject();

@@ -31,6 +31,8 @@ struct SavedWorkspace {
     QStringList openedFonts;
     // Whether the faces of installed collections are listed.
     bool includeFontCollections = false;
+    // A text's size is a share of the picture's own width, so the composition stays at any card width.
+    bool textsScaleWithCard = false;
     // The colour palette chosen for a family's colour font, by family; families drawn with the font's
     // first palette are not listed.
     QHash<QString, int> palettes;

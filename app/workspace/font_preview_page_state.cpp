@@ -157,6 +157,7 @@ SavedWorkspace FontPreviewPageState::savedWorkspace() const
     saved.settingsPanelOpen = m_isSettingsPanelOpen;
     saved.openedFonts = m_openedFonts->files();
     saved.includeFontCollections = m_includeFontCollections;
+    saved.textsScaleWithCard = m_textsScaleWithCard;
     saved.palettes = m_palettes;
     return saved;
 }
@@ -170,6 +171,7 @@ void FontPreviewPageState::restoreWorkspace()
     m_arrangement.setCategory(saved.category);
     m_isSettingsPanelOpen = saved.settingsPanelOpen;
     m_includeFontCollections = saved.includeFontCollections;
+    m_textsScaleWithCard = saved.textsScaleWithCard;
     m_palettes = saved.palettes;
     m_openedFonts->restore(saved.openedFonts);
     m_background->restore(saved);
@@ -190,6 +192,7 @@ void FontPreviewPageState::restoreDefaults()
     m_arrangement.setSortType(FontSortType::name);
     m_arrangement.setCategory(FontCategory::all);
     m_isSettingsPanelOpen = true;
+    m_textsScaleWithCard = false;
     m_background->forgetLostImage();
     update(Texts | CardSizeAspect | Filters | Panel);
     m_background->showDefault();
@@ -528,6 +531,15 @@ void FontPreviewPageState::setPalette(const QString& family, int palette)
         m_palettes.remove(family);
     // The cards draw the texts with it: a change of how the texts look, saved as they are.
     update(Texts);
+}
+
+void FontPreviewPageState::setTextsScaleWithCard(bool scale)
+{
+    if (scale == m_textsScaleWithCard)
+        return;
+    m_textsScaleWithCard = scale;
+    // Every text is drawn at another size, and the panel shows the switch.
+    update(Texts | Panel);
 }
 
 void FontPreviewPageState::setIncludeFontCollections(bool include)

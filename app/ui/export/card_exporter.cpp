@@ -40,6 +40,7 @@ FontPreviewCard CardExporter::card(const QString& family) const
     if (m_shownWidth)
         props.shownWidth = qMax(0.0, m_shownWidth(family));
     props.palette = m_state.palette(family);
+    props.textsScaleWithCard = m_state.textsScaleWithCard();
     return FontPreviewCard(std::move(props));
 }
 

@@ -234,8 +234,9 @@ QList<int> FontGridView::visibleCards() const
 
 GridCards FontGridView::cards() const
 {
-    return GridCards(*m_model, {m_values.previewTexts, m_values.background, m_values.cardWidth,
-                                m_values.imageSize, m_coordinatesFamily, m_coordinates, m_values.palettes});
+    return GridCards(*m_model,
+                     {m_values.previewTexts, m_values.background, m_values.cardWidth, m_values.imageSize,
+                      m_coordinatesFamily, m_coordinates, m_values.palettes, m_values.textsScaleWithCard});
 }
 
 void FontGridView::setCardCoordinates(const QString& family, const QList<double>& coordinates)

@@ -51,6 +51,8 @@ public:
         int rightInset = 8;
         // The colour palette of each family whose card draws its colour font with another than the first.
         QHash<QString, int> palettes;
+        // A text's size is a share of the card's own width rather than of cardWidth.
+        bool textsScaleWithCard = false;
 
         bool operator==(const Values&) const = default;
     };

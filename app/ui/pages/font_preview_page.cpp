@@ -308,6 +308,8 @@ QWidget* FontPreviewPage::buildBody()
     connect(m_dropTarget, &DragDropTarget::fontsDropped, m_state, &State::fontsDropped);
     connect(m_settingsPanel, &SettingsPanel::includeFontCollectionsChanged, m_state,
             &State::setIncludeFontCollections);
+    connect(m_settingsPanel, &SettingsPanel::textsScaleWithCardChanged, m_state,
+            &State::setTextsScaleWithCard);
     return m_dropTarget;
 }
 
@@ -350,6 +352,7 @@ void FontPreviewPage::updateGrid()
         values.imageSize = m_state->backgroundImageSize().value_or(QSize());
     values.rightInset = m_state->isSettingsPanelOpen() ? 8 : 48;
     values.palettes = m_state->palettes();
+    values.textsScaleWithCard = m_state->textsScaleWithCard();
     m_grid->setValues(std::move(values));
 }
 
@@ -409,7 +412,8 @@ void FontPreviewPage::updateSettingsPanel()
     const double referenceWidth =
         imageSize.isEmpty() ? CardSizes::width(m_state->cardSize()) : double(imageSize.width());
     m_settingsPanel->setValues({m_state->previewTexts(), hasImage, m_state->cardSize(),
-                                m_state->includesFontCollections(), TextLimit::maxLength, referenceWidth});
+                                m_state->includesFontCollections(), TextLimit::maxLength, referenceWidth,
+                                m_state->textsScaleWithCard()});
     // A longer read-out may need a wider panel on a narrow window.
     if (m_settingsPanel->narrowestWidth() > m_settingsPanel->width())
         updatePanel();

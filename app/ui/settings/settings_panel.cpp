@@ -101,6 +101,11 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent)
     columnLayout->addSpacing(16);
     columnLayout->addWidget(buildTextSection());
     columnLayout->addSpacing(16);
+    m_textsScale = new QCheckBox(l10n.textsScaleWithCard(), column);
+    m_textsScale->setObjectName(QStringLiteral("textsScaleWithCard"));
+    connect(m_textsScale, &QCheckBox::clicked, this, &SettingsPanel::textsScaleWithCardChanged);
+    columnLayout->addWidget(m_textsScale);
+    columnLayout->addSpacing(8);
     m_collections = new QCheckBox(l10n.includeFontCollections(), column);
     m_collections->setObjectName(QStringLiteral("includeFontCollections"));
     // clicked comes from the user only, never from setValues.
@@ -235,6 +240,7 @@ void SettingsPanel::setValues(const Values& values)
 
     m_deleteImageButton->setVisible(values.hasBackgroundImage);
     m_collections->setChecked(values.includeFontCollections);
+    m_textsScale->setChecked(values.textsScaleWithCard);
     if (QAbstractButton* segment = m_cardSizes->button(static_cast<int>(values.cardSize)))
         segment->setChecked(true);
     updateTexts(shownTexts);

@@ -34,6 +34,7 @@ public:
         // The width in pixels the texts' sizes are shares of: the background image's own width when one is
         // set, else the card's. The editors show each size in these pixels.
         double referenceWidth = 0.0;
+        bool textsScaleWithCard = false;
 
         bool operator==(const Values&) const = default;
     };
@@ -62,6 +63,8 @@ signals:
     void restoreDefaultsRequested();
     // The user switched whether the faces of installed collections are listed.
     void includeFontCollectionsChanged(bool include);
+    // The user switched whether a text's size follows the card's own width.
+    void textsScaleWithCardChanged(bool scale);
 
     // Per text; index is the text's 0-based place in the values last given.
     void deleteTextRequested(int index);
@@ -95,5 +98,6 @@ private:
     QList<QWidget*> m_dividers;
     QWidget* m_addBox = nullptr;
     QCheckBox* m_collections = nullptr;
+    QCheckBox* m_textsScale = nullptr;
     QScrollArea* m_scroll = nullptr;
 };
