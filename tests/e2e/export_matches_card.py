@@ -72,13 +72,21 @@ def block_difference(a, rect_a, b, block=4, margin=14):
     return total / max(1, count), worst
 
 
+def visible_windows(session):
+    return set(session.run("xdotool", "search", "--onlyvisible", "--name", ".", check=False,
+                           capture=True).split())
+
+
 def export_first_card(session, app, rect, target):
     x, y, w, h = rect
+    before = visible_windows(session)
     session.click(*app.at(x + w // 2, y + h // 2), button=3)
     time.sleep(0.5)
     session.key("Down")  # the first entry, Export Image…
     session.key("Return")
-    time.sleep(1.0)
+    # The save dialog is a window of its own; its file name field has the focus once it shows.
+    wait_until(lambda: visible_windows(session) - before, 10)
+    time.sleep(0.5)
     session.key("ctrl+a")
     session.type_text(target)
     session.key("Return")
