@@ -22,5 +22,6 @@ void StartFolders::picked(Kind kind, const QString& path)
     if (path.isEmpty())
         return;
     const QFileInfo info(path);
-    (kind == Kind::images ? m_images : m_fonts) = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    (kind == Kind::images ? m_images : m_fonts) =
+        info.isDir() ? info.absoluteFilePath() : info.absolutePath();
 }

@@ -411,9 +411,11 @@ void FontPreviewPage::updateSettingsPanel()
     const QSize imageSize = hasImage ? m_state->backgroundImageSize().value_or(QSize()) : QSize();
     const double referenceWidth =
         imageSize.isEmpty() ? CardSizes::width(m_state->cardSize()) : double(imageSize.width());
-    m_settingsPanel->setValues({m_state->previewTexts(), hasImage, m_state->cardSize(),
-                                m_state->includesFontCollections(), TextLimit::maxLength, referenceWidth,
-                                m_state->textsScaleWithCard()});
+    m_settingsPanel->setValues(
+        {m_state->previewTexts(), hasImage, m_state->cardSize(), m_state->includesFontCollections(),
+         TextLimit::maxLength, referenceWidth, m_state->textsScaleWithCard(),
+         m_state->backgroundImage().kind() == BackgroundImage::Kind::file ? m_state->backgroundImage().path()
+                                                                          : QString()});
     // A longer read-out may need a wider panel on a narrow window.
     if (m_settingsPanel->narrowestWidth() > m_settingsPanel->width())
         updatePanel();

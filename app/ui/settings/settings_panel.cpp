@@ -1,6 +1,7 @@
 #include "settings_panel.h"
 
 #include "text_settings_item.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/widgets/outlined_box.h"
 #include "ui/widgets/settings_style.h"
 
@@ -10,6 +11,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -168,6 +171,10 @@ QWidget* SettingsPanel::buildImageSection()
     row->addWidget(m_deleteImageButton);
     row->addStretch();
     body->addLayout(row);
+    m_imageName = new ElidedLabel(box);
+    m_imageName->setObjectName(QStringLiteral("backgroundImageName"));
+    m_imageName->setVisible(false);
+    body->addWidget(m_imageName);
     return box;
 }
 
@@ -239,6 +246,9 @@ void SettingsPanel::setValues(const Values& values)
     const QList<PreviewTextConfig> shownTexts = std::exchange(m_values, values).texts;
 
     m_deleteImageButton->setVisible(values.hasBackgroundImage);
+    m_imageName->setFullText(QFileInfo(values.backgroundImagePath).fileName(),
+                             QDir::toNativeSeparators(values.backgroundImagePath));
+    m_imageName->setVisible(!values.backgroundImagePath.isEmpty());
     m_collections->setChecked(values.includeFontCollections);
     m_textsScale->setChecked(values.textsScaleWithCard);
     if (QAbstractButton* segment = m_cardSizes->button(static_cast<int>(values.cardSize)))

@@ -15,6 +15,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
+class ElidedLabel;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -35,6 +36,8 @@ public:
         // set, else the card's. The editors show each size in these pixels.
         double referenceWidth = 0.0;
         bool textsScaleWithCard = false;
+        // The picked background image's file; empty for the default image or none.
+        QString backgroundImagePath;
 
         bool operator==(const Values&) const = default;
     };
@@ -92,6 +95,7 @@ private:
     bool m_hasValues = false;
 
     QAbstractButton* m_deleteImageButton = nullptr;
+    ElidedLabel* m_imageName = nullptr;
     QButtonGroup* m_cardSizes = nullptr;
     QVBoxLayout* m_itemsLayout = nullptr;
     QList<TextSettingsItem*> m_items;
