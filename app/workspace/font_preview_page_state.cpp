@@ -158,6 +158,8 @@ SavedWorkspace FontPreviewPageState::savedWorkspace() const
     saved.openedFonts = m_openedFonts->files();
     saved.includeFontCollections = m_includeFontCollections;
     saved.textsScaleWithCard = m_textsScaleWithCard;
+    saved.windowGeometry = m_windowPlacement.geometry;
+    saved.windowMaximised = m_windowPlacement.maximised;
     saved.palettes = m_palettes;
     return saved;
 }
@@ -172,6 +174,7 @@ void FontPreviewPageState::restoreWorkspace()
     m_isSettingsPanelOpen = saved.settingsPanelOpen;
     m_includeFontCollections = saved.includeFontCollections;
     m_textsScaleWithCard = saved.textsScaleWithCard;
+    m_windowPlacement = {saved.windowGeometry, saved.windowMaximised};
     m_palettes = saved.palettes;
     m_openedFonts->restore(saved.openedFonts);
     m_background->restore(saved);
@@ -540,6 +543,14 @@ void FontPreviewPageState::setTextsScaleWithCard(bool scale)
     m_textsScaleWithCard = scale;
     // Every text is drawn at another size, and the panel shows the switch.
     update(Texts | Panel);
+}
+
+void FontPreviewPageState::setWindowPlacement(const WindowPlacement& placement)
+{
+    if (placement == m_windowPlacement || !placement.isKept())
+        return;
+    m_windowPlacement = placement;
+    m_session->scheduleSave();
 }
 
 void FontPreviewPageState::setIncludeFontCollections(bool include)

@@ -12,6 +12,7 @@
 #include "models/preview_text_config.h"
 #include "sample_texts.h"
 #include "text/text_style.h"
+#include "window_placement.h"
 
 #include <QFuture>
 #include <QHash>
@@ -190,6 +191,9 @@ public:
     // width: the composition then stays what it is at any window or card width, only its scale changes.
     bool textsScaleWithCard() const { return m_textsScaleWithCard; }
     void setTextsScaleWithCard(bool scale);
+    // The window's size and place as last left; nothing on screen follows it, it is only kept.
+    const WindowPlacement& windowPlacement() const { return m_windowPlacement; }
+    void setWindowPlacement(const WindowPlacement& placement);
     // The colour palette a family's card draws its colour font with, kept in the workspace; 0 is the font's
     // first.
     int palette(const QString& family) const { return m_palettes.value(family); }
@@ -235,6 +239,7 @@ private:
     bool m_listAwaitsOpened = false;
     bool m_includeFontCollections = false;
     bool m_textsScaleWithCard = false;
+    WindowPlacement m_windowPlacement;
     QHash<QString, int> m_palettes;
 };
 
