@@ -24,14 +24,15 @@ private slots:
         QTest::addColumn<QRect>("placed");
         const QRect laptop(0, 0, 1366, 768);
         const QRect right(1366, 0, 1920, 1080);
-        QTest::newRow("where it was") << QRect(40, 30, 1280, 720) << QList{laptop} << QRect(40, 30, 1280, 720);
-        QTest::newRow("on the second screen") << QRect(1500, 100, 1280, 720) << QList{laptop, right}
-                                              << QRect(1500, 100, 1280, 720);
-        QTest::newRow("its screen is gone") << QRect(1500, 100, 1280, 720) << QList{laptop}
-                                            << QRect(86, 48, 1280, 720);
+        QTest::newRow("where it was")
+            << QRect(40, 30, 1280, 720) << QList{laptop} << QRect(40, 30, 1280, 720);
+        QTest::newRow("on the second screen")
+            << QRect(1500, 100, 1280, 720) << QList{laptop, right} << QRect(1500, 100, 1280, 720);
+        QTest::newRow("its screen is gone")
+            << QRect(1500, 100, 1280, 720) << QList{laptop} << QRect(86, 48, 1280, 720);
         QTest::newRow("larger than the screen") << QRect(0, 0, 1920, 1080) << QList{laptop} << laptop;
-        QTest::newRow("half off the left edge") << QRect(-600, 10, 1000, 700) << QList{laptop}
-                                                << QRect(0, 10, 1000, 700);
+        QTest::newRow("half off the left edge")
+            << QRect(-600, 10, 1000, 700) << QList{laptop} << QRect(0, 10, 1000, 700);
         QTest::newRow("nothing kept") << QRect() << QList{laptop} << QRect();
         QTest::newRow("no screen") << QRect(0, 0, 800, 600) << QList<QRect>{} << QRect();
     }

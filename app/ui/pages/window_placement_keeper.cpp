@@ -71,6 +71,5 @@ void WindowPlacementKeeper::record()
     const bool maximised = states & Qt::WindowMaximized;
     // A maximised window keeps the geometry it comes back to.
     const QRect normal = maximised ? m_window.normalGeometry() : m_window.geometry();
-    m_state.setWindowPlacement(
-        {normal.isEmpty() ? m_state.windowPlacement().geometry : normal, maximised});
+    m_state.setWindowPlacement({normal.isEmpty() ? m_state.windowPlacement().geometry : normal, maximised});
 }

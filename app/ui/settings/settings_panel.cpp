@@ -169,12 +169,13 @@ QWidget* SettingsPanel::buildImageSection()
     row->setSpacing(8);
     row->addWidget(select);
     row->addWidget(m_deleteImageButton);
-    row->addStretch();
-    body->addLayout(row);
+    // Beside the buttons, in the room they leave: a name shown or gone moves nothing below it.
     m_imageName = new ElidedLabel(box);
     m_imageName->setObjectName(QStringLiteral("backgroundImageName"));
     m_imageName->setVisible(false);
-    body->addWidget(m_imageName);
+    row->addWidget(m_imageName, 1);
+    row->addStretch();
+    body->addLayout(row);
     return box;
 }
 
