@@ -9,6 +9,7 @@
 #include "text/interface_font_fallback.h"
 #include "ui/app_theme.h"
 #include "ui/pages/font_preview_page.h"
+#include "ui/pages/window_placement_keeper.h"
 
 #include <QApplication>
 #include <QFont>
@@ -118,6 +119,7 @@ std::unique_ptr<QWidget> MyApp::createHomeScreen() const
                      [fallback](const QString& text) { fallback->show({text}); });
     showTexts();
     page->state().openFonts(pathArguments());
+    new WindowPlacementKeeper(*page, page->state());
     return page;
 }
 

@@ -119,6 +119,8 @@ int CardRender::run(const CommandLine& line, QTextStream& err)
                                           .style = font.style,
                                           .texts = textsFor(saved, line.texts),
                                           .cardSize = saved.cardSize};
+    composition.palette = saved.palettes.value(font.family);
+    composition.textsScaleWithCard = saved.textsScaleWithCard;
     const BackgroundImage background = backgroundOf(saved);
     if (!background.isNone()) {
         BackgroundImageLoader loader;

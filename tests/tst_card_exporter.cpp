@@ -12,8 +12,11 @@
 #include "ui/filter/font_filter_bar.h"
 #include "ui/grid/card_picture_renderer.h"
 #include "ui/grid/card_render_cache.h"
+#include "ui/grid/font_grid_view.h"
+#include "ui/grid/font_list_model.h"
 #include "ui/widgets/message_bar.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QImageReader>
 #include <QMenu>
@@ -298,6 +301,44 @@ private slots:
             page.cardExporter()->card("Family 01"), QSize(int(cardWidth), int(cardWidth * 1080 / 1920)));
         const double scale = 1920 / cardWidth;
         QVERIFY(colorful(image) > colorful(atCardWidth) * scale * scale * 0.7);
+    }
+
+    // The exported card is the one the grid shows: composed at the width its cell has, not the nominal one.
+    void exportsComposeAtTheShownWidth()
+    {
+        FontPreviewPage& page = makePage({"Family 01", "Family 02"}, QSize(1920, 1080));
+        const int row = page.grid()->model()->rowOf("Family 01");
+        QVERIFY(row >= 0);
+        QTRY_COMPARE(page.grid()->widthToCome(), 0);
+        const int shown = page.grid()->cellRect(row).width();
+        QCOMPARE(page.cardExporter()->card("Family 01").props().shownWidth, double(shown));
+        QVERIFY(shown < CardSizes::width(page.state().cardSize()));
+        // Without a grid to judge by, a picture is composed at the nominal width.
+        page.hide();
+        QCOMPARE(page.cardExporter()->card("Family 01").props().shownWidth, 0.0);
+    }
+
+    // The settings panel's switch: each card's texts become shares of its own width, and so do the exports'.
+    void textsScaleWithTheCard()
+    {
+        FontPreviewPage& page = makePage({"Family 01"}, QSize(1920, 1080));
+        auto* box = page.findChild<QCheckBox*>(QStringLiteral("textsScaleWithCard"));
+        QVERIFY(box);
+        QVERIFY(!box->isChecked());
+        box->click();
+        QVERIFY(page.state().textsScaleWithCard());
+        QVERIFY(box->isChecked());
+        QTRY_COMPARE(page.grid()->widthToCome(), 0);
+        const int row = page.grid()->model()->rowOf("Family 01");
+        const FontPreviewCard shown = page.grid()->card(row);
+        const QRect picture = shown.pictureRect(page.grid()->cellRect(row));
+        const double ratio = page.state().previewTexts().at(0).fontSizeRatio();
+        QCOMPARE(shown.textParams(0, picture.size()).pixelSize, ratio * picture.width());
+        QVERIFY(page.cardExporter()->card("Family 01").props().textsScaleWithCard);
+        box->click();
+        QVERIFY(!page.state().textsScaleWithCard());
+        QCOMPARE(page.grid()->card(row).textParams(0, picture.size()).pixelSize,
+                 ratio * CardSizes::width(page.state().cardSize()));
     }
 
     void copyImagePutsThePictureOnTheClipboard()

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTimer>
 
 // The workspace's file pickers: what the user chooses in the file dialog reaches the workspace state as a
@@ -117,6 +118,37 @@ private slots:
         m_state.reset();
         FileDialogs::instance().setFileOpenDialog(nullptr);
         m_dialog = nullptr;
+    }
+
+    // The dialogs open in Pictures (images) or the home folder (fonts), then where the last pick was made.
+    void dialogsOpenInTheLastFolderUsed()
+    {
+        makeState();
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        QVERIFY(QDir().mkpath(pictures));
+        m_pickers->pickImage();
+        QCOMPARE(m_dialog->startFolder(), pictures);
+        m_pickers->pickFonts();
+        QCOMPARE(m_dialog->startFolder(), QDir::homePath());
+
+        QVERIFY(QDir().mkpath(path("images")));
+        QImage image(4, 2, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(path("images/red.png")));
+        m_dialog->result = {FileOpenDialog::Result::Outcome::picked, path("images/red.png"), {}};
+        m_pickers->pickImage();
+        QVERIFY(put(dejaVu, path("fonts/DejaVuSans.ttf")));
+        m_dialog->files = {path("fonts/DejaVuSans.ttf")};
+        m_pickers->pickFonts();
+
+        m_pickers->pickImage();
+        QCOMPARE(m_dialog->startFolder(), path("images"));
+        m_pickers->pickFontFolder();
+        QCOMPARE(m_dialog->startFolder(), path("fonts"));
+        // A folder that is gone sends the dialog back to where it starts at first.
+        QVERIFY(QDir(path("images")).removeRecursively());
+        m_pickers->pickImage();
+        QCOMPARE(m_dialog->startFolder(), pictures);
     }
 
     void pickAndDropImages()

@@ -199,6 +199,28 @@ private slots:
         QVERIFY(!state.isOpened("Zeta"));
     }
 
+    // A file the installed list already has, opened on its own or with its folder, is its installed card.
+    void anInstalledFileOpenedIsItsInstalledCard()
+    {
+        FontPreviewPageState& state = makeState();
+        QVERIFY(QTest::qWaitFor([&] { return settled(); }));
+        QCOMPARE(state.fonts(), QStringList{"DejaVuSans"});
+        state.openFonts({path("installed/DejaVuSans.ttf")});
+        QVERIFY(QTest::qWaitFor([&] { return !state.openedFonts().isReading(); }));
+        QCOMPARE(state.fonts(), QStringList{"DejaVuSans"});
+        QVERIFY(!state.isOpened("DejaVuSans"));
+        QVERIFY(state.openedFonts().names().isEmpty());
+        state.openFonts({path("installed")});
+        QVERIFY(QTest::qWaitFor([&] { return !state.openedFonts().isReading(); }));
+        QCOMPARE(state.fonts(), QStringList{"DejaVuSans"});
+        QVERIFY(state.openedFonts().names().isEmpty());
+        // Another copy of the same face elsewhere is still a card of its own.
+        QVERIFY(put(dejaVu, path("Elsewhere/DejaVuSans.ttf")));
+        state.openFonts({path("Elsewhere/DejaVuSans.ttf")});
+        QVERIFY(QTest::qWaitFor([&] { return state.fonts().size() == 2; }));
+        QVERIFY(state.isOpened("DejaVuSans (Elsewhere)"));
+    }
+
     // Paths given at start are read while the installed list loads: the list arrives first, yet the screen
     // gets one list holding both, never the installed cards alone and then another list.
     void filesOpenedAtStartJoinTheFirstList()

@@ -85,6 +85,7 @@ private slots:
     void dividersStandOnlyBetweenEditors();
     void backgroundImageControls_data();
     void backgroundImageControls();
+    void backgroundFileNameIsShown();
     void panelButtonsReport_data();
     void panelButtonsReport();
     void cardSizeSegments();
@@ -163,6 +164,36 @@ void TestSettingsPanel::backgroundImageControls()
     QCOMPARE(workspace.find(QStringLiteral("deleteImageButton"))->isVisibleTo(&workspace.panel), image);
     for (TextSettingsItem* editor : workspace.editors())
         QCOMPARE(part<QWidget>(editor, "centerButton")->isVisibleTo(&workspace.panel), image);
+}
+
+// The picked file's name, cut in the middle when long, with the whole path as its tooltip; none for the
+// default image. A long name never widens the panel.
+void TestSettingsPanel::backgroundFileNameIsShown()
+{
+    Workspace workspace(1, true);
+    workspace.panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&workspace.panel));
+    const int narrowest = workspace.panel.narrowestWidth();
+    auto* name = workspace.find<QLabel>(QStringLiteral("backgroundImageName"));
+    QVERIFY(name);
+    QVERIFY(!name->isVisibleTo(&workspace.panel));
+
+    const QString path = QStringLiteral("/home/me/Pictures/a summer holiday by the sea, first day, the "
+                                        "harbour in the morning light.jpg");
+    SettingsPanel::Values values = workspace.panel.values();
+    values.backgroundImagePath = path;
+    workspace.panel.setValues(values);
+    QVERIFY(name->isVisible());
+    QCOMPARE(name->toolTip(), path);
+    QTRY_VERIFY(name->text().contains(QStringLiteral("…")));
+    QVERIFY(name->text().startsWith(QStringLiteral("a summer")));
+    QVERIFY(name->text().endsWith(QStringLiteral(".jpg")));
+    QVERIFY(name->geometry().right() <= workspace.panel.width());
+    QCOMPARE(workspace.panel.narrowestWidth(), narrowest);
+
+    values.backgroundImagePath.clear();
+    workspace.panel.setValues(values);
+    QVERIFY(!name->isVisible());
 }
 
 void TestSettingsPanel::panelButtonsReport_data()

@@ -154,6 +154,25 @@ private slots:
         QCOMPARE(second->backgroundImage(), BackgroundImage::fromFile(image));
     }
 
+    // Off at a first start, kept once switched on, and off again with the first start's settings.
+    void textsScaleWithCardIsKept()
+    {
+        auto first = start();
+        QVERIFY(!first->textsScaleWithCard());
+        QSignalSpy changed(first.get(), &FontPreviewPageState::changed);
+        first->setTextsScaleWithCard(true);
+        QCOMPARE(changed.size(), 1);
+        first->setTextsScaleWithCard(true);
+        QCOMPARE(changed.size(), 1);
+        first.reset();
+        auto second = start();
+        QVERIFY(second->textsScaleWithCard());
+        second->restoreDefaults();
+        QVERIFY(!second->textsScaleWithCard());
+        second.reset();
+        QVERIFY(!start()->textsScaleWithCard());
+    }
+
     void typographyComesBack()
     {
         auto first = start();

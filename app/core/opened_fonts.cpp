@@ -183,11 +183,26 @@ FontList OpenedFonts::mergedWith(FontList installed, std::optional<FontCategory>
     m_names.clear();
     if (m_cards.isEmpty())
         return installed;
+    // A file opened from a folder the platform lists (/usr/share/fonts, say) is installed: its installed
+    // card is the one shown, without a second card of the same face marked as not installed.
+    QSet<QString> installedFaces;
+    for (auto file = installed.files.cbegin(); file != installed.files.cend(); ++file)
+        installedFaces.insert(file.value() + QLatin1Char('#') +
+                              QString::number(installed.faces.value(file.key())));
+    const auto isInstalled = [&](const FontFileCard& card) {
+        const QString face = QLatin1Char('#') + QString::number(card.faceIndex);
+        if (installedFaces.contains(card.path + face))
+            return true;
+        const QString canonical = QFileInfo(card.path).canonicalFilePath();
+        return !canonical.isEmpty() && installedFaces.contains(canonical + face);
+    };
     const bool allCategories = !category || *category == FontCategory::all;
     const QString key = allCategories ? QString() : FontCategories::categoryKey(*category);
     QStringList names;
     for (const FontFileCard& card : std::as_const(m_cards)) {
         if (!allCategories && FontFileNames::guessCategory(card.name) != key)
+            continue;
+        if (isInstalled(card))
             continue;
         QString name = card.name;
         if (installed.files.contains(name) || m_names.contains(name)) {

@@ -157,6 +157,15 @@ QByteArray WorkspaceStore::encode(const SavedWorkspace& workspace)
     // Written only when set, so a workspace without them reads the same in a build that knows them not.
     if (!workspace.openedFonts.isEmpty())
         root.insert(QStringLiteral("openedFonts"), QJsonArray::fromStringList(workspace.openedFonts));
+    if (workspace.textsScaleWithCard)
+        root.insert(QStringLiteral("textsScaleWithCard"), true);
+    if (workspace.windowGeometry.isValid())
+        root.insert(QStringLiteral("window"),
+                    QJsonObject{{QStringLiteral("x"), workspace.windowGeometry.x()},
+                                {QStringLiteral("y"), workspace.windowGeometry.y()},
+                                {QStringLiteral("width"), workspace.windowGeometry.width()},
+                                {QStringLiteral("height"), workspace.windowGeometry.height()},
+                                {QStringLiteral("maximised"), workspace.windowMaximised}});
     if (workspace.includeFontCollections)
         root.insert(QStringLiteral("includeFontCollections"), true);
     if (!workspace.palettes.isEmpty()) {
@@ -222,6 +231,17 @@ std::optional<SavedWorkspace> WorkspaceStore::decode(const QByteArray& bytes, QS
         if (value.isString() && !value.toString().isEmpty() &&
             !workspace.openedFonts.contains(value.toString()))
             workspace.openedFonts.append(value.toString());
+    }
+    workspace.textsScaleWithCard =
+        root.value(QStringLiteral("textsScaleWithCard")).toBool(workspace.textsScaleWithCard);
+    const QJsonObject window = root.value(QStringLiteral("window")).toObject();
+    const QRect geometry(window.value(QStringLiteral("x")).toInt(), window.value(QStringLiteral("y")).toInt(),
+                         window.value(QStringLiteral("width")).toInt(),
+                         window.value(QStringLiteral("height")).toInt());
+    // A size no screen has is a broken file, not a window to open.
+    if (!geometry.isEmpty() && geometry.width() <= 1 << 15 && geometry.height() <= 1 << 15) {
+        workspace.windowGeometry = geometry;
+        workspace.windowMaximised = window.value(QStringLiteral("maximised")).toBool();
     }
     workspace.includeFontCollections =
         root.value(QStringLiteral("includeFontCollections")).toBool(workspace.includeFontCollections);

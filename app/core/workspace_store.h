@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMutex>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
@@ -33,6 +34,11 @@ struct SavedWorkspace {
     QStringList openedFonts;
     // Whether the faces of installed collections are listed.
     bool includeFontCollections = false;
+    // A text's size is a share of the picture's own width, so the composition stays at any card width.
+    bool textsScaleWithCard = false;
+    // The window's normal geometry when it was left (invalid: never kept) and whether it was maximised.
+    QRect windowGeometry;
+    bool windowMaximised = false;
     // The colour palette chosen for a family's colour font, by family; families drawn with the font's
     // first palette are not listed.
     QHash<QString, int> palettes;

@@ -157,6 +157,7 @@ GLYPHORA_MESSAGE(replaceInstalledFont, "%1 is already installed. Replace it?", "
 GLYPHORA_MESSAGE(replace, "Replace", "置き換える")
 GLYPHORA_MESSAGE(fontNotInstalled, "%1 could not be installed", "%1 をインストールできませんでした")
 GLYPHORA_MESSAGE(includeFontCollections, "Include font collections", "フォントコレクションを含める")
+GLYPHORA_MESSAGE(textsScaleWithCard, "Texts scale with the card", "テキストをカードに合わせて拡大縮小")
 GLYPHORA_MESSAGE(typography, "Typography", "文字組み")
 GLYPHORA_MESSAGE(letterSpacing, "Letter Spacing", "文字間隔")
 GLYPHORA_MESSAGE(lineHeight, "Line Height", "行の高さ")

@@ -183,6 +183,9 @@ SavedWorkspace FontPreviewPageState::savedWorkspace() const
     saved.openedFonts = m_openedFonts->files();
     saved.includeFontCollections = m_includeFontCollections;
     saved.finding = m_finder->saved();
+    saved.textsScaleWithCard = m_textsScaleWithCard;
+    saved.windowGeometry = m_windowPlacement.geometry;
+    saved.windowMaximised = m_windowPlacement.maximised;
     saved.palettes = m_palettes;
     saved.viewSize = m_legibility->viewSize();
     saved.checksContrast = m_legibility->checksContrast();
@@ -199,6 +202,8 @@ void FontPreviewPageState::restoreWorkspace()
     m_isSettingsPanelOpen = saved.settingsPanelOpen;
     m_includeFontCollections = saved.includeFontCollections;
     m_finder->restore(saved.finding);
+    m_textsScaleWithCard = saved.textsScaleWithCard;
+    m_windowPlacement = {saved.windowGeometry, saved.windowMaximised};
     m_palettes = saved.palettes;
     {
         // Read with the rest, not a change to save.
@@ -226,6 +231,7 @@ void FontPreviewPageState::restoreDefaults()
     m_arrangement.setCategory(FontCategory::all);
     m_similarity.clear();
     m_isSettingsPanelOpen = true;
+    m_textsScaleWithCard = false;
     m_background->forgetLostImage();
     m_legibility->setViewSize(ViewSize::fit);
     m_legibility->setChecksContrast(false);
@@ -561,6 +567,23 @@ void FontPreviewPageState::setPalette(const QString& family, int palette)
         m_palettes.remove(family);
     // The cards draw the texts with it: a change of how the texts look, saved as they are.
     update(Texts);
+}
+
+void FontPreviewPageState::setTextsScaleWithCard(bool scale)
+{
+    if (scale == m_textsScaleWithCard)
+        return;
+    m_textsScaleWithCard = scale;
+    // Every text is drawn at another size, and the panel shows the switch.
+    update(Texts | Panel);
+}
+
+void FontPreviewPageState::setWindowPlacement(const WindowPlacement& placement)
+{
+    if (placement == m_windowPlacement || !placement.isKept())
+        return;
+    m_windowPlacement = placement;
+    m_session->scheduleSave();
 }
 
 void FontPreviewPageState::setIncludeFontCollections(bool include)

@@ -13,6 +13,7 @@
 #include "sample_texts.h"
 #include "similarity_order.h"
 #include "text/text_style.h"
+#include "window_placement.h"
 
 #include <QFuture>
 #include <QHash>
@@ -213,6 +214,13 @@ public:
     // Whether the faces of installed collections are listed, each as its own card.
     bool includesFontCollections() const { return m_includeFontCollections; }
     void setIncludeFontCollections(bool include);
+    // Whether a text's size is a share of the picture's own width rather than of the card size's nominal
+    // width: the composition then stays what it is at any window or card width, only its scale changes.
+    bool textsScaleWithCard() const { return m_textsScaleWithCard; }
+    void setTextsScaleWithCard(bool scale);
+    // The window's size and place as last left; nothing on screen follows it, it is only kept.
+    const WindowPlacement& windowPlacement() const { return m_windowPlacement; }
+    void setWindowPlacement(const WindowPlacement& placement);
     // The colour palette a family's card draws its colour font with, kept in the workspace; 0 is the font's
     // first.
     int palette(const QString& family) const { return m_palettes.value(family); }
@@ -263,6 +271,8 @@ private:
     // The installed list arrived while opened files were still being read: it is shown once they join it.
     bool m_listAwaitsOpened = false;
     bool m_includeFontCollections = false;
+    bool m_textsScaleWithCard = false;
+    WindowPlacement m_windowPlacement;
     QHash<QString, int> m_palettes;
     FontFinder* m_finder;
     LegibilityState* m_legibility;

@@ -7,7 +7,7 @@
 void QtFileOpenDialog::openFile(QWidget* parent, const QString& nameFilter,
                                 std::function<void(const Result&)> done)
 {
-    auto* dialog = new QFileDialog(parent);
+    auto* dialog = new QFileDialog(parent, QString(), startFolder());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -43,7 +43,7 @@ void FileOpenDialog::openFolder(QWidget*, std::function<void(const Result&)> don
 void QtFileOpenDialog::openFiles(QWidget* parent, const QString& nameFilter,
                                  std::function<void(const FilesResult&)> done)
 {
-    auto* dialog = new QFileDialog(parent);
+    auto* dialog = new QFileDialog(parent, QString(), startFolder());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -62,7 +62,7 @@ void QtFileOpenDialog::openFiles(QWidget* parent, const QString& nameFilter,
 
 void QtFileOpenDialog::openFolder(QWidget* parent, std::function<void(const Result&)> done)
 {
-    auto* dialog = new QFileDialog(parent);
+    auto* dialog = new QFileDialog(parent, QString(), startFolder());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);

@@ -24,6 +24,9 @@ public:
     };
 
     virtual ~FileOpenDialog() = default;
+    // Where the next dialog opens; empty: wherever the platform opens it.
+    void setStartFolder(const QString& folder) { m_startFolder = folder; }
+    const QString& startFolder() const { return m_startFolder; }
     // nameFilter is a Qt name filter such as "Images (*.png *.jpg)". done runs on the UI thread.
     virtual void openFile(QWidget* parent, const QString& nameFilter,
                           std::function<void(const Result&)> done) = 0;
@@ -32,6 +35,9 @@ public:
                            std::function<void(const FilesResult&)> done);
     // One existing folder. By default none can be picked: done reports a failure.
     virtual void openFolder(QWidget* parent, std::function<void(const Result&)> done);
+
+private:
+    QString m_startFolder;
 };
 
 // QFileDialog, native where the platform has one.

@@ -28,6 +28,7 @@ void FilePickers::pickImage()
             return;
         switch (result.outcome) {
         case FileOpenDialog::Result::Outcome::picked:
+            self->m_startFolders.picked(StartFolders::Kind::images, result.path);
             self->m_state->setBackgroundImage(BackgroundImage::fromFile(result.path));
             break;
         case FileOpenDialog::Result::Outcome::failed:
@@ -39,6 +40,8 @@ void FilePickers::pickImage()
         }
     };
     try {
+        FileDialogs::instance().fileOpenDialog().setStartFolder(
+            m_startFolders.folder(StartFolders::Kind::images));
         FileDialogs::instance().fileOpenDialog().openFile(m_parent, imageNameFilter(), done);
     } catch (const std::exception& error) {
         done({FileOpenDialog::Result::Outcome::failed, {}, QString::fromLocal8Bit(error.what())});
@@ -51,11 +54,13 @@ void FilePickers::pickFonts()
     auto done = [self](const FileOpenDialog::FilesResult& result) {
         if (!self || !self->m_state)
             return;
-        if (result.outcome == FileOpenDialog::Result::Outcome::picked)
+        if (result.outcome == FileOpenDialog::Result::Outcome::picked) {
+            self->m_startFolders.picked(StartFolders::Kind::fonts, result.paths.value(0));
             self->m_state->openFonts(result.paths);
-        else if (result.outcome == FileOpenDialog::Result::Outcome::failed)
+        } else if (result.outcome == FileOpenDialog::Result::Outcome::failed)
             qCWarning(lcFonts).noquote() << "Error picking fonts:" << result.error;
     };
+    FileDialogs::instance().fileOpenDialog().setStartFolder(m_startFolders.folder(StartFolders::Kind::fonts));
     FileDialogs::instance().fileOpenDialog().openFiles(
         m_parent, QStringLiteral("Fonts (*.ttf *.otf *.ttc *.otc *.woff *.woff2)"), done);
 }
@@ -66,10 +71,12 @@ void FilePickers::pickFontFolder()
     auto done = [self](const FileOpenDialog::Result& result) {
         if (!self || !self->m_state)
             return;
-        if (result.outcome == FileOpenDialog::Result::Outcome::picked)
+        if (result.outcome == FileOpenDialog::Result::Outcome::picked) {
+            self->m_startFolders.picked(StartFolders::Kind::fonts, result.path);
             self->m_state->openFonts({result.path});
-        else if (result.outcome == FileOpenDialog::Result::Outcome::failed)
+        } else if (result.outcome == FileOpenDialog::Result::Outcome::failed)
             qCWarning(lcFonts).noquote() << "Error picking a font folder:" << result.error;
     };
+    FileDialogs::instance().fileOpenDialog().setStartFolder(m_startFolders.folder(StartFolders::Kind::fonts));
     FileDialogs::instance().fileOpenDialog().openFolder(m_parent, done);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "start_folders.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -19,6 +21,7 @@ public:
     void pickFonts();
     void pickFontFolder();
     static QString imageNameFilter();
+    const StartFolders& startFolders() const { return m_startFolders; }
 
 signals:
     // A failure the user must see, for the message bar.
@@ -27,4 +30,5 @@ signals:
 private:
     QPointer<FontPreviewPageState> m_state;
     QWidget* m_parent;
+    StartFolders m_startFolders;
 };

@@ -35,6 +35,8 @@ FontPreviewCard CardExporter::composeCard(const Composition& composition)
     props.background = composition.background;
     props.cardWidth = CardSizes::width(composition.cardSize);
     props.palette = composition.palette;
+    props.shownWidth = composition.shownWidth;
+    props.textsScaleWithCard = composition.textsScaleWithCard;
     return FontPreviewCard(std::move(props));
 }
 
@@ -55,6 +57,9 @@ FontPreviewCard CardExporter::card(const QString& family) const
     if (!m_state.backgroundImage().isNone())
         composition.background = m_state.imageLoader()->decodedImage();
     composition.palette = m_state.palette(family);
+    if (m_shownWidth)
+        composition.shownWidth = qMax(0.0, m_shownWidth(family));
+    composition.textsScaleWithCard = m_state.textsScaleWithCard();
     return composeCard(composition);
 }
 

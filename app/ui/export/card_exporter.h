@@ -12,6 +12,9 @@
 #include <QSize>
 #include <QStringList>
 
+#include <functional>
+
+class FontPreviewCard;
 class FontPreviewPageState;
 class QWidget;
 
@@ -37,9 +40,17 @@ public:
         QSize imageSize;
         // The colour palette a colour font is drawn with; 0 is the font's first.
         int palette = 0;
+        // The width the card is laid out at on screen, which the texts are composed at; 0: its nominal one.
+        double shownWidth = 0;
+        bool textsScaleWithCard = false;
     };
     static FontPreviewCard composeCard(const Composition& composition);
     static QSize composeSize(const FontPreviewCard& card, QSize imageSize, ExportOptions::Size size);
+    // The width at which the grid lays out a family's card picture: what its exported pictures are
+    // composed at before they are scaled to their size, so they show the card's line breaks. 0 (or no
+    // function, as without a window): the card size's nominal width.
+    using ShownWidth = std::function<double(const QString& family)>;
+    void setShownWidth(ShownWidth shownWidth) { m_shownWidth = std::move(shownWidth); }
 
     // The family's card with the workspace's values; empty while its style is not prepared.
     FontPreviewCard card(const QString& family) const;
@@ -83,6 +94,7 @@ private:
 
     const FontPreviewPageState& m_state;
     CardPictureRenderer m_renderer;
+    ShownWidth m_shownWidth;
     QString m_lastFolder;
     ExportOptions m_lastOptions;
 };

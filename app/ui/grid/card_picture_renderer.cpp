@@ -8,11 +8,14 @@
 
 namespace {
 
-// The logical picture area the card composes its texts in: the one of a card at its nominal width, so a
-// picture at any size shows the texts where the card shows them.
+// The logical picture area the card composes its texts in: the one of the card as the grid lays it out (at
+// its nominal width when no grid shows it), so a picture at any size shows the card's line breaks and the
+// texts where the card shows them, only scaled.
 QRect logicalPicture(const FontPreviewCard& card)
 {
-    const int width = qMax(1, int(std::lround(card.props().cardWidth)));
+    const int width =
+        qMax(1, int(std::lround(CardComposition::composedWidth(
+                    {.cardWidth = card.props().cardWidth, .shownWidth = card.props().shownWidth}))));
     return card.pictureRect(QRect(0, 0, width, 0))
         .translated(0, -(FontPreviewCard::headerHeight + FontPreviewCard::pictureGap));
 }

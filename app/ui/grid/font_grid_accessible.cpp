@@ -261,7 +261,7 @@ void FontGridAccessible::notifyCardsReordered(FontGridView* view)
 
 void FontGridAccessible::notifyFocus(FontGridView* view)
 {
-    if (!QAccessible::isActive())
+    if (!QAccessible::isActive() || !view->hasFocus())
         return;
     QAccessibleEvent focus(view, QAccessible::Focus);
     focus.setChild(int(view->visibleCards().indexOf(view->currentIndex())));

@@ -24,7 +24,7 @@ public:
     static void notifyCardChanged(FontGridView* view, const QString& family, bool selection, bool favorite);
     // Tells assistive technology that other cards are on screen: the list's children changed.
     static void notifyCardsReordered(FontGridView* view);
-    // Tells assistive technology that the view's current card has the focus.
+    // Tells assistive technology that the view's current card has the focus, while the view has it.
     static void notifyFocus(FontGridView* view);
 
     int childCount() const override;

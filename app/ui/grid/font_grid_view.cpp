@@ -157,7 +157,7 @@ void FontGridView::followCurrent()
     if (hasFocus() && current >= 0)
         scrollToIndex(current);
     viewport()->update();
-    notifyFocus();
+    FontGridAccessible::notifyFocus(this);
 }
 
 void FontGridView::rowsChanged(int first, int last, const QList<int>& roles)
@@ -210,6 +210,13 @@ QList<int> FontGridView::visibleIndexes(const Layout& layout) const
                                         viewport()->height());
 }
 
+int FontGridView::shownPictureWidth(const QString& family) const
+{
+    // A grid that is not shown has no layout of its own to judge by; while the settings panel slides, the
+    // cards are on their way to the width they keep.
+    return isVisible() ? GridGeometry::cellWidth(m_model->rowOf(family), settledLayout()) : 0;
+}
+
 bool FontGridView::hasCard(int index) const
 {
     return m_model->hasCard(index);
@@ -224,8 +231,9 @@ QList<int> FontGridView::visibleCards() const
 
 GridCards FontGridView::cards() const
 {
-    return GridCards(*m_model, {m_values.previewTexts, m_values.background, m_values.cardWidth,
-                                m_values.imageSize, m_coordinatesFamily, m_coordinates, m_values.palettes});
+    return GridCards(*m_model,
+                     {m_values.previewTexts, m_values.background, m_values.cardWidth, m_values.imageSize,
+                      m_coordinatesFamily, m_coordinates, m_values.palettes, m_values.textsScaleWithCard});
 }
 
 void FontGridView::setCardCoordinates(const QString& family, const QList<double>& coordinates)
@@ -330,11 +338,10 @@ bool FontGridView::viewportEvent(QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const int index = indexAt(help->pos());
-        if (const QString tip = index >= 0 ? card(index).toolTipAt(help->pos(), cellRect(index)) : QString();
-            !tip.isEmpty())
-            QToolTip::showText(help->globalPos(), tip, viewport());
-        else
-            QToolTip::hideText();
+        // No text hides the tip.
+        QToolTip::showText(help->globalPos(),
+                           index >= 0 ? card(index).toolTipAt(help->pos(), cellRect(index)) : QString(),
+                           viewport());
         return true;
     }
     return QAbstractScrollArea::viewportEvent(event);
@@ -528,7 +535,7 @@ void FontGridView::setCurrentIndex(int index)
         scrollToIndex(index);
     // Only the rings change: the one around the card that was current goes, wherever the scroll moved it.
     viewport()->update(focusRingArea(previous) + focusRingArea(index));
-    notifyFocus();
+    FontGridAccessible::notifyFocus(this);
 }
 
 void FontGridView::scrollToIndex(int index)
@@ -581,17 +588,11 @@ void FontGridView::focusInEvent(QFocusEvent* event)
             setCurrentIndex(cards.first());
     }
     viewport()->update(focusRingArea(m_current));
-    notifyFocus();
+    FontGridAccessible::notifyFocus(this);
 }
 
 void FontGridView::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
     viewport()->update(focusRingArea(m_current));
-}
-
-void FontGridView::notifyFocus()
-{
-    if (hasFocus())
-        FontGridAccessible::notifyFocus(this);
 }

@@ -54,6 +54,8 @@ public:
         QSize exactPicture;
         // The colour palette of each family whose card draws its colour font with another than the first.
         QHash<QString, int> palettes;
+        // A text's size is a share of the card's own width rather than of cardWidth.
+        bool textsScaleWithCard = false;
 
         bool operator==(const Values&) const = default;
     };
@@ -95,6 +97,10 @@ public:
 
     // The cell rectangle of entry i in viewport coordinates.
     QRect cellRect(int index) const { return cellRect(index, m_layout); }
+    // The width the family's card picture is laid out at (its cell's), which its exports compose at; a
+    // family the list does not show takes the cells' width; 0 while the grid is not shown. During a resize
+    // under way, the width at its end.
+    int shownPictureWidth(const QString& family) const;
     // Entries whose cells intersect the viewport (the cards that exist on screen).
     QList<int> visibleIndexes() const { return visibleIndexes(m_layout); }
     // Whether entry i has a card (in compare mode only the selected families have one).
@@ -185,7 +191,6 @@ private:
     // The pixels that ring touches.
     QRegion focusRingArea(int index) const;
     void paintFocusRing(QPainter& painter, const QRegion& painted) const;
-    void notifyFocus();
     // The layers of the visible cards, then of those around them.
     CardLayerScheduler::Requests layerRequests();
     void showArrivedLayers(const QSet<QString>& families);

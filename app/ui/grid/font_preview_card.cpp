@@ -131,11 +131,19 @@ QRect FontPreviewCard::pictureRect(const QRect& cell) const
 
 OutlinedText::Params FontPreviewCard::textParams(int index, QSizeF pictureSize, qreal devicePixelRatio) const
 {
-    OutlinedText::Params params =
-        PreviewTextParams::forText(m_props.previewTexts.at(index), m_props.textStyle.value_or(TextStyle()),
-                                   m_props.cardWidth, pictureSize, devicePixelRatio, m_props.coordinates);
+    OutlinedText::Params params = PreviewTextParams::forText(
+        m_props.previewTexts.at(index), m_props.textStyle.value_or(TextStyle()), compositionReference(),
+        pictureSize, devicePixelRatio, m_props.coordinates);
     params.palette = m_props.palette;
     return params;
+}
+
+CardComposition::Reference FontPreviewCard::compositionReference() const
+{
+    // A card draws the texts in the picture it is given: the composition's scale is that picture's own, and
+    // a picture made for export is composed at the shown width (CardPictureRenderer) and scaled by its ratio.
+    return {
+        .cardWidth = m_props.cardWidth, .shownWidth = 0, .textsScaleWithCard = m_props.textsScaleWithCard};
 }
 
 QRectF FontPreviewCard::placeBlock(int index, const QRect& picture, QSizeF block) const

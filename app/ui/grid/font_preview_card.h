@@ -1,5 +1,6 @@
 #pragma once
 
+#include "card_composition.h"
 #include "card_geometry.h"
 #include "models/preview_text_config.h"
 #include "text/outlined_text.h"
@@ -50,6 +51,11 @@ public:
         // the picture takes its shape from it, so the texts are drawn once for the area they will show in.
         // Empty: the decoded image's size.
         QSize backgroundSize;
+        // The picture's width as the card is laid out in the grid, which an exported picture shows scaled
+        // to its own size; 0: a picture is composed at the nominal width.
+        double shownWidth = 0;
+        // A text's size is its share of the picture's own width rather than of the nominal width.
+        bool textsScaleWithCard = false;
     };
 
     using Part = CardGeometry::Part;
@@ -98,6 +104,8 @@ public:
     QRect textPaintedRect(int index, const QRect& cell, CardRenderCache& cache, qreal devicePixelRatio) const;
     // What the text is drawn with in a picture area of that size.
     OutlinedText::Params textParams(int index, QSizeF pictureSize, qreal devicePixelRatio = 1) const;
+    // What the texts are composed against.
+    CardComposition::Reference compositionReference() const;
 
     // The header alone, for changes that leave the picture as it was (the mark for characters from another
     // font follows every keystroke that brings a new character), or the picture alone, for changes that

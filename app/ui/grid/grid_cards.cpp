@@ -29,6 +29,7 @@ FontPreviewCard::Props GridCards::pictureProps(int index) const
         props.coordinates = m_shared.coordinates;
     props.palette = m_shared.palettes.value(family);
     props.backgroundSize = m_shared.imageSize;
+    props.textsScaleWithCard = m_shared.textsScaleWithCard;
     return props;
 }
 

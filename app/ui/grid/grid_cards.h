@@ -28,6 +28,7 @@ public:
         const QList<double>& coordinates;
         // The colour palette of each family drawn with another than its font's first.
         const QHash<QString, int>& palettes;
+        bool textsScaleWithCard = false;
     };
 
     GridCards(const FontListModel& model, const Shared& shared) : m_model(model), m_shared(shared) {}

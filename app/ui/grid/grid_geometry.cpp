@@ -121,3 +121,8 @@ QRegion GridGeometry::focusRingArea(const QRectF& ring, int cornerRadius)
     return QRegion(band.adjusted(-2, -2, 2, 2)) - inner.adjusted(corner, 0, -corner, 0) -
            inner.adjusted(0, corner, 0, -corner);
 }
+
+int GridGeometry::cellWidth(int index, const Layout& layout)
+{
+    return index >= 0 ? cellRect(index, layout, 0).width() : int(std::lround(layout.cellWidth));
+}

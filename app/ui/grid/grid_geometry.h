@@ -28,6 +28,8 @@ public:
     // Cells of exactly that picture size under the card's header, as many to a row as fit: the cards seen at
     // the size a viewer gets them, however wide the viewport is.
     static Layout exactLayoutFor(int viewportWidth, int count, QSize picture, int rightInset);
+    // The width of entry i's cell, the layout's cell width for an entry it does not hold (-1).
+    static int cellWidth(int index, const Layout& layout);
     // Entry i's cell in viewport coordinates with the content scrolled down by scrollTop.
     static QRect cellRect(int index, const Layout& layout, int scrollTop);
     // Entries whose cells intersect a viewport of that height, in order.

@@ -9,15 +9,25 @@ OutlinedText::Params PreviewTextParams::forText(const PreviewTextConfig& text, c
                                                 double cardWidth, QSizeF pictureSize, qreal devicePixelRatio,
                                                 const QList<double>& coordinates)
 {
+    return forText(text, style, CardComposition::Reference{.cardWidth = cardWidth}, pictureSize,
+                   devicePixelRatio, coordinates);
+}
+
+OutlinedText::Params PreviewTextParams::forText(const PreviewTextConfig& text, const TextStyle& style,
+                                                const CardComposition::Reference& reference,
+                                                QSizeF pictureSize, qreal devicePixelRatio,
+                                                const QList<double>& coordinates)
+{
     const TextTypography& typography = text.typography();
+    const CardComposition::TextBox box = CardComposition::textBox(text, pictureSize, reference);
     OutlinedText::Params params{style,
                                 text.text(),
-                                cardWidth * text.fontSizeRatio(),
+                                box.pixelSize,
                                 text.fontWeight(),
                                 text.fontColor(),
                                 text.outlineWidth(),
                                 text.outlineColor(),
-                                pictureSize,
+                                QSizeF(box.wrapWidth, pictureSize.height()),
                                 Qt::AlignHCenter,
                                 devicePixelRatio,
                                 {typography.letterSpacing / 1000.0, typography.lineHeight,

@@ -1,7 +1,9 @@
 #include "filter_bar_values.h"
 
+#include "text/text_limit.h"
 #include "workspace/font_finder.h"
 #include "workspace/font_preview_page_state.h"
+#include "workspace/legibility_state.h"
 
 void FilterBarValues::addFinding(FontFilterBar::Values& values, const FontPreviewPageState& state)
 {
@@ -17,4 +19,24 @@ void FilterBarValues::addFinding(FontFilterBar::Values& values, const FontPrevie
     // Counted while the finder narrows the list (or groups it), the moment the number says something new.
     const bool finding = finder.narrows() || finder.groupsFamilies();
     values.matchCount = state.isLoading() || !finding ? -1 : int(state.displayedFonts().size());
+}
+
+SettingsPanel::Values FilterBarValues::settingsPanel(const FontPreviewPageState& state)
+{
+    const BackgroundImage& image = state.backgroundImage();
+    const QSize imageSize = image.isNone() ? QSize() : state.backgroundImageSize().value_or(QSize());
+    const double referenceWidth =
+        imageSize.isEmpty() ? CardSizes::width(state.cardSize()) : double(imageSize.width());
+    const LegibilityState& legibility = state.legibility();
+    return {state.previewTexts(),
+            !image.isNone(),
+            state.cardSize(),
+            state.includesFontCollections(),
+            TextLimit::maxLength,
+            referenceWidth,
+            legibility.viewSize(),
+            legibility.checksContrast(),
+            legibility.contrasts(),
+            state.textsScaleWithCard(),
+            image.kind() == BackgroundImage::Kind::file ? image.path() : QString()};
 }

@@ -1,11 +1,16 @@
 #pragma once
 
 #include "ui/filter/font_filter_bar.h"
+#include "ui/settings/settings_panel.h"
 
 class FontPreviewPageState;
 
-// What the filter bar shows of finding fonts by what they are: the categories from the font, the facets
-// and the languages they offer, families as one card, the smart filters and the count of families left.
+// What the page's bars show of the workspace state.
 namespace FilterBarValues {
+// Finding fonts by what they are: the categories from the font, the facets and the languages they offer,
+// families as one card, the smart filters and the count of families left.
 void addFinding(FontFilterBar::Values& values, const FontPreviewPageState& state);
+// The settings panel's values; a size typed in pixels is what an export at the image's own size gets,
+// else what the card shows.
+SettingsPanel::Values settingsPanel(const FontPreviewPageState& state);
 } // namespace FilterBarValues

@@ -128,6 +128,8 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
 
     m_cardExporter = new CardExporter(*m_state, this);
     connect(m_cardExporter, &CardExporter::message, m_messageBar, &MessageBar::showMessage);
+    m_cardExporter->setShownWidth(
+        [this](const QString& family) { return m_grid->shownPictureWidth(family); });
     connect(m_filterBar, &FontFilterBar::exportSelectedRequested, m_cardExporter,
             [this] { m_cardExporter->exportSelected(m_state->selectedFonts(), this); });
     m_cardMenu = new CardMenu(*m_state, *m_cardExporter, this);
@@ -375,6 +377,8 @@ QWidget* FontPreviewPage::buildBody()
     connect(m_dropTarget, &DragDropTarget::fontsDropped, m_state, &State::fontsDropped);
     connect(m_settingsPanel, &SettingsPanel::includeFontCollectionsChanged, m_state,
             &State::setIncludeFontCollections);
+    connect(m_settingsPanel, &SettingsPanel::textsScaleWithCardChanged, m_state,
+            &State::setTextsScaleWithCard);
     return m_dropTarget;
 }
 
@@ -429,6 +433,7 @@ void FontPreviewPage::updateGrid()
         values.imageSize = seen;
         values.exactPicture = seen;
     }
+    values.textsScaleWithCard = m_state->textsScaleWithCard();
     m_grid->setValues(std::move(values));
 }
 
@@ -505,15 +510,7 @@ void FontPreviewPage::updatePanel()
 
 void FontPreviewPage::updateSettingsPanel()
 {
-    const bool hasImage = !m_state->backgroundImage().isNone();
-    // A size typed in pixels is what an export at the image's own size gets, else what the card shows.
-    const QSize imageSize = hasImage ? m_state->backgroundImageSize().value_or(QSize()) : QSize();
-    const double referenceWidth =
-        imageSize.isEmpty() ? CardSizes::width(m_state->cardSize()) : double(imageSize.width());
-    const LegibilityState& legibility = m_state->legibility();
-    m_settingsPanel->setValues({m_state->previewTexts(), hasImage, m_state->cardSize(),
-                                m_state->includesFontCollections(), TextLimit::maxLength, referenceWidth,
-                                legibility.viewSize(), legibility.checksContrast(), legibility.contrasts()});
+    m_settingsPanel->setValues(FilterBarValues::settingsPanel(*m_state));
     // A longer read-out may need a wider panel on a narrow window.
     if (m_settingsPanel->narrowestWidth() > m_settingsPanel->width())
         updatePanel();

@@ -1,6 +1,7 @@
 #include "settings_panel.h"
 
 #include "text_settings_item.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/widgets/outlined_box.h"
 #include "ui/widgets/settings_style.h"
 
@@ -11,6 +12,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -102,6 +105,11 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent)
     columnLayout->addSpacing(16);
     columnLayout->addWidget(buildTextSection());
     columnLayout->addSpacing(16);
+    m_textsScale = new QCheckBox(l10n.textsScaleWithCard(), column);
+    m_textsScale->setObjectName(QStringLiteral("textsScaleWithCard"));
+    connect(m_textsScale, &QCheckBox::clicked, this, &SettingsPanel::textsScaleWithCardChanged);
+    columnLayout->addWidget(m_textsScale);
+    columnLayout->addSpacing(8);
     m_collections = new QCheckBox(l10n.includeFontCollections(), column);
     m_collections->setObjectName(QStringLiteral("includeFontCollections"));
     // clicked comes from the user only, never from setValues.
@@ -192,6 +200,11 @@ QWidget* SettingsPanel::buildImageSection()
     row->setSpacing(8);
     row->addWidget(select);
     row->addWidget(m_deleteImageButton);
+    // Beside the buttons, in the room they leave: a name shown or gone moves nothing below it.
+    m_imageName = new ElidedLabel(box);
+    m_imageName->setObjectName(QStringLiteral("backgroundImageName"));
+    m_imageName->setVisible(false);
+    row->addWidget(m_imageName, 1);
     row->addStretch();
     body->addLayout(row);
     return box;
@@ -265,9 +278,13 @@ void SettingsPanel::setValues(const Values& values)
     const QList<PreviewTextConfig> shownTexts = std::exchange(m_values, values).texts;
 
     m_deleteImageButton->setVisible(values.hasBackgroundImage);
+    m_imageName->setFullText(QFileInfo(values.backgroundImagePath).fileName(),
+                             QDir::toNativeSeparators(values.backgroundImagePath));
+    m_imageName->setVisible(!values.backgroundImagePath.isEmpty());
     m_collections->setChecked(values.includeFontCollections);
     m_viewSizes->setCurrentIndex(int(ViewSizes::all().indexOf(values.viewSize)));
     m_contrastCheck->setChecked(values.checksContrast);
+    m_textsScale->setChecked(values.textsScaleWithCard);
     if (QAbstractButton* segment = m_cardSizes->button(static_cast<int>(values.cardSize)))
         segment->setChecked(true);
     updateTexts(shownTexts);

@@ -17,6 +17,7 @@ class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class ElidedLabel;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -42,6 +43,9 @@ public:
         // for a text not measured).
         bool checksContrast = false;
         QList<std::optional<double>> contrasts;
+        bool textsScaleWithCard = false;
+        // The picked background image's file; empty for the default image or none.
+        QString backgroundImagePath;
 
         bool operator==(const Values&) const = default;
     };
@@ -72,6 +76,8 @@ signals:
     void includeFontCollectionsChanged(bool include);
     void viewSizeChanged(ViewSize size);
     void checksContrastChanged(bool on);
+    // The user switched whether a text's size follows the card's own width.
+    void textsScaleWithCardChanged(bool scale);
 
     // Per text; index is the text's 0-based place in the values last given.
     void deleteTextRequested(int index);
@@ -99,6 +105,7 @@ private:
     bool m_hasValues = false;
 
     QAbstractButton* m_deleteImageButton = nullptr;
+    ElidedLabel* m_imageName = nullptr;
     QButtonGroup* m_cardSizes = nullptr;
     QVBoxLayout* m_itemsLayout = nullptr;
     QList<TextSettingsItem*> m_items;
@@ -107,5 +114,6 @@ private:
     QCheckBox* m_collections = nullptr;
     QComboBox* m_viewSizes = nullptr;
     QCheckBox* m_contrastCheck = nullptr;
+    QCheckBox* m_textsScale = nullptr;
     QScrollArea* m_scroll = nullptr;
 };
