@@ -34,11 +34,25 @@ void stopAtAlarm(int)
     ::_exit(3);
 }
 
+// AddressSanitizer reserves terabytes of address space for its shadow memory: a build made with it keeps the
+// time limit only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool limitsAddressSpace = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool limitsAddressSpace = false;
+#else
+constexpr bool limitsAddressSpace = true;
+#endif
+#else
+constexpr bool limitsAddressSpace = true;
+#endif
+
 void limitItself()
 {
 #ifdef Q_OS_UNIX
     struct rlimit limit {};
-    if (::getrlimit(RLIMIT_AS, &limit) == 0 &&
+    if (limitsAddressSpace && ::getrlimit(RLIMIT_AS, &limit) == 0 &&
         (limit.rlim_max == RLIM_INFINITY || limit.rlim_max > maxAddressSpace)) {
         limit.rlim_cur = maxAddressSpace;
         ::setrlimit(RLIMIT_AS, &limit);

@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 #include <QSet>
 
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -65,7 +66,18 @@ QByteArray readFace(const FontConfiguration::Face& face)
 struct GivenFaces {
     static GivenFaces& instance()
     {
-        static auto* faces = new GivenFaces;
+        static auto* faces = [] {
+            auto* made = new GivenFaces;
+            // The character sets go back to fontconfig at exit: held to the end, the leak checker cannot tell
+            // them from lost ones (fontconfig keeps a set's leaves as offsets). The rest stays, for threads
+            // still reading it.
+            std::atexit([] {
+                GivenFaces& given = instance();
+                const std::lock_guard lock(given.mutex);
+                given.characters.clear();
+            });
+            return made;
+        }();
         return *faces;
     }
 
