@@ -86,7 +86,9 @@ void FontGridView::setValues(Values values)
     Values otherwiseAsBefore = values;
     otherwiseAsBefore.previewTexts = m_values.previewTexts;
     if (otherwiseAsBefore == m_values && values.previewTexts.size() == m_values.previewTexts.size()) {
-        const auto [moved, restyled] = PreviewTextParams::changes(m_values.previewTexts, values.previewTexts);
+        // Not a structured binding: clang 14 cannot take one into the lambda below.
+        const auto edit = PreviewTextParams::changes(m_values.previewTexts, values.previewTexts);
+        const QList<int>&moved = edit.moved, &restyled = edit.restyled;
         // A dragged text changes only its place: what it covered and what it covers now are painted again,
         // not every card.
         if (restyled.isEmpty() && !moved.isEmpty()) {
