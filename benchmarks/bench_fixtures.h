@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QList>
@@ -56,6 +57,19 @@ inline double percentileMs(QList<double> samples, double fraction)
 {
     std::sort(samples.begin(), samples.end());
     return samples[qsizetype(fraction * double(samples.size() - 1))];
+}
+
+// This process's resident memory, from the kernel's own count.
+inline double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
 }
 
 } // namespace BenchFixtures

@@ -2,6 +2,7 @@
 // back, and what it holds in memory.
 //
 //   bench_font_index FOLDER        (e.g. a corpus made by make_font_corpus.sh)
+#include "bench_fixtures.h"
 #include "core/opened_fonts.h"
 #include "index/face_facts.h"
 #include "index/font_facets.h"
@@ -29,18 +30,6 @@ double processorSeconds()
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-double residentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -53,7 +42,7 @@ int main(int argc, char* argv[])
     const QStringList files = OpenedFonts::gather({QString::fromLocal8Bit(argv[1])}).files;
     QTemporaryDir folder;
     const QString cacheFile = folder.filePath(QStringLiteral("font-index"));
-    const double before = residentMb();
+    const double before = BenchFixtures::residentMegabytes();
 
     QElapsedTimer wall;
     wall.start();
@@ -62,14 +51,14 @@ int main(int argc, char* argv[])
     const double buildWall = wall.elapsed() / 1000.0;
     const double buildCpu = processorSeconds() - cpuStart;
     FontIndexCache::save(cacheFile, built.files);
-    const double held = residentMb() - before;
+    const double held = BenchFixtures::residentMegabytes() - before;
     // The list the window keeps; the per-file table is only for writing the cache.
     built.files = {};
     const qint64 faces = built.faces.size();
     built = {};
 
     malloc_trim(0);
-    const double beforeReading = residentMb();
+    const double beforeReading = BenchFixtures::residentMegabytes();
     wall.restart();
     FontIndexCache::Files cached = FontIndexCache::load(cacheFile);
     FontIndex::Built again = FontIndex::buildNow(files, cached);
@@ -78,7 +67,7 @@ int main(int argc, char* argv[])
     cached = {};
     again.files = {};
     malloc_trim(0);
-    const double kept = residentMb() - beforeReading;
+    const double kept = BenchFixtures::residentMegabytes() - beforeReading;
 
     // A change of facets: the whole list refiltered, at 20,000 families at least (the faces repeated).
     const qsizetype families = std::max<qsizetype>(20000, again.faces.size());

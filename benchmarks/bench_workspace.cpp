@@ -13,6 +13,7 @@
 // Frame figures are the time the UI thread spends on the event. Card text layers are drawn on worker
 // threads, so "filled in after" is the time from the same event until every visible card shows its
 // finished layers.
+#include "bench_fixtures.h"
 #include "core/favorites_manager.h"
 #include "core/font_manager.h"
 #include "core/platform_services.h"
@@ -61,24 +62,13 @@ void writeFavorites(const QString& folder, int count)
         std::printf("could not write the favourites file\n");
 }
 
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 // The resident memory, and the page faults so far: memory taken afresh costs one each 4 KB.
 void printMemory(const char* what)
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%-34s %7.1f MB   %ld page faults so far\n", what, residentMegabytes(), usage.ru_minflt);
+    std::printf("%-34s %7.1f MB   %ld page faults so far\n", what, BenchFixtures::residentMegabytes(),
+                usage.ru_minflt);
 }
 
 // User and system time of the whole process, every thread.

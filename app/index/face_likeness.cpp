@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,33 +120,31 @@ int firstRun(const Bitmap& bitmap, int fixed, bool alongRow)
     return run;
 }
 
+// The first and last inked column of a row; {-1, -2} without ink, so its width is 0.
+std::pair<int, int> inkSpan(const Bitmap& bitmap, int row)
+{
+    std::pair<int, int> span{-1, -2};
+    for (int x = 0; x < bitmap.width; ++x) {
+        if (bitmap.at(x, row) >= 128) {
+            if (span.first < 0)
+                span.first = x;
+            span.second = x;
+        }
+    }
+    return span;
+}
+
 // The horizontal middle of the ink on a row, or NaN without ink.
 double inkMiddle(const Bitmap& bitmap, int row)
 {
-    int first = -1;
-    int last = -1;
-    for (int x = 0; x < bitmap.width; ++x) {
-        if (bitmap.at(x, row) >= 128) {
-            if (first < 0)
-                first = x;
-            last = x;
-        }
-    }
+    const auto [first, last] = inkSpan(bitmap, row);
     return first < 0 ? std::numeric_limits<double>::quiet_NaN() : (first + last) / 2.0;
 }
 
 int inkWidth(const Bitmap& bitmap, int row)
 {
-    int first = -1;
-    int last = -1;
-    for (int x = 0; x < bitmap.width; ++x) {
-        if (bitmap.at(x, row) >= 128) {
-            if (first < 0)
-                first = x;
-            last = x;
-        }
-    }
-    return first < 0 ? 0 : last - first + 1;
+    const auto [first, last] = inkSpan(bitmap, row);
+    return last - first + 1;
 }
 
 } // namespace

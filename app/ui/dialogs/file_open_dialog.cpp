@@ -1,5 +1,7 @@
 #include "file_open_dialog.h"
 
+#include "qt_file_dialog.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
@@ -7,23 +9,14 @@
 void QtFileOpenDialog::openFile(QWidget* parent, const QString& nameFilter,
                                 std::function<void(const Result&)> done)
 {
-    auto* dialog = new QFileDialog(parent, QString(), startFolder());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFile);
+    QFileDialog* dialog = QtFileDialog::create(parent, QFileDialog::ExistingFile, startFolder());
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilter(nameFilter);
     // Show the filter as labelled; the patterns after the label are what Qt matches.
     dialog->setOption(QFileDialog::HideNameFilterDetails);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int code) {
-        Result result;
-        const QStringList files = dialog->selectedFiles();
-        if (code == QDialog::Accepted && !files.isEmpty()) {
-            result.outcome = Result::Outcome::picked;
-            result.path = files.first();
-        }
-        done(result);
+    QtFileDialog::open(dialog, [done = std::move(done)](const QStringList& chosen) {
+        done(chosen.isEmpty() ? Result() : Result{Result::Outcome::picked, chosen.first(), {}});
     });
-    dialog->open();
 }
 
 void FileOpenDialog::openFiles(QWidget* parent, const QString& nameFilter,
@@ -43,37 +36,17 @@ void FileOpenDialog::openFolder(QWidget*, std::function<void(const Result&)> don
 void QtFileOpenDialog::openFiles(QWidget* parent, const QString& nameFilter,
                                  std::function<void(const FilesResult&)> done)
 {
-    auto* dialog = new QFileDialog(parent, QString(), startFolder());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFiles);
+    QFileDialog* dialog = QtFileDialog::create(parent, QFileDialog::ExistingFiles, startFolder());
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilter(nameFilter);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int code) {
-        FilesResult result;
-        const QStringList files = dialog->selectedFiles();
-        if (code == QDialog::Accepted && !files.isEmpty()) {
-            result.outcome = Result::Outcome::picked;
-            result.paths = files;
-        }
-        done(result);
+    QtFileDialog::open(dialog, [done = std::move(done)](const QStringList& chosen) {
+        done(chosen.isEmpty() ? FilesResult() : FilesResult{Result::Outcome::picked, chosen, {}});
     });
-    dialog->open();
 }
 
 void QtFileOpenDialog::openFolder(QWidget* parent, std::function<void(const Result&)> done)
 {
-    auto* dialog = new QFileDialog(parent, QString(), startFolder());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::Directory);
-    dialog->setOption(QFileDialog::ShowDirsOnly);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int code) {
-        Result result;
-        const QStringList folders = dialog->selectedFiles();
-        if (code == QDialog::Accepted && !folders.isEmpty()) {
-            result.outcome = Result::Outcome::picked;
-            result.path = folders.first();
-        }
-        done(result);
+    QtFileDialog::openFolder(parent, startFolder(), [done = std::move(done)](const QString& chosen) {
+        done(chosen.isEmpty() ? Result() : Result{Result::Outcome::picked, chosen, {}});
     });
-    dialog->open();
 }

@@ -1,5 +1,7 @@
 #include "file_save_dialog.h"
 
+#include "qt_file_dialog.h"
+
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,14 +11,11 @@
 void QtFileSaveDialog::saveFile(QWidget* parent, const Request& request,
                                 std::function<void(const Result&)> done)
 {
-    auto* dialog = new QFileDialog(parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilters(request.nameFilters);
     // The folder first: given a whole path, Qt's dialog keeps listing the current directory.
     const QFileInfo suggested(request.suggestedPath);
-    dialog->setDirectory(suggested.absolutePath());
+    QFileDialog* dialog = QtFileDialog::create(parent, QFileDialog::AnyFile, suggested.absolutePath());
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilters(request.nameFilters);
     dialog->selectFile(suggested.fileName());
     QComboBox* choice = nullptr;
     if (!request.choices.isEmpty()) {
@@ -33,37 +32,27 @@ void QtFileSaveDialog::saveFile(QWidget* parent, const Request& request,
             grid->addWidget(choice, row, 1);
         }
     }
-    QObject::connect(dialog, &QFileDialog::finished, dialog,
-                     [dialog, choice, done = std::move(done)](int code) {
-                         Result result;
-                         const QStringList files = dialog->selectedFiles();
-                         if (code == QDialog::Accepted && !files.isEmpty()) {
-                             result.outcome = Result::Outcome::picked;
-                             result.path = files.first();
-                             result.choice = choice ? choice->currentIndex() : 0;
-                             result.nameFilter = dialog->selectedNameFilter();
-                         }
-                         done(result);
-                     });
-    dialog->open();
+    QtFileDialog::open(dialog, [dialog, choice, done = std::move(done)](const QStringList& chosen) {
+        Result result;
+        if (!chosen.isEmpty()) {
+            result.outcome = Result::Outcome::picked;
+            result.path = chosen.first();
+            result.choice = choice ? choice->currentIndex() : 0;
+            result.nameFilter = dialog->selectedNameFilter();
+        }
+        done(result);
+    });
 }
 
 void QtFileSaveDialog::pickFolder(QWidget* parent, const QString& startFolder,
                                   std::function<void(const Result&)> done)
 {
-    auto* dialog = new QFileDialog(parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::Directory);
-    dialog->setOption(QFileDialog::ShowDirsOnly);
-    dialog->setDirectory(startFolder);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int code) {
+    QtFileDialog::openFolder(parent, startFolder, [done = std::move(done)](const QString& chosen) {
         Result result;
-        const QStringList folders = dialog->selectedFiles();
-        if (code == QDialog::Accepted && !folders.isEmpty()) {
+        if (!chosen.isEmpty()) {
             result.outcome = Result::Outcome::picked;
-            result.path = folders.first();
+            result.path = chosen;
         }
         done(result);
     });
-    dialog->open();
 }
