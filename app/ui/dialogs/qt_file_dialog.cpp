@@ -16,7 +16,8 @@ void QtFileDialog::open(QFileDialog* dialog, std::function<void(const QStringLis
     dialog->open();
 }
 
-void QtFileDialog::openFolder(QWidget* parent, const QString& folder, std::function<void(const QString& chosen)> done)
+void QtFileDialog::openFolder(QWidget* parent, const QString& folder,
+                              std::function<void(const QString& chosen)> done)
 {
     QFileDialog* dialog = create(parent, QFileDialog::Directory, folder);
     dialog->setOption(QFileDialog::ShowDirsOnly);
