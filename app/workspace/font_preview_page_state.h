@@ -3,6 +3,7 @@
 #include "core/font_manager.h"
 #include "core/workspace_store.h"
 #include "displayed_fonts.h"
+#include "family_styles.h"
 #include "font_catalogue.h"
 #include "list_arrangement.h"
 #include "models/background_image.h"
@@ -32,6 +33,7 @@ class FontFinder;
 class CoverageFilter;
 class FontListLoader;
 class FavoritesManager;
+struct FaceFacts;
 class FontIndex;
 class OpenedFonts;
 class SavedSession;
@@ -201,6 +203,23 @@ public:
     FontFinder& finder() const { return *m_finder; }
     // The category box's choice between the name guess and the categories read from the fonts.
     void setCategoriesFromFont(bool on);
+    // What a listed card shows of its typographic family while the finder groups styles into families.
+    struct FamilyCard {
+        QString family;
+        // As the card's menu and its details list them (FamilyStyles::listed).
+        QList<const FaceFacts*> styles;
+        // The style chosen from the card's menu; empty for none.
+        QString chosenStyle;
+        // By sample text: the family's file it is drawn from; a text drawn from the card's own file takes
+        // the card's prepared style.
+        QList<FamilyStyles::TextFace> texts;
+    };
+    // None outside family mode, or while the card is not indexed. A few look-ups: cards ask while they
+    // paint.
+    std::optional<FamilyCard> familyCard(const QString& family) const;
+    // Draws the card's texts that have no weight or slant of their own in that style (see FamilyStyles);
+    // an empty name goes back to each text's own weight. Kept in the workspace.
+    void chooseFamilyStyle(const QString& family, const QString& style);
 
     // --- Font files opened without installing them ---
     OpenedFonts& openedFonts() const { return *m_openedFonts; }
