@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -97,12 +98,16 @@ const FaceFacts* FamilyStyles::styleNamed(const QList<const FaceFacts*>& faces, 
     return found == faces.cend() ? nullptr : *found;
 }
 
-QList<const FaceFacts*> FamilyStyles::listed(QList<const FaceFacts*> faces)
+QList<FamilyStyles::Style> FamilyStyles::listed(const QList<const FaceFacts*>& faces)
 {
-    std::stable_sort(faces.begin(), faces.end(), [](const FaceFacts* a, const FaceFacts* b) {
-        return std::tie(a->width, a->weight, a->italic) < std::tie(b->width, b->weight, b->italic);
+    QList<Style> styles;
+    styles.reserve(faces.size());
+    for (const FaceFacts* face : faces)
+        styles.append({face->style, face->weight, face->width, face->italic, face->file, face->faceIndex});
+    std::stable_sort(styles.begin(), styles.end(), [](const Style& a, const Style& b) {
+        return std::tie(a.width, a.weight, a.italic) < std::tie(b.width, b.weight, b.italic);
     });
-    return faces;
+    return styles;
 }
 
 TextStyle FamilyStyles::textStyle(const FaceFacts& face)

@@ -23,6 +23,17 @@ public:
         bool operator==(const TextFace&) const = default;
     };
 
+    // One style as a family card's menu and details list it.
+    struct Style {
+        QString name;
+        int weight = 400;
+        int width = 5;
+        bool italic = false;
+        QString filePath;
+        int faceIndex = 0;
+        bool operator==(const Style&) const = default;
+    };
+
     // The weight a sample text has until it is given another: such a text takes the chosen style's.
     static constexpr int regularWeight = 400;
 
@@ -37,7 +48,7 @@ public:
     // The face of that style name; null when the family has none.
     static const FaceFacts* styleNamed(const QList<const FaceFacts*>& faces, const QString& name);
     // The faces as a menu and the details list them: by width, weight, then upright before italic.
-    static QList<const FaceFacts*> listed(QList<const FaceFacts*> faces);
+    static QList<Style> listed(const QList<const FaceFacts*>& faces);
     // What the text engine draws a face with.
     static TextStyle textStyle(const FaceFacts& face);
 };

@@ -33,7 +33,6 @@ class FontFinder;
 class CoverageFilter;
 class FontListLoader;
 class FavoritesManager;
-struct FaceFacts;
 class FontIndex;
 class OpenedFonts;
 class SavedSession;
@@ -207,7 +206,7 @@ public:
     struct FamilyCard {
         QString family;
         // As the card's menu and its details list them (FamilyStyles::listed).
-        QList<const FaceFacts*> styles;
+        QList<FamilyStyles::Style> styles;
         // The style chosen from the card's menu; empty for none.
         QString chosenStyle;
         // By sample text: the family's file it is drawn from; a text drawn from the card's own file takes

@@ -49,6 +49,8 @@ signals:
 private:
     QMenu* build(const QString& family);
     void addCollectionEntries(QMenu* menu, const QString& family);
+    // A family card's styles: the one its texts without a weight or slant of their own are drawn in.
+    void addStyleEntries(QMenu* menu, const QString& family);
 
     FontPreviewPageState& m_state;
     CardExporter& m_exporter;
