@@ -6,10 +6,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <list>
+#include <tuple>
+
 // Which of a family's files a family card draws each sample text from: the file of the text's weight and
 // slant among a family of many static files, one variable file reaching the italic through its slant axis,
-// and a variable upright and italic pair; then the style chosen from the card's menu standing in for the
-// texts' own choices. The faces are read from the installed files, the expected files named by hand.
+// and a variable upright and italic pair; then the style chosen from the card's menu, shown on every text.
+// The faces are read from the installed files, the expected files named by hand.
 class TestFamilyStyles : public QObject {
     Q_OBJECT
 private:
@@ -29,9 +32,9 @@ private:
 
     static QString weightName(int weight)
     {
-        static const QHash<int, QString> names{{100, "Thin"},     {200, "ExtraLight"}, {300, "Light"},
-                                               {400, "Regular"},  {500, "Medium"},     {600, "SemiBold"},
-                                               {700, "Bold"},     {800, "ExtraBold"},  {900, "Black"}};
+        static const QHash<int, QString> names{{100, "Thin"},    {200, "ExtraLight"}, {300, "Light"},
+                                               {400, "Regular"}, {500, "Medium"},     {600, "SemiBold"},
+                                               {700, "Bold"},    {800, "ExtraBold"},  {900, "Black"}};
         return names.value(weight);
     }
 
@@ -99,39 +102,38 @@ private slots:
         QCOMPARE(text.coordinates, coordinates);
     }
 
-    void theChosenStyleStandsInForTheTexts_data()
+    void theChosenStyleIsShownOnEveryText_data()
     {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QList<int>>("weights");
-        // Per text: the drawn file's weight, and 1 for italic.
-        QTest::addColumn<QList<int>>("drawnWeights");
-        QTest::addColumn<QList<int>>("drawnItalic");
-        QTest::newRow("none") << "" << QList<int>{400, 900, 300} << QList<int>{400, 900, 300}
-                              << QList<int>{0, 0, 0};
-        QTest::newRow("bold italic") << "Bold Italic" << QList<int>{400, 900, 300}
-                                     << QList<int>{700, 900, 300} << QList<int>{1, 1, 1};
-        QTest::newRow("black") << "Black" << QList<int>{400, 100} << QList<int>{900, 100}
-                               << QList<int>{0, 0};
-        QTest::newRow("unknown style") << "Oblique" << QList<int>{400} << QList<int>{400}
-                                       << QList<int>{0};
-        QTest::newRow("no texts") << "Bold" << QList<int>{} << QList<int>{} << QList<int>{};
+        // Per text: the drawn file's style, and the weight it is drawn at (0: the text's own).
+        QTest::addColumn<QStringList>("drawn");
+        QTest::addColumn<QList<int>>("drawnAt");
+        QTest::newRow("none") << "" << QList<int>{400, 900, 600}
+                              << QStringList{"Regular", "Black", "SemiBold"} << QList<int>{0, 0, 0};
+        QTest::newRow("bold italic") << "Bold Italic" << QList<int>{400, 900}
+                                     << QStringList{"Bold Italic", "Bold Italic"} << QList<int>{700, 700};
+        QTest::newRow("thin") << "Thin" << QList<int>{600} << QStringList{"Thin"} << QList<int>{100};
+        QTest::newRow("unknown style")
+            << "Oblique" << QList<int>{900} << QStringList{"Black"} << QList<int>{0};
+        QTest::newRow("no texts") << "Bold" << QList<int>{} << QStringList{} << QList<int>{};
     }
-    void theChosenStyleStandsInForTheTexts()
+    void theChosenStyleIsShownOnEveryText()
     {
         QFETCH(QString, chosen);
         QFETCH(QList<int>, weights);
-        QFETCH(QList<int>, drawnWeights);
-        QFETCH(QList<int>, drawnItalic);
+        QFETCH(QStringList, drawn);
+        QFETCH(QList<int>, drawnAt);
         const QList<FamilyStyles::TextFace> texts =
             FamilyStyles::textFaces(m_families.value(QStringLiteral("static")), chosen, weights);
-        QList<int> weight;
-        QList<int> italic;
+        QStringList styles;
+        QList<int> at;
         for (const FamilyStyles::TextFace& text : texts) {
-            weight.append(text.style.weight);
-            italic.append(text.style.italic ? 1 : 0);
+            styles.append(text.style.declaredStyle);
+            at.append(text.weight);
         }
-        QCOMPARE(weight, drawnWeights);
-        QCOMPARE(italic, drawnItalic);
+        QCOMPARE(styles, drawn);
+        QCOMPARE(at, drawnAt);
     }
 
     void stylesAreListedByWidthWeightThenSlant()

@@ -82,12 +82,8 @@ QList<FamilyStyles::TextFace> FamilyStyles::textFaces(const QList<const FaceFact
     const FaceFacts* style = chosen.isEmpty() ? nullptr : styleNamed(faces, chosen);
     QList<TextFace> texts;
     texts.reserve(weights.size());
-    for (const int weight : weights) {
-        if (style && weight == regularWeight)
-            texts.append({textStyle(*style), {}});
-        else
-            texts.append(textFace(faces, weight, style && style->italic));
-    }
+    for (const int weight : weights)
+        texts.append(style ? TextFace{textStyle(*style), {}, style->weight} : textFace(faces, weight, false));
     return texts;
 }
 

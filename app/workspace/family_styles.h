@@ -7,12 +7,12 @@
 
 struct FaceFacts;
 
-// Which of a typographic family's files a family card draws each sample text from. A text takes the file
-// whose weight and slant are nearest its own, so a text of weight 900 shows the family's Black file, never
-// a thickened Regular; a variable file reaches every weight of its axis and, through an italic or slant
-// axis, the italic. The style chosen from the card's menu stands for the texts' own choices where they
-// have none: texts are upright, so its slant goes to every text, and a text at the regular weight every
-// text starts with takes its weight too. Any thread; no state.
+// Which of a typographic family's files a family card draws each sample text from. By default a text takes
+// the file whose weight and slant are nearest its own, so a text of weight 900 shows the family's Black
+// file, never a thickened Regular; a variable file reaches every weight of its axis and, through an italic
+// or slant axis, the italic. A style chosen from the card's menu makes the card show that style: every
+// sample text carries a weight of its own (and none a slant), so the chosen style is drawn on every text
+// at its own weight rather than each text's. Any thread; no state.
 class FamilyStyles final {
 public:
     // What one text is drawn with: the file, and where on a variable file's axes when its slant is reached
@@ -20,6 +20,8 @@ public:
     struct TextFace {
         TextStyle style;
         QList<double> coordinates;
+        // The weight the text is drawn at in place of its own (a chosen style's); 0 keeps the text's.
+        int weight = 0;
         bool operator==(const TextFace&) const = default;
     };
 
@@ -34,15 +36,12 @@ public:
         bool operator==(const Style&) const = default;
     };
 
-    // The weight a sample text has until it is given another: such a text takes the chosen style's.
-    static constexpr int regularWeight = 400;
-
     // Of these faces, the one whose weight and slant are nearest; null for none. A file of the asked slant
     // wins over one that reaches it through an axis at the same weight.
     static const FaceFacts* nearest(const QList<const FaceFacts*>& faces, int weight, bool italic);
     static TextFace textFace(const QList<const FaceFacts*>& faces, int weight, bool italic);
     // The face of each text by its weight, given in the texts' order; chosen: the style name picked from
-    // the card's menu, empty for none (every text upright at its own weight).
+    // the card's menu, empty (or unknown) for none: every text upright at its own weight.
     static QList<TextFace> textFaces(const QList<const FaceFacts*>& faces, const QString& chosen,
                                      const QList<int>& weights);
     // The face of that style name; null when the family has none.

@@ -216,8 +216,8 @@ public:
     // None outside family mode, or while the card is not indexed. A few look-ups: cards ask while they
     // paint.
     std::optional<FamilyCard> familyCard(const QString& family) const;
-    // Draws the card's texts that have no weight or slant of their own in that style (see FamilyStyles);
-    // an empty name goes back to each text's own weight. Kept in the workspace.
+    // Draws every text of the card in that style of its family (see FamilyStyles); an empty name goes back
+    // to each text's own weight. Kept in the workspace.
     void chooseFamilyStyle(const QString& family, const QString& style);
 
     // --- Font files opened without installing them ---

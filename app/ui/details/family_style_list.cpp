@@ -22,12 +22,10 @@ FamilyStyleList::FamilyStyleList(QWidget* parent) : QTreeWidget(parent)
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header()->setStretchLastSection(true);
     // A click, Enter or a double click: each chooses the style, as the card's menu does.
-    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        emit styleChosen(item->data(0, Qt::UserRole).toString());
-    });
-    connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        emit styleChosen(item->data(0, Qt::UserRole).toString());
-    });
+    connect(this, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { emit styleChosen(item->data(0, Qt::UserRole).toString()); });
+    connect(this, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { emit styleChosen(item->data(0, Qt::UserRole).toString()); });
 }
 
 void FamilyStyleList::setValues(Values values)
@@ -40,9 +38,9 @@ void FamilyStyleList::setValues(Values values)
     clear();
     for (const Style& style : std::as_const(m_values.styles)) {
         const QString file = QFileInfo(style.filePath).fileName();
-        auto* item = new QTreeWidgetItem(this, {style.name, QLocale().toString(style.weight),
-                                                style.italic ? l10n.italicStyles() : l10n.uprightStyle(),
-                                                file});
+        auto* item =
+            new QTreeWidgetItem(this, {style.name, QLocale().toString(style.weight),
+                                       style.italic ? l10n.italicStyles() : l10n.uprightStyle(), file});
         item->setData(0, Qt::UserRole, style.name);
         item->setToolTip(3, style.filePath);
         if (style.name == m_values.chosen)

@@ -41,6 +41,7 @@ FontPreviewCard CardExporter::composeCard(const Composition& composition)
     props.familyHeader = composition.familyHeader;
     props.textStyles = composition.textStyles;
     props.textCoordinates = composition.textCoordinates;
+    props.textWeights = composition.textWeights;
     return FontPreviewCard(std::move(props));
 }
 
@@ -68,6 +69,7 @@ FontPreviewCard CardExporter::card(const QString& family) const
     composition.familyHeader = std::move(whole.header);
     composition.textStyles = std::move(whole.textStyles);
     composition.textCoordinates = std::move(whole.textCoordinates);
+    composition.textWeights = std::move(whole.textWeights);
     return composeCard(composition);
 }
 

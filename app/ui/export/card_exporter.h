@@ -47,6 +47,7 @@ public:
         QString familyHeader;
         QList<TextStyle> textStyles;
         QList<QList<double>> textCoordinates;
+        QList<int> textWeights;
     };
     static FontPreviewCard composeCard(const Composition& composition);
     static QSize composeSize(const FontPreviewCard& card, QSize imageSize, ExportOptions::Size size);

@@ -15,6 +15,7 @@ FontListModel::FamilyCard FamilyCardProps::of(const FontPreviewPageState& state,
     for (const FamilyStyles::TextFace& text : shown->texts) {
         card.textStyles.append(text.style);
         card.textCoordinates.append(text.coordinates);
+        card.textWeights.append(text.weight);
     }
     return card;
 }

@@ -43,6 +43,7 @@ public:
         // By text index; see FontPreviewCard::Props.
         QList<TextStyle> textStyles;
         QList<QList<double>> textCoordinates;
+        QList<int> textWeights;
     };
 
     explicit FontListModel(QObject* parent = nullptr);

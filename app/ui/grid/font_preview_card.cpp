@@ -138,6 +138,8 @@ OutlinedText::Params FontPreviewCard::textParams(int index, QSizeF pictureSize, 
         family ? m_props.textStyles.at(index) : m_props.textStyle.value_or(TextStyle()),
         compositionReference(), pictureSize, devicePixelRatio,
         family ? m_props.textCoordinates.value(index) : m_props.coordinates);
+    if (const int weight = family ? m_props.textWeights.value(index) : 0; weight > 0)
+        params.weight = weight;
     params.palette = m_props.palette;
     return params;
 }

@@ -59,10 +59,12 @@ public:
         // A card standing for a whole typographic family: the header names the family and the number of its
         // styles ("Noto Sans · 18 styles") in place of fontFamily; empty for a card of one style.
         QString familyHeader;
-        // By text index, on a family card: the family's file each text is drawn from and where on a
-        // variable file's axes (empty: at the text's weight). A text past the lists takes textStyle.
+        // By text index, on a family card: the family's file each text is drawn from, where on a variable
+        // file's axes (empty: at the text's weight) and at which weight (0: the text's own). A text past
+        // the lists takes textStyle.
         QList<TextStyle> textStyles;
         QList<QList<double>> textCoordinates;
+        QList<int> textWeights;
     };
 
     using Part = CardGeometry::Part;

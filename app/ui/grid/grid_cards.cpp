@@ -34,6 +34,7 @@ FontPreviewCard::Props GridCards::pictureProps(int index) const
     props.familyHeader = std::move(familyCard.header);
     props.textStyles = std::move(familyCard.textStyles);
     props.textCoordinates = std::move(familyCard.textCoordinates);
+    props.textWeights = std::move(familyCard.textWeights);
     return props;
 }
 
