@@ -1,6 +1,7 @@
 #include "family_card_props.h"
 
 #include "l10n/app_localizations.h"
+#include "workspace/font_finder.h"
 #include "workspace/font_preview_page_state.h"
 
 #include <QPointer>
@@ -22,6 +23,8 @@ FontListModel::FamilyCard FamilyCardProps::of(const FontPreviewPageState& state,
 
 FontListModel::FamilyCards FamilyCardProps::cards(const FontPreviewPageState* state)
 {
+    if (!state->finder().groupsFamilies())
+        return {};
     return [state = QPointer<const FontPreviewPageState>(state)](const QString& family) {
         return state ? of(*state, family) : FontListModel::FamilyCard();
     };

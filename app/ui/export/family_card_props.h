@@ -9,6 +9,7 @@ class FontPreviewPageState;
 namespace FamilyCardProps {
 // An empty card (no header) outside family mode or while the card is not indexed.
 FontListModel::FamilyCard of(const FontPreviewPageState& state, const QString& family);
-// The same asked by the grid's model while it paints; nothing once the state is gone.
+// The same asked by the grid's model while it paints, nothing once the state is gone; none outside family
+// mode.
 FontListModel::FamilyCards cards(const FontPreviewPageState* state);
 } // namespace FamilyCardProps

@@ -219,8 +219,10 @@ void FontListModel::setForeignCharacters(ForeignCharacters characters)
 
 void FontListModel::setFamilyCards(FamilyCards cards)
 {
+    // Out of family mode there is nothing to report, however often the list changes.
+    const bool none = !m_familyCards && !cards;
     m_familyCards = std::move(cards);
-    if (!m_families.isEmpty())
+    if (!none && !m_families.isEmpty())
         emit dataChanged(index(0), index(int(m_families.size()) - 1), {FamilyCardRole});
 }
 

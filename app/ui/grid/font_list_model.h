@@ -70,8 +70,9 @@ public:
     void setForeignCharacters(ForeignCharacters characters);
     // A family's card as a family card, asked while it paints; it follows the texts' weights by itself.
     using FamilyCards = std::function<FamilyCard(const QString& family)>;
-    // Every row reports FamilyCardRole (the family mode, the index or a chosen style changed); the view
-    // repaints the cards on screen.
+    // Every row reports FamilyCardRole (the family mode, the index or a chosen style changed), unless there
+    // were no family cards before nor are now; the view repaints the cards on screen. None: no family
+    // cards.
     void setFamilyCards(FamilyCards cards);
     void setNotInstalled(const QSet<QString>& families);
     void setDisabled(const QSet<QString>& families);
