@@ -223,6 +223,9 @@ private slots:
         QTRY_VERIFY(grid->card(0).props().isFavorite);
         QVERIFY(grid->card(0).props().isSelected);
 
+        // The details' similar families are family cards too, not the family's other styles.
+        QCOMPARE(page->state().nearestFamilies(card, 10), expected.mid(1));
+
         // The details list the family's styles, the chosen one current; clicking one shows it on the card.
         QSignalSpy opened(page->detailsOpener(), &FontDetailsOpener::opened);
         page->detailsOpener()->open(card);

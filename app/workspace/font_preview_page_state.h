@@ -140,7 +140,8 @@ public:
     // "More Like This": the family the list is ordered by likeness to, in place of its sort; empty while
     // the list has its own order.
     const QString& likeFamily() const { return m_similarity.chosen(); }
-    // The listed families that look most like one, nearest first; none while the fonts are not indexed.
+    // The listed families that look most like one, nearest first (in family mode, among the family cards
+    // shown); none while the fonts are not indexed.
     QStringList nearestFamilies(const QString& family, int count) const;
     // The font index's last build is done (none is under way).
     bool isFontIndexReady() const;

@@ -63,8 +63,9 @@ void FontPreviewPageState::applyLikenessOrder()
 
 QStringList FontPreviewPageState::nearestFamilies(const QString& family, int count) const
 {
-    return m_similarity.nearest(family, count, m_catalogue->fonts(), m_catalogue->files(),
-                                m_catalogue->faces());
+    // In family mode the other styles of a family have no card of their own to bring into view.
+    const QStringList& among = m_finder->groupsFamilies() ? m_displayed.families() : m_catalogue->fonts();
+    return m_similarity.nearest(family, count, among, m_catalogue->files(), m_catalogue->faces());
 }
 
 bool FontPreviewPageState::isFontIndexReady() const
