@@ -195,7 +195,8 @@ private slots:
             state->familyCard(QStringLiteral("DejaVu Sans"));
         QVERIFY(card);
         QCOMPARE(card->family, QStringLiteral("DejaVu Sans"));
-        QCOMPARE(card->styles.size(), 2);
+        QCOMPARE(card->styleCount, 2);
+        QCOMPARE(state->familyStyles(QStringLiteral("DejaVu Sans")).size(), 2);
         QCOMPARE(card->texts.size(), state->previewTexts().size());
         QCOMPARE(card->texts.at(0).style.filePath, m_files.value(QStringLiteral("DejaVu Sans Bold")));
         QCOMPARE(card->texts.at(1).style, state->fontStyles().value(QStringLiteral("DejaVu Sans")));
@@ -219,6 +220,7 @@ private slots:
         state->finder().setGroupsFamilies(false);
         QCOMPARE(state->displayedFonts().size(), m_files.size());
         QVERIFY(!state->familyCard(QStringLiteral("DejaVu Sans")));
+        QVERIFY(state->familyStyles(QStringLiteral("DejaVu Sans")).isEmpty());
     }
 };
 

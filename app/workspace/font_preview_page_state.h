@@ -206,8 +206,7 @@ public:
     // What a listed card shows of its typographic family while the finder groups styles into families.
     struct FamilyCard {
         QString family;
-        // As the card's menu and its details list them (FamilyStyles::listed).
-        QList<FamilyStyles::Style> styles;
+        int styleCount = 0;
         // The style chosen from the card's menu; empty for none.
         QString chosenStyle;
         // By sample text: the family's file it is drawn from; a text drawn from the card's own file takes
@@ -217,6 +216,9 @@ public:
     // None outside family mode, or while the card is not indexed. A few look-ups: cards ask while they
     // paint.
     std::optional<FamilyCard> familyCard(const QString& family) const;
+    // The styles of a family card's family as its menu and its details list them (FamilyStyles::listed);
+    // none where familyCard() has none.
+    QList<FamilyStyles::Style> familyStyles(const QString& family) const;
     // Draws every text of the card in that style of its family (see FamilyStyles); an empty name goes back
     // to each text's own weight. Kept in the workspace.
     void chooseFamilyStyle(const QString& family, const QString& style);

@@ -80,7 +80,7 @@ std::optional<FontPreviewPageState::FamilyCard> FontPreviewPageState::familyCard
     const QList<const FaceFacts*> faces = m_finder->familyStyles(family);
     if (faces.isEmpty())
         return std::nullopt;
-    FamilyCard card{faces.first()->family, FamilyStyles::listed(faces), m_finder->chosenStyle(family), {}};
+    FamilyCard card{faces.first()->family, int(faces.size()), m_finder->chosenStyle(family), {}};
     QList<int> weights;
     for (const PreviewTextConfig& text : m_texts.texts())
         weights.append(text.fontWeight());
@@ -93,6 +93,12 @@ std::optional<FontPreviewPageState::FamilyCard> FontPreviewPageState::familyCard
             text.style = *own;
     }
     return card;
+}
+
+QList<FamilyStyles::Style> FontPreviewPageState::familyStyles(const QString& family) const
+{
+    return m_finder->groupsFamilies() ? FamilyStyles::listed(m_finder->familyStyles(family))
+                                      : QList<FamilyStyles::Style>();
 }
 
 void FontPreviewPageState::chooseFamilyStyle(const QString& family, const QString& style)

@@ -157,7 +157,7 @@ void CardMenu::addStyleEntries(QMenu* menu, const QString& family)
     };
     add(l10n.styleByTextWeights(), QString());
     styles->addSeparator();
-    for (const FamilyStyles::Style& style : card->styles)
+    for (const FamilyStyles::Style& style : m_state.familyStyles(family))
         add(style.name, style.name);
 }
 

@@ -77,7 +77,7 @@ FamilyStyleList::Values FontDetailsOpener::familyStyles(const QString& family) c
     if (!card)
         return {};
     FamilyStyleList::Values values{{}, card->chosenStyle};
-    for (const FamilyStyles::Style& style : card->styles)
+    for (const FamilyStyles::Style& style : m_state.familyStyles(family))
         values.styles.append({style.name, style.weight, style.italic, style.filePath, style.faceIndex});
     return values;
 }

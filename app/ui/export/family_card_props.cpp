@@ -12,7 +12,7 @@ FontListModel::FamilyCard FamilyCardProps::of(const FontPreviewPageState& state,
     if (!shown)
         return {};
     FontListModel::FamilyCard card;
-    card.header = AppLocalizations::current().familyStyleCount(shown->family, int(shown->styles.size()));
+    card.header = AppLocalizations::current().familyStyleCount(shown->family, shown->styleCount);
     for (const FamilyStyles::TextFace& text : shown->texts) {
         card.textStyles.append(text.style);
         card.textCoordinates.append(text.coordinates);
