@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 constexpr int shownRows = 12;
 }

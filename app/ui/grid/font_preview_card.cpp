@@ -132,13 +132,13 @@ QRect FontPreviewCard::pictureRect(const QRect& cell) const
 OutlinedText::Params FontPreviewCard::textParams(int index, QSizeF pictureSize, qreal devicePixelRatio) const
 {
     // The details window's instance of the card's own file outranks the family's choice of file.
-    const bool family = index < m_props.textStyles.size() && m_props.coordinates.isEmpty();
+    const bool fromFamily = index < m_props.textStyles.size() && m_props.coordinates.isEmpty();
     OutlinedText::Params params = PreviewTextParams::forText(
         m_props.previewTexts.at(index),
-        family ? m_props.textStyles.at(index) : m_props.textStyle.value_or(TextStyle()),
+        fromFamily ? m_props.textStyles.at(index) : m_props.textStyle.value_or(TextStyle()),
         compositionReference(), pictureSize, devicePixelRatio,
-        family ? m_props.textCoordinates.value(index) : m_props.coordinates);
-    if (const int weight = family ? m_props.textWeights.value(index) : 0; weight > 0)
+        fromFamily ? m_props.textCoordinates.value(index) : m_props.coordinates);
+    if (const int weight = fromFamily ? m_props.textWeights.value(index) : 0; weight > 0)
         params.weight = weight;
     params.palette = m_props.palette;
     return params;
