@@ -9,6 +9,7 @@
 #include "workspace/font_finder.h"
 #include "workspace/font_preview_page_state.h"
 
+#include <QJsonObject>
 #include <QSignalSpy>
 
 // Finding a family by what it is, through the workspace state: the index built over the listed files, the
@@ -170,6 +171,29 @@ private slots:
         QVERIFY(finder.applySmartFilter(QStringLiteral("Book work")));
         QCOMPARE(finder.currentSmartFilter(), QStringLiteral("Book work"));
         QCOMPARE(state->displayedFonts(), QStringList{"EB Garamond"});
+    }
+
+    void chosenStyleRestored_data()
+    {
+        QTest::addColumn<QJsonValue>("kept");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("a style of the family") << QJsonValue(QJsonObject{{"DejaVu Sans", "Bold"}}) << "Bold";
+        QTest::newRow("a style gone") << QJsonValue(QJsonObject{{"DejaVu Sans", "Ultra Black"}}) << "";
+        QTest::newRow("not a name") << QJsonValue(QJsonObject{{"DejaVu Sans", 7}}) << "";
+        QTest::newRow("not a list of families") << QJsonValue(5) << "";
+    }
+    void chosenStyleRestored()
+    {
+        QFETCH(QJsonValue, kept);
+        QFETCH(QString, chosen);
+        auto state = start();
+        listAndIndex(*state);
+        state->finder().restore({{"groupFamilies", true}, {"familyStyles", kept}});
+        QCOMPARE(state->finder().chosenStyle(QStringLiteral("DejaVu Sans")), chosen);
+        QCOMPARE(state->familyCard(QStringLiteral("DejaVu Sans"))->chosenStyle, chosen);
+        // What names a style, even one gone, is kept for the day its file comes back.
+        const bool named = kept.toObject().value("DejaVu Sans").isString();
+        QCOMPARE(state->finder().saved().contains("familyStyles"), named);
     }
 
     void oneCardPerFamily()

@@ -324,7 +324,12 @@ const FaceFacts* FontFinder::nearestStyle(const QList<const FaceFacts*>& faces, 
 
 QString FontFinder::chosenStyle(const QString& family) const
 {
-    return m_chosenStyles.value(typographicFamily(family));
+    const QString typographic = typographicFamily(family);
+    const QString chosen = m_chosenStyles.value(typographic);
+    // A style kept from a start whose files are gone since is no choice now, though it stays kept.
+    if (chosen.isEmpty() || !FamilyStyles::styleNamed(m_table.familyFaces.value(typographic), chosen))
+        return {};
+    return chosen;
 }
 
 void FontFinder::chooseStyle(const QString& family, const QString& style)

@@ -87,7 +87,7 @@ public:
     // Of these faces, the one whose weight and slant are nearest to those asked for (see FamilyStyles).
     static const FaceFacts* nearestStyle(const QList<const FaceFacts*>& faces, int weight, bool italic);
     // The style a family card's menu chose for the card's typographic family, kept in the workspace; empty
-    // while none is (each text then takes its own weight, upright).
+    // while none is, or the family has no such style now (each text then takes its own weight, upright).
     QString chosenStyle(const QString& family) const;
     // An empty or unknown style name goes back to none.
     void chooseStyle(const QString& family, const QString& style);
