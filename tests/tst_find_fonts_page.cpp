@@ -15,6 +15,7 @@
 #include "ui/grid/font_list_model.h"
 #include "workspace/font_finder.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -193,6 +194,9 @@ private slots:
         };
         FontGridView* grid = page->grid();
         QCOMPARE(grid->card(0).headerName(), QStringLiteral("Noto Sans · %1 styles").arg(noto.size()));
+        // A screen reader hears what the header says.
+        QCOMPARE(QAccessible::queryAccessibleInterface(grid)->child(0)->text(QAccessible::Name),
+                 grid->card(0).headerName());
         QCOMPARE(drawn(grid->card(0)), (QStringList{"NotoSans-Black@900", "NotoSans-Regular@400"}));
         QCOMPARE(drawn(page->cardExporter()->card(card)), drawn(grid->card(0)));
         QCOMPARE(page->cardExporter()->card(card).headerName(), grid->card(0).headerName());
