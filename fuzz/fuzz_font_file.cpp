@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
     // The installed fonts' configuration is loaded once for the process, by the first text that needs a
-    // fallback. Loaded here, before any input, it is not mistaken for memory one input left behind:
-    // fontconfig keeps some of what it parsed through offsets the leak checker cannot follow.
+    // fallback: loaded here, the first input is measured and checked like every other.
     FontConfiguration::installed();
     return 0;
 }
