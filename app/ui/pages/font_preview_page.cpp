@@ -152,7 +152,7 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
     m_cardMenu->setRemoveAction(m_removeAction);
     connect(m_removeAction, &FontRemoveAction::message, m_messageBar, &MessageBar::showMessage);
     connect(m_removeAction, &FontRemoveAction::removed, m_messageBar, &MessageBar::showMessageWithAction);
-    m_collections = new CollectionsState(*m_state, this);
+    m_collections = &m_state->collections();
     m_cardMenu->setCollections(m_collections);
     connect(m_collections, &CollectionsState::message, m_messageBar, &MessageBar::showMessage);
     connect(m_collections, &CollectionsState::changed, this, &FontPreviewPage::updateFilterBar);
