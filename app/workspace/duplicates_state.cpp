@@ -16,7 +16,8 @@ namespace {
 const QString filterName = QStringLiteral("duplicates");
 } // namespace
 
-DuplicatesState::DuplicatesState(FontPreviewPageState& state, QObject* parent) : QObject(parent), m_state(state)
+DuplicatesState::DuplicatesState(FontPreviewPageState& state, QObject* parent)
+    : QObject(parent), m_state(state)
 {
     connect(&m_state.finder().index(), &FontIndex::finished, this, &DuplicatesState::find);
     // A list read again may drop or rename families whose files the last index had.
@@ -95,7 +96,8 @@ QList<DuplicatesState::Copy> DuplicatesState::copiesOf(const QString& family) co
     const auto group = m_groupOf.constFind(family);
     if (group == m_groupOf.cend())
         return {};
-    const QString userFolder = QFileInfo(FontInstaller::userFontFolder()).canonicalFilePath() + QLatin1Char('/');
+    const QString userFolder =
+        QFileInfo(FontInstaller::userFontFolder()).canonicalFilePath() + QLatin1Char('/');
     QList<Copy> copies;
     QSet<QString> files;
     for (auto it = m_groupOf.cbegin(); it != m_groupOf.cend(); ++it) {

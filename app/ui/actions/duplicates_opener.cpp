@@ -65,9 +65,8 @@ void DuplicatesOpener::open(const QString& family)
         if (!m_view) {
             m_view = new DuplicatesView(m_parent);
             m_view->setAttribute(Qt::WA_DeleteOnClose);
-            connect(m_view, &DuplicatesView::removeRequested, this, [this](const QString& copy) {
-                m_remove.remove(copy);
-            });
+            connect(m_view, &DuplicatesView::removeRequested, this,
+                    [this](const QString& copy) { m_remove.remove(copy); });
         }
         m_shown.clear();
         for (const DuplicatesView::Copy& copy : copies)

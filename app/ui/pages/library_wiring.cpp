@@ -15,7 +15,8 @@
 LibraryWiring::LibraryWiring(FontPreviewPage& page)
     : QObject(&page), m_page(page), m_duplicates(new DuplicatesState(page.state(), this)),
       m_duplicatesOpener(new DuplicatesOpener(page.state(), *m_duplicates, *page.removeAction(), &page)),
-      m_collectionActions(new CollectionActions(page.state(), *page.cardExporter(), *page.installAction(), &page))
+      m_collectionActions(
+          new CollectionActions(page.state(), *page.cardExporter(), *page.installAction(), &page))
 {
     CollectionsState* collections = &page.state().collections();
     FontFilterBar* bar = page.filterBar();
@@ -51,7 +52,8 @@ LibraryWiring::LibraryWiring(FontPreviewPage& page)
                 QString shown = families.mid(0, namesShown).join(QStringLiteral(", "));
                 if (families.size() > namesShown)
                     shown += QStringLiteral(", …");
-                m_page.messageBar()->showMessage(AppLocalizations::current().addedToCollection().arg(name, shown));
+                m_page.messageBar()->showMessage(
+                    AppLocalizations::current().addedToCollection().arg(name, shown));
             });
     CollectionActions* actions = m_collectionActions;
     connect(bar, &FontFilterBar::exportCollectionRequested, actions, &CollectionActions::exportPictures);
