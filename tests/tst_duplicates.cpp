@@ -1,6 +1,8 @@
 #include "core/favorites_manager.h"
 #include "core/font_installer.h"
 #include "fake_documents_folder.h"
+#include "index/face_facts.h"
+#include "index/font_index.h"
 #include "test_main.h"
 #include "test_page.h"
 #include "text/font_details.h"
@@ -12,6 +14,7 @@
 #include "ui/pages/library_wiring.h"
 #include "ui/widgets/message_bar.h"
 #include "workspace/duplicates_state.h"
+#include "workspace/font_finder.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -73,7 +76,8 @@ private slots:
         out.write(bytes);
         out.close();
         QVERIFY(out.open(QIODevice::ReadWrite));
-        QVERIFY(out.setFileTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4)), QFileDevice::FileModificationTime));
+        QVERIFY(
+            out.setFileTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4)), QFileDevice::FileModificationTime));
     }
 
     void listedComparedAndRemoved()
@@ -81,9 +85,11 @@ private slots:
         FakeDocumentsFolder documents(m_documents.path());
         FavoritesManager favorites(&documents);
         FakeFontSource fonts;
-        auto page = TestPage::showFiles(
-            fonts, &favorites,
-            {{"DejaVuSans", sans}, {"DejaVuSans-Old", m_older}, {"DejaVuSerif", serif}, {"My Sans", m_renamed}});
+        auto page = TestPage::showFiles(fonts, &favorites,
+                                        {{"DejaVuSans", sans},
+                                         {"DejaVuSans-Old", m_older},
+                                         {"DejaVuSerif", serif},
+                                         {"My Sans", m_renamed}});
         FontPreviewPageState& state = page->state();
         DuplicatesState& duplicates = *page->library()->duplicates();
         const QSet<QString> copies{"DejaVuSans", "DejaVuSans-Old", "My Sans"};
@@ -164,6 +170,39 @@ private slots:
 
         duplicatesSwitch->click();
         QCOMPARE(state.displayedFonts().size(), 4);
+    }
+
+    // Copies are the library's: a file opened to preview joins a pair of installed copies, but an opened copy
+    // of a font installed once makes no duplicate.
+    void openedCopies()
+    {
+        QTemporaryDir opened;
+        const QString sansCopy = opened.filePath("Opened Sans.ttf");
+        const QString serifCopy = opened.filePath("Opened Serif.ttf");
+        QVERIFY(QFile::copy(sans, sansCopy) && QFile::copy(serif, serifCopy));
+        FakeDocumentsFolder documents(m_documents.path());
+        FavoritesManager favorites(&documents);
+        FakeFontSource fonts;
+        auto page = TestPage::showFiles(
+            fonts, &favorites, {{"DejaVuSans", sans}, {"DejaVuSerif", serif}, {"My Sans", m_renamed}});
+        FontPreviewPageState& state = page->state();
+        DuplicatesState& duplicates = *page->library()->duplicates();
+        state.openFonts({sansCopy, serifCopy});
+        const auto indexed = [&] {
+            const QList<FaceFacts>& faces = state.finder().index().faces();
+            return std::any_of(faces.begin(), faces.end(),
+                               [&](const FaceFacts& face) { return face.file == serifCopy; });
+        };
+        QTRY_VERIFY(state.isFontIndexReady() && indexed() && !duplicates.isFinding());
+        QCOMPARE(duplicates.families(), (QSet<QString>{"DejaVuSans", "My Sans", "Opened Sans"}));
+        using Place = DuplicatesState::Place;
+        const QList<DuplicatesState::Copy> expected{{"DejaVuSans", sans, Place::system},
+                                                    {"My Sans", m_renamed, Place::user},
+                                                    {"Opened Sans", sansCopy, Place::opened}};
+        QList<DuplicatesState::Copy> copies = duplicates.copiesOf("DejaVuSans");
+        std::sort(copies.begin(), copies.end(),
+                  [](const auto& a, const auto& b) { return a.family < b.family; });
+        QCOMPARE(copies, expected);
     }
 
     // A list read again without a copy: the window follows, and closes with the last pair gone.

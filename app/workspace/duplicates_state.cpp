@@ -63,9 +63,10 @@ void DuplicatesState::applyGroups()
         for (const QString& file : m_groups[group])
             groupOfFile.insert(file, group);
     }
-    // A group counts while two of its files are listed.
+    // A group counts while the library holds two of its files: a file opened to preview is shown beside
+    // the installed copies, but alone it makes no installed font a duplicate.
     QHash<QString, int> groupOf;
-    QHash<int, QSet<QString>> listedFiles;
+    QHash<int, QSet<QString>> installedFiles;
     if (!groupOfFile.isEmpty()) {
         for (const QString& family : m_state.fonts()) {
             const QString file = m_state.fontFile(family);
@@ -73,21 +74,21 @@ void DuplicatesState::applyGroups()
             if (group == groupOfFile.cend())
                 continue;
             groupOf.insert(family, *group);
-            listedFiles[*group].insert(file);
+            if (!m_state.isOpened(family))
+                installedFiles[*group].insert(file);
         }
-        groupOf.removeIf([&listedFiles](const auto& entry) { return listedFiles[entry.value()].size() < 2; });
+        groupOf.removeIf(
+            [&installedFiles](const auto& entry) { return installedFiles.value(entry.value()).size() < 2; });
     }
     QSet<QString> families;
     for (auto it = groupOf.cbegin(); it != groupOf.cend(); ++it)
         families.insert(it.key());
-    if (families == m_families && groupOf == m_groupOf) {
-        emit changed();
-        return;
+    if (families != m_families || groupOf != m_groupOf) {
+        m_groupOf = std::move(groupOf);
+        m_families = std::move(families);
+        if (m_on)
+            m_state.setFamilyFilter(filterName, m_families);
     }
-    m_groupOf = std::move(groupOf);
-    m_families = std::move(families);
-    if (m_on)
-        m_state.setFamilyFilter(filterName, m_families);
     emit changed();
 }
 

@@ -10,8 +10,9 @@ class FontPreviewPageState;
 
 // Which listed families are copies of one another: the same typographic family and style in more than one
 // file, or the same bytes under another name (DuplicateFinder, run off the UI thread on the faces the font
-// index read). Found again after each index build; while "Duplicates" is on, the list shows only the
-// families that have a copy, combined with the other filters.
+// index read). Copies are the library's: two installed files make a group, which then also shows the opened
+// files among its copies. Found again after each index build; while "Duplicates" is on, the list shows only
+// the families that have a copy, combined with the other filters.
 class DuplicatesState final : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +27,7 @@ public:
 
     DuplicatesState(FontPreviewPageState& state, QObject* parent);
 
-    // The listed families that have a copy among the listed files.
+    // The listed families that have a copy, two of them installed.
     const QSet<QString>& families() const { return m_families; }
     bool hasCopies(const QString& family) const { return m_families.contains(family); }
     // The family's file and its copies, one entry per file, sorted by path; empty without copies.
