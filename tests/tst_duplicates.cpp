@@ -13,6 +13,7 @@
 #include "ui/filter/font_filter_bar.h"
 #include "ui/pages/library_wiring.h"
 #include "ui/widgets/message_bar.h"
+#include "workspace/collections_state.h"
 #include "workspace/duplicates_state.h"
 #include "workspace/font_finder.h"
 
@@ -21,6 +22,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -150,6 +153,24 @@ private slots:
         // What tells them apart stands out.
         QVERIFY(view->findChild<QLabel*>("version_0")->font().bold());
         QVERIFY(!view->findChild<QLabel*>("format_0")->font().bold());
+        // With GLYPHORA_SCREENSHOT_DIR set, the screen with the copies' window over it is kept there as
+        // duplicates.png for the documentation, a collection in the filter bar beside the switch.
+        if (const QString folder = qEnvironmentVariable("GLYPHORA_SCREENSHOT_DIR"); !folder.isEmpty()) {
+            QVERIFY(state.collections().create("Client Work", {"DejaVuSerif"}));
+            if (state.isSettingsPanelOpen())
+                state.toggleSettingsPanel();
+            QTRY_COMPARE(page->settingsPanelAnimation()->state(), QAbstractAnimation::Stopped);
+            QTRY_VERIFY(page->isFirstScreenReady());
+            QImage shot = page->grab().toImage();
+            view->resize(900, 300);
+            const QImage copies = view->grab().toImage();
+            QPainter painter(&shot);
+            const QPoint at((shot.width() - copies.width()) / 2, shot.height() - copies.height() - 24);
+            painter.fillRect(QRect(at, copies.size()).adjusted(-1, -1, 1, 1), QColor(0x79, 0x74, 0x7E));
+            painter.drawImage(at, copies);
+            painter.end();
+            QVERIFY(shot.save(folder + QStringLiteral("/duplicates.png")));
+        }
 
         // The user's own copies can be removed, through the card's own question and Undo.
         QVERIFY(view->findChild<QPushButton*>("remove_0"));
