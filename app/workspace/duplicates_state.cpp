@@ -22,7 +22,9 @@ DuplicatesState::DuplicatesState(FontPreviewPageState& state, QObject* parent)
     connect(&m_state.finder().index(), &FontIndex::finished, this, &DuplicatesState::find);
     // A list read again may drop or rename families whose files the last index had.
     connect(&m_state, &FontPreviewPageState::changed, this, [this](FontPreviewPageState::Aspects aspects) {
-        if ((aspects & FontPreviewPageState::Fonts) && !m_groups.isEmpty())
+        // The same list (a filter changed) needs no new look; at 100,000 families the walk is not free.
+        if ((aspects & FontPreviewPageState::Fonts) && !m_groups.isEmpty() &&
+            !m_state.fonts().isSharedWith(m_listed))
             applyGroups();
     });
     if (m_state.isFontIndexReady())
@@ -58,6 +60,7 @@ void DuplicatesState::find()
 
 void DuplicatesState::applyGroups()
 {
+    m_listed = m_state.fonts();
     QHash<QString, int> groupOfFile;
     for (int group = 0; group < m_groups.size(); ++group) {
         for (const QString& file : m_groups[group])

@@ -56,4 +56,6 @@ private:
     QSet<QString> m_families;
     // Per listed family with copies: its group in m_groups.
     QHash<QString, int> m_groupOf;
+    // The list the families were looked up in.
+    QStringList m_listed;
 };
