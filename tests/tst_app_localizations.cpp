@@ -19,6 +19,12 @@ private slots:
         QTest::newRow("dropImageToUpload") << en.dropImageToUpload() << ja.dropImageToUpload();
         QTest::newRow("textLabel 3") << en.textLabel(3) << ja.textLabel(3);
         QTest::newRow("lowContrast") << en.lowContrast().arg("1.8:1") << ja.lowContrast().arg("1.8:1");
+        QTest::newRow("familyStyleCount 18")
+            << en.familyStyleCount("Noto Sans", 18) << ja.familyStyleCount("Noto Sans", 18);
+        QTest::newRow("familyStyleCount 1")
+            << en.familyStyleCount("Inter", 1) << ja.familyStyleCount("Inter", 1);
+        QTest::newRow("familyStyleCount %2 in a name")
+            << en.familyStyleCount("Face %2", 3) << ja.familyStyleCount("Face %2", 3);
     }
     void texts()
     {
@@ -31,6 +37,9 @@ private slots:
             {"textLabel 3", {"Text 3", "テキスト 3"}},
             {"lowContrast",
              {"Low contrast over the image: 1.8:1", "画像とのコントラストが低すぎます: 1.8:1"}},
+            {"familyStyleCount 18", {"Noto Sans · 18 styles", "Noto Sans · 18 スタイル"}},
+            {"familyStyleCount 1", {"Inter · 1 style", "Inter · 1 スタイル"}},
+            {"familyStyleCount %2 in a name", {"Face %2 · 3 styles", "Face %2 · 3 スタイル"}},
         };
         QFETCH(QString, english);
         QFETCH(QString, japanese);

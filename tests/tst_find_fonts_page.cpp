@@ -2,20 +2,28 @@
 #include "fake_documents_folder.h"
 #include "index/face_facts.h"
 #include "index/font_index.h"
+#include "l10n/app_localizations.h"
 #include "test_fonts.h"
 #include "test_main.h"
 #include "test_page.h"
+#include "ui/actions/card_menu.h"
+#include "ui/actions/font_details_opener.h"
+#include "ui/details/family_style_list.h"
+#include "ui/export/card_exporter.h"
 #include "ui/filter/font_filter_bar.h"
 #include "ui/grid/font_grid_view.h"
 #include "ui/grid/font_list_model.h"
 #include "workspace/font_finder.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QToolButton>
 
 // The screen's filter bar finding fonts by what they are: the Filters pop-up's facets and a smart filter
@@ -168,6 +176,82 @@ private slots:
         const FaceFacts* black = FontFinder::nearestStyle(styles, 900, false);
         QCOMPARE(black->weight, 900);
         QVERIFY(!black->italic);
+
+        // The card names the family with its number of styles, and draws each text from the file of its
+        // weight; the exported picture is drawn the same way.
+        const QString card = QStringLiteral("NotoSans-Regular");
+        page->state().changeText(0, {.fontWeight = 900});
+        page->state().changeText(1, {.fontWeight = 400});
+        const auto drawn = [&](const FontPreviewCard& shown) {
+            QStringList files;
+            for (int i = 0; i < shown.props().previewTexts.size(); ++i) {
+                const OutlinedText::Params params = shown.textParams(i, QSizeF(400, 300));
+                files.append(QStringLiteral("%1@%2")
+                                 .arg(QFileInfo(params.style.filePath).completeBaseName())
+                                 .arg(params.weight));
+            }
+            return files;
+        };
+        FontGridView* grid = page->grid();
+        QCOMPARE(grid->card(0).headerName(), QStringLiteral("Noto Sans · %1 styles").arg(noto.size()));
+        // A screen reader hears what the header says.
+        QCOMPARE(QAccessible::queryAccessibleInterface(grid)->child(0)->text(QAccessible::Name),
+                 grid->card(0).headerName());
+        QCOMPARE(drawn(grid->card(0)), (QStringList{"NotoSans-Black@900", "NotoSans-Regular@400"}));
+        QCOMPARE(drawn(page->cardExporter()->card(card)), drawn(grid->card(0)));
+        QCOMPARE(page->cardExporter()->card(card).headerName(), grid->card(0).headerName());
+
+        // The card's menu shows one of the styles on every text, and goes back to each text's weight.
+        const auto chooseInMenu = [&](const QString& entry) {
+            page->cardMenu()->popup(card, QPoint(10, 10));
+            auto* styleMenu = page->cardMenu()->openMenu()->findChild<QMenu*>(QStringLiteral("familyStyles"));
+            QVERIFY(styleMenu);
+            // Every style, plus the way back and a separator.
+            QCOMPARE(styleMenu->actions().size(), noto.size() + 2);
+            for (QAction* action : styleMenu->actions()) {
+                if (action->text() == entry)
+                    action->trigger();
+            }
+            page->cardMenu()->openMenu()->close();
+        };
+        chooseInMenu(QStringLiteral("Bold Italic"));
+        QCOMPARE(page->state().finder().chosenStyle(card), QStringLiteral("Bold Italic"));
+        QCOMPARE(drawn(grid->card(0)), (QStringList{"NotoSans-BoldItalic@700", "NotoSans-BoldItalic@700"}));
+        QCOMPARE(drawn(page->cardExporter()->card(card)), drawn(grid->card(0)));
+        // The grid draws what the card asks for.
+        QTRY_VERIFY(grid->layersShown());
+
+        // Hearts and ticks reach the family's card as they reach any card.
+        page->state().toggleFavorite(card).waitForFinished();
+        page->state().setSelected(card, true);
+        QTRY_VERIFY(grid->card(0).props().isFavorite);
+        QVERIFY(grid->card(0).props().isSelected);
+
+        // The details' similar families are family cards too, not the family's other styles.
+        QCOMPARE(page->state().nearestFamilies(card, 10), expected.mid(1));
+
+        // The details list the family's styles, the chosen one current; clicking one shows it on the card.
+        QSignalSpy opened(page->detailsOpener(), &FontDetailsOpener::opened);
+        page->detailsOpener()->open(card);
+        QTRY_COMPARE(opened.size(), 1);
+        FamilyStyleList* list = page->detailsOpener()->dialog()->familyStyles();
+        QVERIFY(list);
+        QCOMPARE(list->topLevelItemCount(), noto.size());
+        QCOMPARE(list->currentItem()->text(0), QStringLiteral("Bold Italic"));
+        const QList<QTreeWidgetItem*> blacks = list->findItems(QStringLiteral("Black"), Qt::MatchExactly);
+        QCOMPARE(blacks.size(), 1);
+        QCOMPARE(blacks.first()->text(1), QStringLiteral("900"));
+        QCOMPARE(blacks.first()->text(3), QStringLiteral("NotoSans-Black.ttf"));
+        list->scrollToItem(blacks.first());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(blacks.first()).center());
+        QCOMPARE(page->state().finder().chosenStyle(card), QStringLiteral("Black"));
+        QCOMPARE(drawn(grid->card(0)), (QStringList{"NotoSans-Black@900", "NotoSans-Black@900"}));
+        page->detailsOpener()->dialog()->close();
+
+        chooseInMenu(AppLocalizations::current().styleByTextWeights());
+        QVERIFY(page->state().finder().chosenStyle(card).isEmpty());
+        QCOMPARE(drawn(grid->card(0)), (QStringList{"NotoSans-Black@900", "NotoSans-Regular@400"}));
     }
 };
 

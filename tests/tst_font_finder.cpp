@@ -9,6 +9,9 @@
 #include "workspace/font_finder.h"
 #include "workspace/font_preview_page_state.h"
 
+#include <QJsonObject>
+#include <QSignalSpy>
+
 // Finding a family by what it is, through the workspace state: the index built over the listed files, the
 // categories read from them, facets combined with the other filters, smart filters kept across a restart,
 // and one card per family. Real installed files, so what the index reads is what the fonts are.
@@ -151,6 +154,7 @@ private slots:
             state->finder().saveSmartFilter(QStringLiteral("Book work"));
             state->finder().setGroupsFamilies(true);
             state->finder().setFacets({});
+            state->chooseFamilyStyle(QStringLiteral("DejaVu Sans"), QStringLiteral("Bold"));
         }
         auto state = start();
         FontFinder& finder = state->finder();
@@ -161,9 +165,35 @@ private slots:
         QVERIFY(finder.groupsFamilies());
         QVERIFY(finder.facets().isEmpty());
         listAndIndex(*state);
+        // The style chosen for a family is kept by the family, whichever of its files the card is.
+        QCOMPARE(finder.chosenStyle(QStringLiteral("DejaVu Sans")), QStringLiteral("Bold"));
+        QCOMPARE(finder.chosenStyle(QStringLiteral("DejaVu Sans Bold")), QStringLiteral("Bold"));
         QVERIFY(finder.applySmartFilter(QStringLiteral("Book work")));
         QCOMPARE(finder.currentSmartFilter(), QStringLiteral("Book work"));
         QCOMPARE(state->displayedFonts(), QStringList{"EB Garamond"});
+    }
+
+    void chosenStyleRestored_data()
+    {
+        QTest::addColumn<QJsonValue>("kept");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("a style of the family") << QJsonValue(QJsonObject{{"DejaVu Sans", "Bold"}}) << "Bold";
+        QTest::newRow("a style gone") << QJsonValue(QJsonObject{{"DejaVu Sans", "Ultra Black"}}) << "";
+        QTest::newRow("not a name") << QJsonValue(QJsonObject{{"DejaVu Sans", 7}}) << "";
+        QTest::newRow("not a list of families") << QJsonValue(5) << "";
+    }
+    void chosenStyleRestored()
+    {
+        QFETCH(QJsonValue, kept);
+        QFETCH(QString, chosen);
+        auto state = start();
+        listAndIndex(*state);
+        state->finder().restore({{"groupFamilies", true}, {"familyStyles", kept}});
+        QCOMPARE(state->finder().chosenStyle(QStringLiteral("DejaVu Sans")), chosen);
+        QCOMPARE(state->familyCard(QStringLiteral("DejaVu Sans"))->chosenStyle, chosen);
+        // What names a style, even one gone, is kept for the day its file comes back.
+        const bool named = kept.toObject().value("DejaVu Sans").isString();
+        QCOMPARE(state->finder().saved().contains("familyStyles"), named);
     }
 
     void oneCardPerFamily()
@@ -178,8 +208,43 @@ private slots:
         QCOMPARE(styles.first()->weight, 400);
         QCOMPARE(FontFinder::nearestStyle(styles, 900, false)->weight, 700);
         QCOMPARE(FontFinder::nearestStyle(styles, 300, false)->weight, 400);
+
+        // The card's texts: the heavy one from the Bold file, the regular one from the card's own, whose
+        // prepared style it keeps.
+        state->changeText(0, {.fontWeight = 900});
+        state->changeText(1, {.fontWeight = 400});
+        state->prioritizeStyles({QStringLiteral("DejaVu Sans")});
+        QTRY_VERIFY(state->fontStyles().contains(QStringLiteral("DejaVu Sans")));
+        std::optional<FontPreviewPageState::FamilyCard> card =
+            state->familyCard(QStringLiteral("DejaVu Sans"));
+        QVERIFY(card);
+        QCOMPARE(card->family, QStringLiteral("DejaVu Sans"));
+        QCOMPARE(card->styleCount, 2);
+        QCOMPARE(state->familyStyles(QStringLiteral("DejaVu Sans")).size(), 2);
+        QCOMPARE(card->texts.size(), state->previewTexts().size());
+        QCOMPARE(card->texts.at(0).style.filePath, m_files.value(QStringLiteral("DejaVu Sans Bold")));
+        QCOMPARE(card->texts.at(1).style, state->fontStyles().value(QStringLiteral("DejaVu Sans")));
+        QVERIFY(!state->familyCard(QStringLiteral("No Such Family")));
+
+        // A style chosen from the menu is drawn on every text; an unknown name goes back to none.
+        QSignalSpy options(&state->finder(), &FontFinder::optionsChanged);
+        state->chooseFamilyStyle(QStringLiteral("DejaVu Sans"), QStringLiteral("Bold"));
+        QCOMPARE(options.count(), 1);
+        card = state->familyCard(QStringLiteral("DejaVu Sans"));
+        QCOMPARE(card->chosenStyle, QStringLiteral("Bold"));
+        QCOMPARE(card->texts.at(1).style.filePath, m_files.value(QStringLiteral("DejaVu Sans Bold")));
+        QCOMPARE(card->texts.at(1).weight, 700);
+        state->chooseFamilyStyle(QStringLiteral("DejaVu Sans"), QStringLiteral("Bold"));
+        QCOMPARE(options.count(), 1);
+        state->chooseFamilyStyle(QStringLiteral("DejaVu Sans"), QStringLiteral("Oblique"));
+        QCOMPARE(options.count(), 2);
+        QVERIFY(state->familyCard(QStringLiteral("DejaVu Sans"))->chosenStyle.isEmpty());
+
+        // One card per style again: each draws from its own file.
         state->finder().setGroupsFamilies(false);
         QCOMPARE(state->displayedFonts().size(), m_files.size());
+        QVERIFY(!state->familyCard(QStringLiteral("DejaVu Sans")));
+        QVERIFY(state->familyStyles(QStringLiteral("DejaVu Sans")).isEmpty());
     }
 };
 

@@ -20,6 +20,11 @@ QString AppLocalizations::foreignCharacters(int count) const
     return count == 1 ? oneForeignCharacter() : foreignCharacters().arg(count);
 }
 
+QString AppLocalizations::familyStyleCount(const QString& family, int count) const
+{
+    return count == 1 ? familyOneStyle().arg(family) : familyStyleCount().arg(family, QString::number(count));
+}
+
 bool AppLocalizations::isSupported(const QLocale& locale)
 {
     return locale.language() == QLocale::English || locale.language() == QLocale::Japanese;

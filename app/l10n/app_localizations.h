@@ -22,6 +22,8 @@ public:
     QString textLabel(int number) const;
     // "3 characters from another font": how many characters of the sample texts a card's file lacks.
     QString foreignCharacters(int count) const;
+    // "Noto Sans · 18 styles": a family card's header.
+    QString familyStyleCount(const QString& family, int count) const;
 
     // The variant for a locale whose language is English or Japanese (country and script ignored).
     static bool isSupported(const QLocale& locale);
@@ -37,6 +39,7 @@ public:
 
 class AppLocalizationsEn final : public AppLocalizations {
 public:
+    using AppLocalizations::familyStyleCount;
     using AppLocalizations::foreignCharacters;
     using AppLocalizations::textLabel;
     QLocale::Language language() const override { return QLocale::English; }
@@ -49,6 +52,7 @@ public:
 
 class AppLocalizationsJa final : public AppLocalizations {
 public:
+    using AppLocalizations::familyStyleCount;
     using AppLocalizations::foreignCharacters;
     using AppLocalizations::textLabel;
     QLocale::Language language() const override { return QLocale::Japanese; }

@@ -1,6 +1,7 @@
 #include "font_finder.h"
 
 #include "base/when_ready.h"
+#include "family_styles.h"
 #include "index/face_facts.h"
 #include "index/font_index.h"
 
@@ -49,6 +50,12 @@ QJsonObject FontFinder::saved() const
     }
     if (m_groupsFamilies)
         object.insert(QStringLiteral("groupFamilies"), true);
+    if (!m_chosenStyles.isEmpty()) {
+        QJsonObject styles;
+        for (auto it = m_chosenStyles.cbegin(); it != m_chosenStyles.cend(); ++it)
+            styles.insert(it.key(), it.value());
+        object.insert(QStringLiteral("familyStyles"), styles);
+    }
     return object;
 }
 
@@ -68,6 +75,12 @@ void FontFinder::restore(const QJsonObject& saved)
                 {name, FontFacets::fromJson(object.value(QStringLiteral("facets")).toObject())});
     }
     m_groupsFamilies = saved.value(QStringLiteral("groupFamilies")).toBool();
+    m_chosenStyles.clear();
+    const QJsonObject styles = saved.value(QStringLiteral("familyStyles")).toObject();
+    for (auto it = styles.constBegin(); it != styles.constEnd(); ++it) {
+        if (const QString style = it.value().toString(); !it.key().isEmpty() && !style.isEmpty())
+            m_chosenStyles.insert(it.key(), style);
+    }
     refilter();
 }
 
@@ -214,6 +227,7 @@ FontFinder::Table FontFinder::buildTable(const QList<FaceFacts>& faces, const QS
     }
     table.facets.reset(families.size());
     table.familyCards.assign(size_t(families.size()), 1);
+    table.rowFaces.assign(size_t(families.size()), nullptr);
     table.rowOf.reserve(families.size());
     QHash<QString, qsizetype> familyCard;
     for (qsizetype row = 0; row < families.size(); ++row) {
@@ -222,6 +236,7 @@ FontFinder::Table FontFinder::buildTable(const QList<FaceFacts>& faces, const QS
         const FaceFacts* face = byFace.value({files.value(family), faceIndexes.value(family)});
         if (!face || !face->isReadable())
             continue;
+        table.rowFaces[size_t(row)] = face;
         // A card stands for its whole typographic family: its italic and bold files count too.
         QList<const FaceFacts*> styles = table.familyFaces.value(face->family);
         if (!styles.isEmpty() && styles.first() != face)
@@ -285,36 +300,50 @@ std::optional<TypefaceCategory> FontFinder::categoryOf(const QString& family) co
 
 QList<const FaceFacts*> FontFinder::familyStyles(const QString& family) const
 {
-    if (!m_table.rowOf.contains(family))
+    const QString typographic = typographicFamily(family);
+    return typographic.isEmpty() ? QList<const FaceFacts*>() : m_table.familyFaces.value(typographic);
+}
+
+QString FontFinder::typographicFamily(const QString& family) const
+{
+    // Cards ask while they paint: a look-up, not a walk over the index.
+    const qsizetype row = m_table.rowOf.value(family, -1);
+    if (row < 0 || size_t(row) >= m_table.rowFaces.size() || !m_table.rowFaces[size_t(row)])
         return {};
-    const QString file = m_files.value(family);
-    const int faceIndex = m_faces.value(family);
-    for (const FaceFacts& face : std::as_const(m_table.faces)) {
-        if (face.file == file && face.faceIndex == faceIndex)
-            return face.isReadable() ? m_table.familyFaces.value(face.family) : QList<const FaceFacts*>();
-    }
-    return {};
+    // A card whose file changed since the table was built is not the one it describes.
+    const FaceFacts* face = m_table.rowFaces[size_t(row)];
+    if (face->file != m_files.value(family) || face->faceIndex != m_faces.value(family))
+        return {};
+    return face->family;
 }
 
 const FaceFacts* FontFinder::nearestStyle(const QList<const FaceFacts*>& faces, int weight, bool italic)
 {
-    const FaceFacts* best = nullptr;
-    int bestDistance = 0;
-    for (const FaceFacts* face : faces) {
-        int low = face->weight;
-        int high = face->weight;
-        for (const FaceFacts::Axis& axis : face->axes) {
-            if (axis.tag == QLatin1String("wght")) {
-                low = int(axis.minimum);
-                high = int(axis.maximum);
-            }
-        }
-        const int off = weight < low ? low - weight : weight > high ? weight - high : 0;
-        const int distance = (face->italic != italic ? 1000 : 0) + off;
-        if (!best || distance < bestDistance) {
-            best = face;
-            bestDistance = distance;
-        }
-    }
-    return best;
+    return FamilyStyles::nearest(faces, weight, italic);
+}
+
+QString FontFinder::chosenStyle(const QString& family) const
+{
+    const QString typographic = typographicFamily(family);
+    const QString chosen = m_chosenStyles.value(typographic);
+    // A style kept from a start whose files are gone since is no choice now, though it stays kept.
+    if (chosen.isEmpty() || !FamilyStyles::styleNamed(m_table.familyFaces.value(typographic), chosen))
+        return {};
+    return chosen;
+}
+
+void FontFinder::chooseStyle(const QString& family, const QString& style)
+{
+    const QString typographic = typographicFamily(family);
+    if (typographic.isEmpty())
+        return;
+    const bool known = FamilyStyles::styleNamed(m_table.familyFaces.value(typographic), style);
+    const QString chosen = known ? style : QString();
+    if (chosen == m_chosenStyles.value(typographic))
+        return;
+    if (chosen.isEmpty())
+        m_chosenStyles.remove(typographic);
+    else
+        m_chosenStyles.insert(typographic, chosen);
+    emit optionsChanged();
 }

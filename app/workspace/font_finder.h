@@ -82,9 +82,15 @@ public:
     // The faces of the typographic family a listed card belongs to, regular upright first; empty while the
     // card is not indexed.
     QList<const FaceFacts*> familyStyles(const QString& family) const;
-    // Of these faces, the one whose weight and slant are nearest to those asked for (a variable face
-    // reaches every weight of its axis).
+    // The typographic family a listed card belongs to; empty while the card is not indexed.
+    QString typographicFamily(const QString& family) const;
+    // Of these faces, the one whose weight and slant are nearest to those asked for (see FamilyStyles).
     static const FaceFacts* nearestStyle(const QList<const FaceFacts*>& faces, int weight, bool italic);
+    // The style a family card's menu chose for the card's typographic family, kept in the workspace; empty
+    // while none is, or the family has no such style now (each text then takes its own weight, upright).
+    QString chosenStyle(const QString& family) const;
+    // An empty or unknown style name goes back to none.
+    void chooseStyle(const QString& family, const QString& style);
 
 signals:
     // The matches changed (facets, category, or an index just built): the front narrows its list again.
@@ -99,6 +105,8 @@ private:
         // Per row: the card of its typographic family shown in family mode (the style nearest the regular).
         std::vector<char> familyCards;
         QHash<QString, qsizetype> rowOf;
+        // Per row: the face its card is drawn from, pointing into `faces`; null while it is not indexed.
+        std::vector<const FaceFacts*> rowFaces;
         // The faces of each typographic family, pointing into `faces`.
         QHash<QString, QList<const FaceFacts*>> familyFaces;
         // The index the table was built from, shared with it (not copied): the pointers above stay valid.
@@ -117,6 +125,8 @@ private:
     FontFacets m_facets;
     QList<SmartFilter> m_smartFilters;
     bool m_groupsFamilies = false;
+    // By typographic family: the style its card's menu chose.
+    QHash<QString, QString> m_chosenStyles;
 
     QStringList m_families;
     QHash<QString, QString> m_files;

@@ -3,6 +3,7 @@
 #include "core/font_manager.h"
 #include "core/workspace_store.h"
 #include "displayed_fonts.h"
+#include "family_styles.h"
 #include "font_catalogue.h"
 #include "list_arrangement.h"
 #include "models/background_image.h"
@@ -140,7 +141,8 @@ public:
     // "More Like This": the family the list is ordered by likeness to, in place of its sort; empty while
     // the list has its own order.
     const QString& likeFamily() const { return m_similarity.chosen(); }
-    // The listed families that look most like one, nearest first; none while the fonts are not indexed.
+    // The listed families that look most like one, nearest first (in family mode, among the family cards
+    // shown); none while the fonts are not indexed.
     QStringList nearestFamilies(const QString& family, int count) const;
     // The font index's last build is done (none is under way).
     bool isFontIndexReady() const;
@@ -202,6 +204,25 @@ public:
     FontFinder& finder() const { return *m_finder; }
     // The category box's choice between the name guess and the categories read from the fonts.
     void setCategoriesFromFont(bool on);
+    // What a listed card shows of its typographic family while the finder groups styles into families.
+    struct FamilyCard {
+        QString family;
+        int styleCount = 0;
+        // The style chosen from the card's menu; empty for none.
+        QString chosenStyle;
+        // By sample text: the family's file it is drawn from; a text drawn from the card's own file takes
+        // the card's prepared style.
+        QList<FamilyStyles::TextFace> texts;
+    };
+    // None outside family mode, or while the card is not indexed. A few look-ups: cards ask while they
+    // paint.
+    std::optional<FamilyCard> familyCard(const QString& family) const;
+    // The styles of a family card's family as its menu and its details list them (FamilyStyles::listed);
+    // none where familyCard() has none.
+    QList<FamilyStyles::Style> familyStyles(const QString& family) const;
+    // Draws every text of the card in that style of its family (see FamilyStyles); an empty name goes back
+    // to each text's own weight. Kept in the workspace.
+    void chooseFamilyStyle(const QString& family, const QString& style);
 
     // --- Font files opened without installing them ---
     OpenedFonts& openedFonts() const { return *m_openedFonts; }

@@ -1,7 +1,9 @@
 // The front's ways of narrowing and ordering the list by what the families are: the categories read from
-// the fonts, the named family sets (fonts switched off, a collection) and "More Like This".
+// the fonts, the named family sets (fonts switched off, a collection), "More Like This" and the cards of
+// whole families.
 #include "font_finder.h"
 #include "font_preview_page_state.h"
+#include "index/face_facts.h"
 #include "index/font_index.h"
 
 void FontPreviewPageState::setFamilyFilter(const QString& name, const std::optional<QSet<QString>>& families)
@@ -61,11 +63,45 @@ void FontPreviewPageState::applyLikenessOrder()
 
 QStringList FontPreviewPageState::nearestFamilies(const QString& family, int count) const
 {
-    return m_similarity.nearest(family, count, m_catalogue->fonts(), m_catalogue->files(),
-                                m_catalogue->faces());
+    // In family mode the other styles of a family have no card of their own to bring into view.
+    const QStringList& among = m_finder->groupsFamilies() ? m_displayed.families() : m_catalogue->fonts();
+    return m_similarity.nearest(family, count, among, m_catalogue->files(), m_catalogue->faces());
 }
 
 bool FontPreviewPageState::isFontIndexReady() const
 {
     return m_finder->index().isComplete();
+}
+
+std::optional<FontPreviewPageState::FamilyCard> FontPreviewPageState::familyCard(const QString& family) const
+{
+    if (!m_finder->groupsFamilies())
+        return std::nullopt;
+    const QList<const FaceFacts*> faces = m_finder->familyStyles(family);
+    if (faces.isEmpty())
+        return std::nullopt;
+    FamilyCard card{faces.first()->family, int(faces.size()), m_finder->chosenStyle(family), {}};
+    QList<int> weights;
+    for (const PreviewTextConfig& text : m_texts.texts())
+        weights.append(text.fontWeight());
+    card.texts = FamilyStyles::textFaces(faces, card.chosenStyle, weights);
+    // The card's own file keeps the style it was prepared with, so its texts share their drawn layers.
+    const auto own = m_catalogue->styles().constFind(family);
+    for (FamilyStyles::TextFace& text : card.texts) {
+        if (own != m_catalogue->styles().cend() && text.style.filePath == own->filePath &&
+            text.style.faceIndex == own->faceIndex)
+            text.style = *own;
+    }
+    return card;
+}
+
+QList<FamilyStyles::Style> FontPreviewPageState::familyStyles(const QString& family) const
+{
+    return m_finder->groupsFamilies() ? FamilyStyles::listed(m_finder->familyStyles(family))
+                                      : QList<FamilyStyles::Style>();
+}
+
+void FontPreviewPageState::chooseFamilyStyle(const QString& family, const QString& style)
+{
+    m_finder->chooseStyle(family, style);
 }

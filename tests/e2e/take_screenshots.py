@@ -24,6 +24,11 @@ PICKER_HUE_GOLD = (1041, 590)  # on the hue slider of the picker that opens from
 PICKER_PALE = (1100, 279)  # in its saturation-value square
 OUT_OF_THE_WAY = (1590, 990)
 EMOJI_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"
+# A family of many static files and a variable pair, for family mode.
+FAMILY_FONTS = [f"/usr/share/fonts/truetype/noto/NotoSans-{style}.ttf"
+                for weight in ("Thin", "ExtraLight", "Light", "", "Medium", "SemiBold", "Bold", "ExtraBold", "Black")
+                for style in ((weight or "Regular"), (weight + "Italic"))] + [
+    "/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf", "/usr/share/fonts/truetype/inter-vf/Inter-italic.var.ttf"]
 
 # The grid beside the closed panel: three columns of (1280 - 8 - 48 - 16) / 3 pixels, 16:9 backgrounds.
 CELL_WIDTH = (1280 - 8 - 48 - 16) / 3
@@ -201,6 +206,21 @@ class Screenshots:
         self.save("emoji-title.png")
         self.app.close()
 
+    def family_mode(self):
+        # One card per family: Noto Sans's eighteen files as one card, its heavy title from the Black file.
+        self.start("en")
+        self.app.close()
+        workspace = os.path.join(self.session.home, ".config", "glyphora_app", "workspace.json")
+        with open(workspace, encoding="utf-8") as file:
+            state = json.load(file)
+        state.setdefault("finding", {})["groupFamilies"] = True
+        state["texts"][0]["fontWeight"] = 900
+        with open(workspace, "w", encoding="utf-8") as file:
+            json.dump(state, file, ensure_ascii=False)
+        self.start("en")
+        self.save("family-mode.png")
+        self.app.close()
+
     def japanese(self):
         # A first start, so the Japanese screen shows the first texts and the default image.
         os.remove(os.path.join(self.session.home, ".config", "glyphora_app", "workspace.json"))
@@ -235,6 +255,13 @@ def main():
         shots = Screenshots(args, session)
         try:
             shots.emoji()
+        finally:
+            if shots.app:
+                shots.app.kill()
+    with XSession(fonts=FIXTURE_FONTS + [font for font in FAMILY_FONTS if os.path.exists(font)]) as session:
+        shots = Screenshots(args, session)
+        try:
+            shots.family_mode()
         finally:
             if shots.app:
                 shots.app.kill()

@@ -10,6 +10,7 @@
 #include "workspace/collections_state.h"
 #include "workspace/font_preview_page_state.h"
 
+#include <QActionGroup>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
@@ -62,6 +63,7 @@ QMenu* CardMenu::build(const QString& family)
     QAction* show = menu->addAction(l10n.showInFolder(), this, [this, family] { showInFolder(family); });
     show->setEnabled(!m_state.fontFile(family).isEmpty());
     addCollectionEntries(menu, family);
+    addStyleEntries(menu, family);
     // Before Details…, which stays the last entry of an installed family's menu.
     if (m_switch && m_switch->canSwitch(family)) {
         // Another window or program may have switched it since this window last looked.
@@ -149,6 +151,28 @@ void CardMenu::addCollectionEntries(QMenu* menu, const QString& family)
                         })
             ->setObjectName(QStringLiteral("removeFromCollection"));
     }
+}
+
+void CardMenu::addStyleEntries(QMenu* menu, const QString& family)
+{
+    const std::optional<FontPreviewPageState::FamilyCard> card = m_state.familyCard(family);
+    if (!card)
+        return;
+    const AppLocalizations& l10n = AppLocalizations::current();
+    QMenu* styles = menu->addMenu(l10n.styleLabel());
+    styles->setObjectName(QStringLiteral("familyStyles"));
+    auto* choice = new QActionGroup(styles);
+    const auto add = [&](const QString& text, const QString& style) {
+        QAction* entry = styles->addAction(
+            text, this, [this, family, style] { m_state.chooseFamilyStyle(family, style); });
+        entry->setCheckable(true);
+        entry->setChecked(style == card->chosenStyle);
+        choice->addAction(entry);
+    };
+    add(l10n.styleByTextWeights(), QString());
+    styles->addSeparator();
+    for (const FamilyStyles::Style& style : m_state.familyStyles(family))
+        add(style.name, style.name);
 }
 
 QStringList CardMenu::collectionTargets(const QString& family) const

@@ -52,6 +52,8 @@ signals:
 private:
     QMenu* build(const QString& family);
     void addCollectionEntries(QMenu* menu, const QString& family);
+    // A family card's styles: the one the card shows, or each text at its own weight.
+    void addStyleEntries(QMenu* menu, const QString& family);
 
     FontPreviewPageState& m_state;
     CardExporter& m_exporter;

@@ -43,6 +43,9 @@ void FontDetailsOpener::open(const QString& family)
                     });
             connect(m_dialog, &FontDetailsDialog::paletteChanged, this,
                     [this](int palette) { m_state.setPalette(m_dialog->values().family, palette); });
+            connect(m_dialog, &FontDetailsDialog::familyStyleChosen, this, [this](const QString& style) {
+                m_state.chooseFamilyStyle(m_dialog->values().family, style);
+            });
             connect(m_dialog, &FontDetailsDialog::similarChosen, this, [this](const QString& similar) {
                 emit cardRequested(similar);
                 open(similar);
@@ -59,12 +62,24 @@ void FontDetailsOpener::open(const QString& family)
             values.sampleText = m_state.previewTexts().first();
         values.palette = m_state.palette(family);
         values.similar = m_state.nearestFamilies(family, 10);
+        values.familyStyles = familyStyles(family);
         m_dialog->setValues(std::move(values));
         m_dialog->show();
         m_dialog->raise();
         m_dialog->activateWindow();
         emit opened(family);
     });
+}
+
+FamilyStyleList::Values FontDetailsOpener::familyStyles(const QString& family) const
+{
+    const std::optional<FontPreviewPageState::FamilyCard> card = m_state.familyCard(family);
+    if (!card)
+        return {};
+    FamilyStyleList::Values values{{}, card->chosenStyle};
+    for (const FamilyStyles::Style& style : m_state.familyStyles(family))
+        values.styles.append({style.name, style.weight, style.italic, style.filePath, style.faceIndex});
+    return values;
 }
 
 void FontDetailsOpener::setCardCoordinates(const QString& family, const QList<double>& coordinates)

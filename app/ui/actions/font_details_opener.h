@@ -35,6 +35,8 @@ signals:
     void cardRequested(const QString& family);
 
 private:
+    // The styles of the family a family card stands for; none for a card of one style.
+    FamilyStyleList::Values familyStyles(const QString& family) const;
     void setCardCoordinates(const QString& family, const QList<double>& coordinates);
 
     FontPreviewPageState& m_state;

@@ -231,6 +231,15 @@ void FontDetailsDialog::fillInformation()
 
     add(QStringLiteral("family"), l10n.familyLabel(), d.family);
     add(QStringLiteral("style"), l10n.styleLabel(), d.style);
+    m_familyStyles = nullptr;
+    if (!m_values.familyStyles.styles.isEmpty()) {
+        m_familyStyles = new FamilyStyleList(m_information);
+        m_familyStyles->setValues(m_values.familyStyles);
+        connect(m_familyStyles, &FamilyStyleList::styleChosen, this, &FontDetailsDialog::familyStyleChosen);
+        auto* name = new QLabel(l10n.familyStylesTitle(), m_information);
+        name->setBuddy(m_familyStyles);
+        m_form->addRow(name, m_familyStyles);
+    }
     add(QStringLiteral("fullName"), l10n.fullNameLabel(), d.fullName);
     add(QStringLiteral("version"), l10n.versionLabel(), d.version);
     add(QStringLiteral("designer"), l10n.designerLabel(), d.designer);

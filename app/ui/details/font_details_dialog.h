@@ -1,5 +1,6 @@
 #pragma once
 
+#include "family_style_list.h"
 #include "models/preview_text_config.h"
 #include "text/font_details.h"
 #include "text/text_style.h"
@@ -33,6 +34,8 @@ public:
         int palette = 0;
         // The listed families that look most like this one, nearest first; none hides the strip.
         QStringList similar;
+        // A card standing for its whole typographic family: the family's styles; none hides the list.
+        FamilyStyleList::Values familyStyles;
     };
 
     explicit FontDetailsDialog(QWidget* parent = nullptr);
@@ -51,6 +54,8 @@ public:
     QComboBox* paletteChoice() const { return m_palettes; }
     // The strip of the similar families' names, each a link.
     QLabel* similarStrip() const { return m_similar; }
+    // Null for a card of one style.
+    FamilyStyleList* familyStyles() const { return m_familyStyles; }
 
     // What a field of the details shows: "—" for nothing.
     static QString valueOrDash(const QString& value);
@@ -66,6 +71,8 @@ signals:
     void paletteChanged(int palette);
     // A name in the strip of similar families was clicked.
     void similarChosen(const QString& family);
+    // A style of the family was clicked: the card is to show it.
+    void familyStyleChosen(const QString& style);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,6 +92,7 @@ private:
     CharacterGridView* m_characters;
     AxisSliders* m_axisSliders = nullptr;
     QComboBox* m_palettes = nullptr;
+    FamilyStyleList* m_familyStyles = nullptr;
     QWidget* m_similarRow;
     QLabel* m_similar;
     // Where the waterfall and the characters are drawn on the axes; empty at the sample text's weight.

@@ -4,6 +4,7 @@
 #include "core/background_image_loader.h"
 #include "core/documents_folder.h"
 #include "core/platform_services.h"
+#include "family_card_props.h"
 #include "l10n/app_localizations.h"
 #include "picture_writer.h"
 #include "ui/dialogs/file_dialogs.h"
@@ -37,6 +38,10 @@ FontPreviewCard CardExporter::composeCard(const Composition& composition)
     props.palette = composition.palette;
     props.shownWidth = composition.shownWidth;
     props.textsScaleWithCard = composition.textsScaleWithCard;
+    props.familyHeader = composition.familyHeader;
+    props.textStyles = composition.textStyles;
+    props.textCoordinates = composition.textCoordinates;
+    props.textWeights = composition.textWeights;
     return FontPreviewCard(std::move(props));
 }
 
@@ -60,6 +65,11 @@ FontPreviewCard CardExporter::card(const QString& family) const
     if (m_shownWidth)
         composition.shownWidth = qMax(0.0, m_shownWidth(family));
     composition.textsScaleWithCard = m_state.textsScaleWithCard();
+    FontListModel::FamilyCard whole = FamilyCardProps::of(m_state, family);
+    composition.familyHeader = std::move(whole.header);
+    composition.textStyles = std::move(whole.textStyles);
+    composition.textCoordinates = std::move(whole.textCoordinates);
+    composition.textWeights = std::move(whole.textWeights);
     return composeCard(composition);
 }
 

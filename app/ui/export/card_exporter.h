@@ -43,6 +43,11 @@ public:
         // The width the card is laid out at on screen, which the texts are composed at; 0: its nominal one.
         double shownWidth = 0;
         bool textsScaleWithCard = false;
+        // A card standing for its whole typographic family (FontPreviewCard::Props).
+        QString familyHeader;
+        QList<TextStyle> textStyles;
+        QList<QList<double>> textCoordinates;
+        QList<int> textWeights;
     };
     static FontPreviewCard composeCard(const Composition& composition);
     static QSize composeSize(const FontPreviewCard& card, QSize imageSize, ExportOptions::Size size);

@@ -74,11 +74,13 @@ public:
             return l10n.favorite();
         default: {
             const int at = index();
+            // A family card says what its header says: the family and the number of its styles.
+            const QString name = at >= 0 ? m_view->card(at).headerName() : m_family;
             if (at >= 0 && m_view->model()->isNotInstalled(at))
-                return QStringLiteral("%1, %2").arg(m_family, l10n.notInstalled());
+                return QStringLiteral("%1, %2").arg(name, l10n.notInstalled());
             if (at >= 0 && m_view->model()->isDisabled(at))
-                return QStringLiteral("%1, %2").arg(m_family, l10n.disabledMark());
-            return m_family;
+                return QStringLiteral("%1, %2").arg(name, l10n.disabledMark());
+            return name;
         }
         }
     }

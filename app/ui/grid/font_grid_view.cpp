@@ -164,12 +164,12 @@ void FontGridView::followCurrent()
 
 void FontGridView::rowsChanged(int first, int last, const QList<int>& roles)
 {
-    const auto changes = [&roles](int role) { return roles.isEmpty() || roles.contains(role); };
+    const auto changes = [&roles](auto... any) { return roles.isEmpty() || (roles.contains(any) || ...); };
     if (changes(FontListModel::HasCardRole)) {
         reportVisibleFamilies();
         followCurrent();
     }
-    if (changes(FontListModel::StyleRole) || changes(FontListModel::HasCardRole))
+    if (changes(FontListModel::StyleRole, FontListModel::HasCardRole, FontListModel::FamilyCardRole))
         m_scheduler->schedule();
     const bool selection = changes(FontListModel::SelectedRole);
     const bool favorite = changes(FontListModel::FavoriteRole);

@@ -31,6 +31,10 @@ QVariant FontListModel::data(const QModelIndex& index, int role) const
         return m_notInstalled.contains(family);
     case DisabledRole:
         return m_disabled.contains(family);
+    case FamilyCardRole: {
+        const FamilyCard card = familyCard(index.row());
+        return card.header.isEmpty() ? QVariant() : card.header;
+    }
     case StyleRole: {
         const auto style = m_styles.constFind(family);
         return style == m_styles.cend() ? QVariant() : QVariant::fromValue(*style);
@@ -49,7 +53,8 @@ QHash<int, QByteArray> FontListModel::roleNames() const
             {HasCardRole, "hasCard"},
             {ForeignCharactersRole, "foreignCharacters"},
             {NotInstalledRole, "notInstalled"},
-            {DisabledRole, "disabled"}};
+            {DisabledRole, "disabled"},
+            {FamilyCardRole, "familyCard"}};
 }
 
 void FontListModel::setList(const QStringList& families, const QSet<QString>& selected, bool isCompareMode)
@@ -210,6 +215,15 @@ void FontListModel::setForeignCharacters(ForeignCharacters characters)
     m_foreignCharacters = std::move(characters);
     if (!m_families.isEmpty())
         emit dataChanged(index(0), index(int(m_families.size()) - 1), {ForeignCharactersRole});
+}
+
+void FontListModel::setFamilyCards(FamilyCards cards)
+{
+    // Out of family mode there is nothing to report, however often the list changes.
+    const bool none = !m_familyCards && !cards;
+    m_familyCards = std::move(cards);
+    if (!none && !m_families.isEmpty())
+        emit dataChanged(index(0), index(int(m_families.size()) - 1), {FamilyCardRole});
 }
 
 void FontListModel::setFavorites(const QSet<QString>& favorites)

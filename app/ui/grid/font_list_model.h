@@ -30,6 +30,20 @@ public:
         NotInstalledRole,
         // Whether the family's file is switched off for the other programs.
         DisabledRole,
+        // What a card standing for a whole typographic family shows of it (FamilyCard); invalid for a card
+        // of one style.
+        FamilyCardRole,
+    };
+
+    // A card standing for a whole typographic family (family mode): its header and the family's file each
+    // sample text is drawn from. An empty header: a card of one style.
+    struct FamilyCard {
+        // "Noto Sans · 18 styles".
+        QString header;
+        // By text index; see FontPreviewCard::Props.
+        QList<TextStyle> textStyles;
+        QList<QList<double>> textCoordinates;
+        QList<int> textWeights;
     };
 
     explicit FontListModel(QObject* parent = nullptr);
@@ -54,6 +68,12 @@ public:
     // Every row reports ForeignCharactersRole: the view repaints only the headers of the cards on screen,
     // and nothing walks the whole list on a keystroke.
     void setForeignCharacters(ForeignCharacters characters);
+    // A family's card as a family card, asked while it paints; it follows the texts' weights by itself.
+    using FamilyCards = std::function<FamilyCard(const QString& family)>;
+    // Every row reports FamilyCardRole (the family mode, the index or a chosen style changed), unless there
+    // were no family cards before nor are now; the view repaints the cards on screen. None: no family
+    // cards.
+    void setFamilyCards(FamilyCards cards);
     void setNotInstalled(const QSet<QString>& families);
     void setDisabled(const QSet<QString>& families);
 
@@ -73,6 +93,10 @@ public:
     QString foreignCharacters(int row) const
     {
         return m_foreignCharacters ? m_foreignCharacters(m_families[row]) : QString();
+    }
+    FamilyCard familyCard(int row) const
+    {
+        return m_familyCards ? m_familyCards(m_families[row]) : FamilyCard();
     }
     bool hasCard(int row) const
     {
@@ -94,6 +118,7 @@ private:
     QSet<QString> m_favorites;
     QSet<QString> m_selected;
     ForeignCharacters m_foreignCharacters;
+    FamilyCards m_familyCards;
     QSet<QString> m_notInstalled;
     QSet<QString> m_disabled;
     bool m_isCompareMode = false;

@@ -131,9 +131,15 @@ QRect FontPreviewCard::pictureRect(const QRect& cell) const
 
 OutlinedText::Params FontPreviewCard::textParams(int index, QSizeF pictureSize, qreal devicePixelRatio) const
 {
+    // The details window's instance of the card's own file outranks the family's choice of file.
+    const bool fromFamily = index < m_props.textStyles.size() && m_props.coordinates.isEmpty();
     OutlinedText::Params params = PreviewTextParams::forText(
-        m_props.previewTexts.at(index), m_props.textStyle.value_or(TextStyle()), compositionReference(),
-        pictureSize, devicePixelRatio, m_props.coordinates);
+        m_props.previewTexts.at(index),
+        fromFamily ? m_props.textStyles.at(index) : m_props.textStyle.value_or(TextStyle()),
+        compositionReference(), pictureSize, devicePixelRatio,
+        fromFamily ? m_props.textCoordinates.value(index) : m_props.coordinates);
+    if (const int weight = fromFamily ? m_props.textWeights.value(index) : 0; weight > 0)
+        params.weight = weight;
     params.palette = m_props.palette;
     return params;
 }
@@ -309,14 +315,14 @@ void FontPreviewCard::paintHeader(QPainter& painter, const QRect& cell, CardRend
 
     const QRect name = nameRect(cell);
     if (name.width() > 0) {
-        const QString key = QStringLiteral("name/%1/%2@%3").arg(name.width()).arg(ratio, m_props.fontFamily);
+        const QString key = QStringLiteral("name/%1/%2@%3").arg(name.width()).arg(ratio, headerName());
         const QImage image = cache.image(key, [&] {
             // The name is set in the interface's font, not in the family it names.
             QFont font = QApplication::font();
             font.setPixelSize(14);
             font.setWeight(QFont::Bold);
             const QFontMetrics metrics(font);
-            const QString shown = metrics.elidedText(m_props.fontFamily, Qt::ElideRight, name.width());
+            const QString shown = metrics.elidedText(headerName(), Qt::ElideRight, name.width());
             // Kept by what it shows: a card narrowing frame by frame (the settings panel sliding open) draws
             // its name again only when it is cut differently.
             return cache.image(QStringLiteral("name-shown/%1@%2").arg(ratio, shown), [&] {

@@ -56,6 +56,15 @@ public:
         double shownWidth = 0;
         // A text's size is its share of the picture's own width rather than of the nominal width.
         bool textsScaleWithCard = false;
+        // A card standing for a whole typographic family: the header names the family and the number of its
+        // styles ("Noto Sans · 18 styles") in place of fontFamily; empty for a card of one style.
+        QString familyHeader;
+        // By text index, on a family card: the family's file each text is drawn from, where on a variable
+        // file's axes (empty: at the text's weight) and at which weight (0: the text's own). A text past
+        // the lists takes textStyle.
+        QList<TextStyle> textStyles;
+        QList<QList<double>> textCoordinates;
+        QList<int> textWeights;
     };
 
     using Part = CardGeometry::Part;
@@ -77,6 +86,11 @@ public:
 
     const Props& props() const { return m_props; }
     bool isEmpty() const { return !m_props.textStyle.has_value(); }
+    // What the header names.
+    const QString& headerName() const
+    {
+        return m_props.familyHeader.isEmpty() ? m_props.fontFamily : m_props.familyHeader;
+    }
 
     // The card's height when laid out at the width; 0 for an empty card.
     int heightForWidth(int width) const;

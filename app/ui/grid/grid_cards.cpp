@@ -30,6 +30,11 @@ FontPreviewCard::Props GridCards::pictureProps(int index) const
     props.palette = m_shared.palettes.value(family);
     props.backgroundSize = m_shared.imageSize;
     props.textsScaleWithCard = m_shared.textsScaleWithCard;
+    FontListModel::FamilyCard familyCard = m_model.familyCard(index);
+    props.familyHeader = std::move(familyCard.header);
+    props.textStyles = std::move(familyCard.textStyles);
+    props.textCoordinates = std::move(familyCard.textCoordinates);
+    props.textWeights = std::move(familyCard.textWeights);
     return props;
 }
 

@@ -19,6 +19,7 @@
 #include "ui/drop/drag_drop_target.h"
 #include "ui/export/card_drag.h"
 #include "ui/export/card_exporter.h"
+#include "ui/export/family_card_props.h"
 #include "ui/filter/font_filter_bar.h"
 #include "ui/grid/font_grid_view.h"
 #include "ui/grid/font_list_model.h"
@@ -450,6 +451,8 @@ void FontPreviewPage::updateFontList(FontPreviewPageState::Aspects aspects)
                 return state ? state->foreignCharacters(family) : QString();
             });
     }
+    if (aspects & (S::Finding | S::Fonts))
+        m_fontList->setFamilyCards(FamilyCardProps::cards(m_state));
     if (aspects & S::Fonts)
         updateDisabledFilter();
     if (aspects & (S::Fonts | S::Filters | S::Selection)) {
