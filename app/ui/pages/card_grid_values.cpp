@@ -56,12 +56,12 @@ double CardGridValues::sizeFieldWidth(const FontPreviewPageState& state, const F
     const QSize imageSize = imageSizeOf(state);
     const bool scales = state.textsScaleWithCard();
     if (!imageSize.isEmpty()) {
-        return CardComposition::sizeBase(imageSize.width(),
-                                         {.cardWidth = CardSizes::width(state.cardSize()),
-                                          .shownWidth = composedWidth(state, shownWidth),
-                                          .textsScaleWithCard = scales});
+        return CardComposition::sizeBase(imageSize.width(), {.cardWidth = CardSizes::width(state.cardSize()),
+                                                             .shownWidth = composedWidth(state, shownWidth),
+                                                             .textsScaleWithCard = scales});
     }
-    // The card's picture as the grid draws it; at a view size its width is also the card width the texts take.
+    // The card's picture as the grid draws it; at a view size its width is also the card width the texts
+    // take.
     const double cardWidth = CardSizes::width(state.cardSize());
     const QSize seen = ViewSizes::pictureSize(state.legibility().viewSize());
     if (!seen.isEmpty())
