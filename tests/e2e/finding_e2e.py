@@ -252,13 +252,19 @@ class Suite:
             self.session.shot().save(os.path.join(self.args.output, f"{name}.png"))
         return passed
 
-    def screenshot(self, name):
-        if self.args.screenshots:
-            self.session.move(1590, 990)
-            time.sleep(0.4)
-            path = os.path.join(self.args.screenshots, name)
-            self.session.shot().save(path, crop=self.app.rect(0, 0, *xsession.WINDOW_SIZE))
-            print(f"wrote {path}", flush=True)
+    def screenshot(self, name, popup=None):
+        """The window, and a pop-up reaching past it, into the screenshots folder when one is given."""
+        if not self.args.screenshots:
+            return
+        self.session.move(1590, 990)
+        time.sleep(0.4)
+        x, y, w, h = self.app.rect(0, 0, *xsession.WINDOW_SIZE)
+        if popup is not None:
+            px, py, pw, ph = self.extents(popup)
+            w, h = max(x + w, px + pw) - x, max(y + h, py + ph) - y
+        path = os.path.join(self.args.screenshots, name)
+        self.session.shot().save(path, crop=(x, y, w, h))
+        print(f"wrote {path}", flush=True)
 
     def step(self, name, function):
         try:
@@ -271,8 +277,11 @@ class Suite:
         figure = float(warning.rsplit(" ", 1)[1].split(":")[0])
         if figure >= 3.0:
             raise Failure(f"the warning says {warning!r}, which is not below 3:1")
-        self.screenshot("contrast-warning.png")
+        # The panel scrolls to the control the Tab key reaches: the outline colour, beside the warning.
         slider = self.one(("slider",), "Outline Weight")
+        slider.queryComponent().grabFocus()
+        self.session.key("Tab")
+        self.screenshot("contrast-warning.png")
         slider.queryValue().currentValue = 2 * OUTLINE_STEPS_PER_PIXEL
         self.one(("label",), "2.0")
         after = self.one(("label",), "Contrast over the image: ", prefix=True).name
@@ -305,7 +314,7 @@ class Suite:
         popup = self.facets_popup()
         self.tick("Small Capitals", popup)
         self.wait_for_cards("the families with small capitals", expected)
-        self.screenshot("facets-popup.png")
+        self.screenshot("facets-popup.png", popup)
         field = self.one(("text", "entry"), "Name", popup)
         field.queryEditableText().setTextContents(FILTER_NAME)
         self.press("Save as smart filter", root=popup)
