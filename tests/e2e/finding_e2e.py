@@ -82,7 +82,7 @@ def typographic_families(paths):
 
 class Suite:
     def __init__(self, args):
-        import pyatspi  # noqa: F401 (checked before the re-run)
+        import pyatspi
         from gi.repository import GLib
         self.pyatspi = pyatspi
         self.glib = GLib
@@ -106,8 +106,8 @@ class Suite:
         while time.monotonic() < deadline:
             self.pump()
             try:
-                # The bus's client keeps names and children it read once; the tree here changes without
-                # telling it (a label's text, a menu that opens).
+                # What the bus's client read once it may keep, and not every change here comes with an
+                # event that tells it (a hidden label's new text).
                 if self.bus_app is not None:
                     self.bus_app.clear_cache()
                 value = probe()
@@ -236,8 +236,9 @@ class Suite:
             node = node.parent
         raise Failure(f"the focus went to {node.name!r}, outside the Filters pop-up")
 
-    def close_popup(self):
+    def close_popup(self, popup):
         self.session.key("Escape")
+        self.wait_for("the pop-up to close", lambda: not self.showing(popup))
 
     def extents(self, node):
         box = node.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
@@ -318,7 +319,7 @@ class Suite:
         field = self.one(("text", "entry"), "Name", popup)
         field.queryEditableText().setTextContents(FILTER_NAME)
         self.press("Save as smart filter", root=popup)
-        self.close_popup()
+        self.close_popup(popup)
         self.one(("push button",), "Filters (1)")
         self.press("Clear filters")
         self.wait_for_cards("every family after Clear filters", names)
@@ -347,7 +348,7 @@ class Suite:
         italic = self.wait_for_cards("the families with an italic style", ["NotoSans-Regular"])
         self.tick("Italic", popup)
         self.tick("Group styles into families", popup)
-        self.close_popup()
+        self.close_popup(popup)
         self.wait_for_cards("every file's card again", names)
         return (f"{len(FONTS)} files as {len(shown)} family cards, Noto Sans's three files as "
                 f"NotoSans-Regular, which Italic keeps alone: {italic}")
