@@ -1,11 +1,13 @@
 // Prints how long switching fonts off takes with a large library already switched off (the file read,
 // changed and written whole for each change), how long collections.json takes to change at that size, and
-// how long the copies among the installed font files take to find.
+// how long the copies among the installed font files take to find, by their bytes alone and with the names
+// the font index read.
 
 #include "core/collection_store.h"
 #include "core/disabled_fonts.h"
 #include "core/duplicate_finder.h"
 #include "core/font_manager.h"
+#include "index/font_index.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -62,5 +64,22 @@ int main(int argc, char* argv[])
     const QList<QStringList> groups = DuplicateFinder::groups(faces);
     std::printf("identical files among %lld installed: %lld groups in %lld ms\n", qlonglong(faces.size()),
                 qlonglong(groups.size()), timer.elapsed());
+
+    // What the Duplicates switch runs after each index build: the faces' names and the bytes together.
+    QStringList files;
+    for (const QString& family : installed.families)
+        files.append(installed.files.value(family));
+    const QList<FaceFacts> indexed = FontIndex::buildNow(files, {}).faces;
+    QList<DuplicateFinder::Face> named;
+    for (const FaceFacts& face : indexed)
+        named.append({face.file, face.family, face.style});
+    timer.restart();
+    const QList<QStringList> copies = DuplicateFinder::groups(named);
+    qsizetype inGroups = 0;
+    for (const QStringList& group : copies)
+        inGroups += group.size();
+    std::printf(
+        "copies by family and style or bytes among %lld faces: %lld groups of %lld files in %lld ms\n",
+        qlonglong(named.size()), qlonglong(copies.size()), qlonglong(inGroups), timer.elapsed());
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "text/font_configuration.h"
 #include "text/font_face_loader.h"
 #include "text/outlined_text.h"
 
@@ -15,6 +16,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
+    // The installed fonts' configuration is loaded once for the process, by the first text that needs a
+    // fallback: loaded here, the first input is measured and checked like every other.
+    FontConfiguration::installed();
     return 0;
 }
 

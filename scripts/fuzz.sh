@@ -36,6 +36,7 @@ emoji=/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf
   --output-file="$out/corpus/fuzz_font_file/seed-emoji.ttf" 2>/dev/null || true
 
 export ASAN_OPTIONS="detect_leaks=1"
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 summary=()
 for target in "${targets[@]}"; do

@@ -30,14 +30,16 @@ inline std::unique_ptr<FontPreviewPage> show(FakeFontSource& fonts, FavoritesMan
 }
 
 // The same screen with each family drawn from its own file (family -> path), listed in this order; the font
-// list is answered at once.
+// list is answered at once. With a store, the workspace is restored from it and kept in it.
 inline std::unique_ptr<FontPreviewPage> showFiles(FakeFontSource& fonts, FavoritesManager* favorites,
-                                                  const QList<std::pair<QString, QString>>& files)
+                                                  const QList<std::pair<QString, QString>>& files,
+                                                  std::shared_ptr<WorkspaceStore> store = {})
 {
     auto page = std::make_unique<FontPreviewPage>(
         FontPreviewPageState::Dependencies{.fontSource = fonts.source(),
                                            .favoritesManager = favorites,
-                                           .defaultImageResource = ":/no-default-image.png"});
+                                           .defaultImageResource = ":/no-default-image.png",
+                                           .workspaceStore = std::move(store)});
     page->resize(1280, 720);
     page->show();
     FontList list;

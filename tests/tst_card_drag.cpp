@@ -32,23 +32,32 @@ private slots:
         QTest::addColumn<QString>("family");
         QTest::addColumn<bool>("fontItself");
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("the picture") << "Noto Sans" << false << "Noto Sans.png";
-        QTest::newRow("a family name no file may have") << "A/B: C?" << false << "A_B_ C_.png";
-        QTest::newRow("the font file, with Ctrl") << "Noto Sans" << true << "NotoSans-Regular.ttf";
+        QTest::addColumn<QStringList>("ticked");
+        QTest::newRow("the picture") << "Noto Sans" << false << "Noto Sans.png" << QStringList();
+        QTest::newRow("a family name no file may have")
+            << "A/B: C?" << false << "A_B_ C_.png" << QStringList();
+        QTest::newRow("the font file, with Ctrl")
+            << "Noto Sans" << true << "NotoSans-Regular.ttf" << QStringList();
+        QTest::newRow("the ticked cards")
+            << "Noto Sans" << false << "Noto Sans.png" << QStringList{"Noto Serif", "Noto Sans", "A\nB"};
     }
     void whatTheDragCarries()
     {
         QFETCH(QString, family);
         QFETCH(bool, fontItself);
         QFETCH(QString, fileName);
+        QFETCH(QStringList, ticked);
         QImage picture(120, 60, QImage::Format_RGB32);
         picture.fill(QColor(10, 120, 200));
         const QString fontFile = m_dir.filePath(QStringLiteral("fonts/NotoSans-Regular.ttf"));
         const QString folder = m_dir.filePath(QStringLiteral("dragged"));
         QString error;
         std::unique_ptr<QMimeData> data(
-            CardDrag::mimeData(picture, family, fontFile, fontItself, folder, &error));
+            CardDrag::mimeData(picture, family, fontFile, fontItself, folder, &error, ticked));
         QVERIFY2(data, qPrintable(error));
+        // The window's collections take the families, the dragged one alone or every ticked card.
+        QCOMPARE(decodeCardFamilies(data->data(cardFamiliesFormat())),
+                 ticked.isEmpty() ? QStringList{family} : ticked);
         QCOMPARE(data->urls().size(), 1);
         const QString dropped = data->urls().first().toLocalFile();
         QCOMPARE(QFileInfo(dropped).fileName(), fileName);
@@ -67,6 +76,26 @@ private slots:
         QCOMPARE(
             QImage::fromData(data->data(QStringLiteral("image/png"))).convertToFormat(QImage::Format_RGB32),
             picture);
+    }
+
+    // What a drop reads back as families: only non-empty names, each once; anything else carries none.
+    void familiesCarried_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("families");
+        QTest::newRow("written") << encodeCardFamilies({"Noto Sans", "ノト", "A\"B"})
+                                 << QStringList{"Noto Sans", "ノト", "A\"B"};
+        QTest::newRow("not JSON") << QByteArray("Noto Sans") << QStringList();
+        QTest::newRow("an object") << QByteArray(R"({"a": "Noto Sans"})") << QStringList();
+        QTest::newRow("other values, empty and repeated names")
+            << QByteArray(R"(["A", 3, null, "", "A", ["B"], "C"])") << QStringList{"A", "C"};
+        QTest::newRow("nothing") << QByteArray() << QStringList();
+    }
+    void familiesCarried()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, families);
+        QCOMPARE(decodeCardFamilies(bytes), families);
     }
 
     void nothingToCarry()

@@ -88,6 +88,50 @@ private slots:
         QTRY_COMPARE(restarted->state().displayedFonts(), (QStringList{"Alpha", "Gamma"}));
     }
 
+    // The chosen collection is kept with the workspace, under its new name when renamed; one deleted
+    // meanwhile (in another window) lists every family again.
+    void filterKeptAcrossRestart_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("kept") << ""
+                              << "Client" << QStringList{"Beta", "Delta"};
+        QTest::newRow("renamed") << "rename"
+                                 << "Renamed" << QStringList{"Beta", "Delta"};
+        QTest::newRow("deleted meanwhile") << "delete"
+                                           << "" << QStringList{"Alpha", "Beta", "Gamma", "Delta"};
+    }
+    void filterKeptAcrossRestart()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, kept);
+        QFETCH(QStringList, listed);
+        FakeDocumentsFolder documents(m_documents.path());
+        FavoritesManager favorites(&documents);
+        QTemporaryDir config;
+        const QString storePath = config.filePath("workspace.json");
+        FakeFontSource fonts;
+        auto page =
+            TestPage::showFiles(fonts, &favorites, m_files, std::make_shared<WorkspaceStore>(storePath));
+        QVERIFY(page->collections()->create("Client", {"Beta", "Delta"}));
+        page->collections()->setFilter("Client");
+        if (change == "rename")
+            QVERIFY(page->collections()->rename("Client", "Renamed"));
+        QTRY_COMPARE(page->state().displayedFonts(), (QStringList{"Beta", "Delta"}));
+        page.reset();
+        if (change == "delete")
+            QVERIFY(CollectionStore().remove("Client").isEmpty());
+
+        FakeFontSource again;
+        auto restarted =
+            TestPage::showFiles(again, &favorites, m_files, std::make_shared<WorkspaceStore>(storePath));
+        QTRY_COMPARE(restarted->state().displayedFonts(), listed);
+        QCOMPARE(restarted->collections()->filter().value_or(QString()), kept);
+        auto* box = restarted->findChild<QComboBox*>("collectionBox");
+        QCOMPARE(box->currentText(), kept.isEmpty() ? QStringLiteral("All Fonts") : kept);
+    }
+
     // Two windows change one collection each in turn, without reading the other's first: both changes stay,
     // and each window's menu shows them.
     void twoWindows()

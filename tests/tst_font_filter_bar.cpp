@@ -1,10 +1,13 @@
 #include "l10n/app_localizations.h"
+#include "models/card_drag_format.h"
 #include "test_main.h"
 #include "ui/filter/font_filter_bar.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -32,6 +35,75 @@ class TestFontFilterBar : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { AppLocalizations::install(QLocale::English); }
+
+    // Cards dragged onto the collection box: taken only when the drag carries this window's cards and there
+    // is a collection; they go to the collection the box shows, or to the one picked from the menu the drop
+    // opens while it shows every font.
+    void cardsDroppedOnTheCollectionBox_data()
+    {
+        QTest::addColumn<QStringList>("collections");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("cards");
+        QTest::addColumn<QString>("picked"); // from the drop's menu
+        QTest::addColumn<QString>("target"); // empty: nothing dropped
+        const QStringList two{"Client", "Other"};
+        QTest::newRow("the collection shown") << two << "Other" << true << ""
+                                              << "Other";
+        QTest::newRow("every font shown: picked") << two << "" << true << "Client"
+                                                  << "Client";
+        QTest::newRow("every font shown: a new one") << two << "" << true << "New Collection…"
+                                                     << "";
+        QTest::newRow("files, not cards") << two << "Other" << false << ""
+                                          << "";
+        QTest::newRow("no collection yet") << QStringList() << "" << true << ""
+                                           << "";
+    }
+    void cardsDroppedOnTheCollectionBox()
+    {
+        QFETCH(QStringList, collections);
+        QFETCH(QString, shown);
+        QFETCH(bool, cards);
+        QFETCH(QString, picked);
+        QFETCH(QString, target);
+        FontFilterBar bar;
+        bar.setValues({.collections = collections, .collection = shown});
+        auto* box = bar.findChild<QComboBox*>("collectionBox");
+        QSignalSpy dropped(&bar, &FontFilterBar::familiesDropped);
+        QSignalSpy newCollection(&bar, &FontFilterBar::newCollectionRequested);
+        const QStringList families{"Alpha", "Gamma"};
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile("/tmp/Alpha.png")});
+        if (cards)
+            data.setData(cardFamiliesFormat(), encodeCardFamilies(families));
+
+        const QPoint inside = box->rect().center();
+        QDragEnterEvent enter(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        const bool taken = cards && !collections.isEmpty();
+        QCOMPARE(enter.isAccepted(), taken);
+        QDropEvent drop(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &drop);
+        QCOMPARE(drop.isAccepted(), taken);
+        if (taken)
+            QCOMPARE(drop.dropAction(), Qt::CopyAction);
+        QCOMPARE(bool(bar.dropMenu()), taken && shown.isEmpty());
+        if (bar.dropMenu()) {
+            QStringList entries;
+            for (QAction* action : bar.dropMenu()->actions()) {
+                if (!action->isSeparator())
+                    entries.append(action->text());
+            }
+            QCOMPARE(entries, collections + QStringList{"New Collection…"});
+            for (QAction* action : bar.dropMenu()->actions()) {
+                if (action->text() == picked)
+                    action->trigger();
+            }
+        }
+        QCOMPARE(dropped.size(), target.isEmpty() ? 0 : 1);
+        if (!target.isEmpty())
+            QCOMPARE(dropped[0], (QVariantList{target, families}));
+        QCOMPARE(newCollection.size(), picked == "New Collection…" ? 1 : 0);
+    }
 
     void sortSegmentsReportTheOtherOrder()
     {

@@ -34,6 +34,7 @@ SavedWorkspace everyFieldChanged()
     workspace.palettes = {{QStringLiteral("Color Fixture"), 1}, {QStringLiteral("絵文字"), 3}};
     workspace.viewSize = ViewSize::thumbnail246;
     workspace.checksContrast = true;
+    workspace.collection = QStringLiteral("Client ☃");
     return workspace;
 }
 
@@ -115,6 +116,8 @@ private slots:
         QVERIFY(!first.contains("palettes"));
         QVERIFY(!first.contains("viewSize"));
         QVERIFY(!first.contains("checksContrast"));
+        QVERIFY(!first.contains("collection"));
+        QCOMPARE(root.value("collection").toString(), QStringLiteral("Client ☃"));
         QCOMPARE(root.value("viewSize").toString(), "246x138");
         QCOMPARE(root.value("checksContrast").toBool(), true);
         // A size this build does not offer reads as the first start's.
@@ -188,7 +191,7 @@ private slots:
             R"({"version":1,"texts":[3,{"x":0.5},{"text":"1"},"two",{"text":"2"},{"text":"3"},{"text":"4"}],)"
             R"("backgroundImage":7,"cardSize":"huge","sortType":"popularity","category":"display",)"
             R"("settingsPanelOpen":"no","openedFonts":"/a.ttf","includeFontCollections":"yes",)"
-            R"("palettes":{"A":0,"B":-1,"C":1.5,"D":"2","E":70000,"":2}})",
+            R"("palettes":{"A":0,"B":-1,"C":1.5,"D":"2","E":70000,"":2},"collection":["Client"]})",
             &error);
         QVERIFY2(workspace, qPrintable(error));
         QStringList wordings;

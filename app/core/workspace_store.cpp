@@ -180,6 +180,8 @@ QByteArray WorkspaceStore::encode(const SavedWorkspace& workspace)
         root.insert(QStringLiteral("viewSize"), ViewSizes::key(workspace.viewSize));
     if (workspace.checksContrast)
         root.insert(QStringLiteral("checksContrast"), true);
+    if (!workspace.collection.isEmpty())
+        root.insert(QStringLiteral("collection"), workspace.collection);
     QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
     // Qt's reader drops U+FEFF written as UTF-8 at the start of a string; escaped, it survives. Outside
     // strings the document has no such bytes.
@@ -256,6 +258,7 @@ std::optional<SavedWorkspace> WorkspaceStore::decode(const QByteArray& bytes, QS
     workspace.viewSize =
         named(root.value(QStringLiteral("viewSize")), ViewSizes::all(), ViewSizes::key, workspace.viewSize);
     workspace.checksContrast = root.value(QStringLiteral("checksContrast")).toBool(workspace.checksContrast);
+    workspace.collection = root.value(QStringLiteral("collection")).toString();
     return workspace;
 }
 

@@ -48,6 +48,8 @@ struct SavedWorkspace {
     // The size the cards' pictures are seen at, and whether each text's contrast over the image is shown.
     ViewSize viewSize = ViewSize::fit;
     bool checksContrast = false;
+    // The collection the list was narrowed to, by name; empty: every family.
+    QString collection;
 
     bool operator==(const SavedWorkspace&) const = default;
 };

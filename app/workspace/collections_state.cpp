@@ -67,6 +67,11 @@ void CollectionsState::setFilter(const std::optional<QString>& name)
     emit changed();
 }
 
+void CollectionsState::restoreFilter(const QString& name)
+{
+    setFilter(m_store.collections().contains(name) ? std::optional(name) : std::nullopt);
+}
+
 void CollectionsState::reload()
 {
     const QMap<QString, QStringList> before = m_store.collections();

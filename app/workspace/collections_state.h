@@ -31,6 +31,8 @@ public:
     bool add(const QString& name, const QStringList& families);
     bool removeFamilies(const QString& name, const QStringList& families);
     void setFilter(const std::optional<QString>& name);
+    // The filter kept from the last session: a collection deleted since lists every family.
+    void restoreFilter(const QString& name);
     // Reads the file again, as another window may have changed it.
     void reload();
 

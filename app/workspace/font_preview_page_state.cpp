@@ -2,6 +2,7 @@
 
 #include "base/logging.h"
 #include "base/when_ready.h"
+#include "collections_state.h"
 #include "core/favorites_manager.h"
 #include "core/opened_fonts.h"
 #include "coverage_filter.h"
@@ -14,7 +15,6 @@
 #include "saved_session.h"
 #include "workspace_background.h"
 
-#include <QSignalBlocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -105,6 +105,9 @@ FontPreviewPageState::FontPreviewPageState(Dependencies dependencies, QObject* p
         applyLikenessOrder();
     });
 
+    m_collections = new CollectionsState(*this, this);
+    // The chosen collection is kept with the workspace, also when only its name changed.
+    connect(m_collections, &CollectionsState::changed, this, [this] { update(Filters); });
     m_legibility = new LegibilityState(this);
     // Cards of another size and the editors' contrast lines: saved as the card size is.
     connect(m_legibility, &LegibilityState::settingsChanged, this, [this] { update(CardSizeAspect); });
@@ -170,56 +173,6 @@ void FontPreviewPageState::update(Aspects aspects)
 }
 
 // ---------------------------------------------------------------- saved workspace
-
-SavedWorkspace FontPreviewPageState::savedWorkspace() const
-{
-    SavedWorkspace saved;
-    saved.texts = m_texts.texts();
-    m_background->writeTo(saved);
-    saved.cardSize = m_cardSize;
-    saved.sortType = m_arrangement.sortType();
-    saved.category = m_arrangement.category();
-    saved.settingsPanelOpen = m_isSettingsPanelOpen;
-    saved.openedFonts = m_openedFonts->files();
-    saved.includeFontCollections = m_includeFontCollections;
-    saved.finding = m_finder->saved();
-    saved.textsScaleWithCard = m_textsScaleWithCard;
-    saved.windowGeometry = m_windowPlacement.geometry;
-    saved.windowMaximised = m_windowPlacement.maximised;
-    saved.palettes = m_palettes;
-    saved.viewSize = m_legibility->viewSize();
-    saved.checksContrast = m_legibility->checksContrast();
-    return saved;
-}
-
-void FontPreviewPageState::restoreWorkspace()
-{
-    const SavedWorkspace saved = m_session->load();
-    m_texts.restore(saved.texts);
-    m_cardSize = saved.cardSize;
-    m_arrangement.setSortType(saved.sortType);
-    m_arrangement.setCategory(saved.category);
-    m_isSettingsPanelOpen = saved.settingsPanelOpen;
-    m_includeFontCollections = saved.includeFontCollections;
-    m_finder->restore(saved.finding);
-    m_textsScaleWithCard = saved.textsScaleWithCard;
-    m_windowPlacement = {saved.windowGeometry, saved.windowMaximised};
-    m_palettes = saved.palettes;
-    {
-        // Read with the rest, not a change to save.
-        const QSignalBlocker quiet(m_legibility);
-        m_legibility->setViewSize(saved.viewSize);
-        m_legibility->setChecksContrast(saved.checksContrast);
-    }
-    m_openedFonts->restore(saved.openedFonts);
-    m_background->restore(saved);
-    m_session->markSaved();
-}
-
-void FontPreviewPageState::saveNow()
-{
-    m_session->saveNow();
-}
 
 void FontPreviewPageState::restoreDefaults()
 {

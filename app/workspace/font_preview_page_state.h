@@ -27,6 +27,7 @@
 #include <optional>
 
 class BackgroundImageLoader;
+class CollectionsState;
 class LegibilityState;
 class FontFinder;
 class CoverageFilter;
@@ -228,6 +229,8 @@ public:
     void setPalette(const QString& family, int palette);
     // The view size and the contrast check, kept with the workspace.
     LegibilityState& legibility() const { return *m_legibility; }
+    // The user's collections, and the one the list is narrowed to, kept with the workspace.
+    CollectionsState& collections() const { return *m_collections; }
 
 signals:
     void changed(FontPreviewPageState::Aspects aspects);
@@ -276,6 +279,7 @@ private:
     QHash<QString, int> m_palettes;
     FontFinder* m_finder;
     LegibilityState* m_legibility;
+    CollectionsState* m_collections;
     SimilarityOrder m_similarity;
 };
 

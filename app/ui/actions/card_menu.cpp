@@ -2,6 +2,7 @@
 
 #include "base/logging.h"
 #include "core/file_revealer.h"
+#include "duplicates_opener.h"
 #include "font_remove_action.h"
 #include "font_switch_action.h"
 #include "l10n/app_localizations.h"
@@ -30,6 +31,11 @@ void CardMenu::setCollections(CollectionsState* collections)
 void CardMenu::setRemoveAction(FontRemoveAction* action)
 {
     m_remove = action;
+}
+
+void CardMenu::setDuplicatesOpener(DuplicatesOpener* opener)
+{
+    m_duplicates = opener;
 }
 
 void CardMenu::popup(const QString& family, QPoint globalPos)
@@ -77,6 +83,14 @@ QMenu* CardMenu::build(const QString& family)
                                 m_remove->remove(family);
                         })
             ->setObjectName(QStringLiteral("removeFromThisUser"));
+    }
+    if (m_duplicates && m_duplicates->canOpen(family)) {
+        menu->addAction(l10n.compareCopies(), this,
+                        [this, family] {
+                            if (m_duplicates)
+                                m_duplicates->open(family);
+                        })
+            ->setObjectName(QStringLiteral("compareCopies"));
     }
     menu->addAction(l10n.moreLikeThis(), this, [this, family] { m_state.showMoreLikeThis(family); })
         ->setEnabled(!m_state.fontFile(family).isEmpty());

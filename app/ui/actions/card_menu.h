@@ -7,6 +7,7 @@
 
 class CardExporter;
 class CollectionsState;
+class DuplicatesOpener;
 class FontRemoveAction;
 class FontSwitchAction;
 class FontPreviewPageState;
@@ -25,6 +26,8 @@ public:
     void setCollections(CollectionsState* collections);
     // Where "Remove from This User" comes from.
     void setRemoveAction(FontRemoveAction* action);
+    // Where "Compare Copies…" comes from, on cards whose font has copies.
+    void setDuplicatesOpener(DuplicatesOpener* opener);
     // Opens the menu of family at globalPos; returns at once, the menu stays open on its own.
     void popup(const QString& family, QPoint globalPos);
     // The menu now open, or null (tests).
@@ -57,4 +60,5 @@ private:
     QPointer<FontSwitchAction> m_switch;
     QPointer<CollectionsState> m_collections;
     QPointer<FontRemoveAction> m_remove;
+    QPointer<DuplicatesOpener> m_duplicates;
 };

@@ -15,10 +15,13 @@
 #include <QWidget>
 
 QMimeData* CardDrag::mimeData(const QImage& picture, const QString& family, const QString& fontFile,
-                              bool fontItself, const QString& folder, QString* error)
+                              bool fontItself, const QString& folder, QString* error,
+                              const QStringList& families)
 {
     auto data = std::make_unique<QMimeData>();
     data->setData(cardDragFormat(), family.toUtf8());
+    data->setData(cardFamiliesFormat(),
+                  encodeCardFamilies(families.isEmpty() ? QStringList{family} : families));
     if (fontItself) {
         if (fontFile.isEmpty()) {
             *error = QStringLiteral("no font file for %1").arg(family);
@@ -57,14 +60,15 @@ QString CardDrag::folder()
 }
 
 void CardDrag::start(CardExporter& exporter, QWidget* source, const QString& family,
-                     Qt::KeyboardModifiers modifiers)
+                     Qt::KeyboardModifiers modifiers, const QStringList& families)
 {
     if (!exporter.canExport(family))
         return;
     const bool fontItself = modifiers.testFlag(Qt::ControlModifier);
     const QImage picture = fontItself ? QImage() : exporter.dragPicture(family);
     QString error;
-    QMimeData* data = mimeData(picture, family, exporter.fontFile(family), fontItself, folder(), &error);
+    QMimeData* data =
+        mimeData(picture, family, exporter.fontFile(family), fontItself, folder(), &error, families);
     if (!data) {
         qCDebug(lcWorkspace).noquote() << "The card of" << family << "cannot be dragged out:" << error;
         return;

@@ -3,6 +3,7 @@
 #include "folding_row_layout.h"
 #include "font_facets_popup.h"
 #include "l10n/app_localizations.h"
+#include "models/card_drag_format.h"
 #include "ui/app_theme.h"
 #include "ui/labels.h"
 #include "ui/widgets/tinted_svg_icon.h"
@@ -12,10 +13,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -246,8 +249,18 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
         applyValues();
     });
     layout->addControl(m_disabledSwitch, 8, false, true);
+    m_duplicatesSwitch = new QCheckBox(l10n.duplicatesOnly(), this);
+    m_duplicatesSwitch->setObjectName(QStringLiteral("duplicatesSwitch"));
+    connect(m_duplicatesSwitch, &QCheckBox::clicked, this, [this](bool on) {
+        emit duplicatesOnlyToggled(on);
+        applyValues();
+    });
+    layout->addControl(m_duplicatesSwitch, 8, false, true);
     m_collectionBox = new QComboBox(this);
     m_collectionBox->setObjectName(QStringLiteral("collectionBox"));
+    // Cards dragged from the grid onto the box join a collection.
+    m_collectionBox->setAcceptDrops(true);
+    m_collectionBox->installEventFilter(this);
     connect(m_collectionBox, &QComboBox::activated, this, [this](int index) {
         emit collectionChosen(index <= 0 ? QString() : m_collectionBox->itemText(index));
     });
@@ -261,6 +274,15 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
                               [this] { emit renameCollectionRequested(m_values.collection); });
     collectionMenu->addAction(l10n.deleteCollection(), this,
                               [this] { emit deleteCollectionRequested(m_values.collection); });
+    collectionMenu->addSeparator();
+    m_exportCollection = collectionMenu->addAction(
+        l10n.exportCollection(), this, [this] { emit exportCollectionRequested(m_values.collection); });
+    m_installCollection = collectionMenu->addAction(
+        l10n.installCollection(), this, [this] { emit installCollectionRequested(m_values.collection); });
+    m_disableCollection = collectionMenu->addAction(
+        l10n.disableCollection(), this, [this] { emit disableCollectionRequested(m_values.collection); });
+    m_enableCollection = collectionMenu->addAction(
+        l10n.enableCollection(), this, [this] { emit enableCollectionRequested(m_values.collection); });
     m_collectionButton->setMenu(collectionMenu);
     layout->addControl(m_collectionButton, 0, false, true);
     m_searchField = new SearchField(this);
@@ -322,12 +344,50 @@ void FontFilterBar::focusSearch()
 
 bool FontFilterBar::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_collectionBox && collectionDrag(event))
+        return true;
     if (watched == m_searchField && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !m_searchField->text().isEmpty()) {
         m_searchField->clear();
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool FontFilterBar::collectionDrag(QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QStringList families = decodeCardFamilies(drop->mimeData()->data(cardFamiliesFormat()));
+    if (families.isEmpty() || m_values.collections.isEmpty())
+        return false;
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (type == QEvent::Drop)
+        dropFamilies(families, m_collectionBox->mapToGlobal(drop->position().toPoint()));
+    return true;
+}
+
+void FontFilterBar::dropFamilies(const QStringList& families, QPoint globalPos)
+{
+    if (!m_values.collection.isEmpty()) {
+        emit familiesDropped(m_values.collection, families);
+        return;
+    }
+    // The box shows every font: the drop asks which collection.
+    if (m_dropMenu)
+        m_dropMenu->close();
+    m_dropMenu = new QMenu(this);
+    m_dropMenu->setObjectName(QStringLiteral("collectionDropMenu"));
+    m_dropMenu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const QString& name : std::as_const(m_values.collections))
+        m_dropMenu->addAction(name, this, [this, name, families] { emit familiesDropped(name, families); });
+    m_dropMenu->addSeparator();
+    m_dropMenu->addAction(AppLocalizations::current().newCollection(), this,
+                          [this, families] { emit newCollectionRequested(families); });
+    m_dropMenu->popup(globalPos);
 }
 
 void FontFilterBar::applyValues()
@@ -363,6 +423,14 @@ void FontFilterBar::applyValues()
     m_disabledSwitch->setChecked(m_values.disabledOnly);
     m_collectionBox->setVisible(!m_values.collections.isEmpty());
     m_collectionButton->setVisible(!m_values.collection.isEmpty());
+    m_exportCollection->setEnabled(m_values.collectionCanExport);
+    m_installCollection->setEnabled(m_values.collectionCanInstall);
+    m_disableCollection->setVisible(m_values.collectionCanSwitch);
+    m_disableCollection->setEnabled(m_values.collectionCanDisable);
+    m_enableCollection->setVisible(m_values.collectionCanSwitch);
+    m_enableCollection->setEnabled(m_values.collectionCanEnable);
+    m_duplicatesSwitch->setVisible(m_values.hasDuplicates || m_values.duplicatesOnly);
+    m_duplicatesSwitch->setChecked(m_values.duplicatesOnly);
     const QStringList items = QStringList{AppLocalizations::current().allFonts()} + m_values.collections;
     QStringList shown;
     for (int i = 0; i < m_collectionBox->count(); ++i)

@@ -5,7 +5,10 @@
 #include "models/font_category.h"
 #include "models/font_sort_type.h"
 
+#include <QMenu>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -16,6 +19,7 @@ class QComboBox;
 class QLabel;
 class FontFacetsPopup;
 class QLineEdit;
+class QAction;
 class QToolButton;
 
 // The row above the cards that decides which fonts are listed and how: sort order, category, search,
@@ -47,6 +51,16 @@ public:
         // The collections, shown in a box of their own while there are any; collection empty: all fonts.
         QStringList collections;
         QString collection;
+        // What the chosen collection's menu offers for its families besides renaming and deleting it.
+        bool collectionCanExport = false;
+        bool collectionCanInstall = false;
+        // Disable and Enable are offered where fonts can be switched off.
+        bool collectionCanSwitch = false;
+        bool collectionCanDisable = false;
+        bool collectionCanEnable = false;
+        // The "Duplicates" switch, shown while listed families have copies (or it is on).
+        bool hasDuplicates = false;
+        bool duplicatesOnly = false;
         // The family "More Like This" orders the list by; empty hides its chip.
         QString likeFamily;
 
@@ -60,6 +74,8 @@ public:
 
     // Puts the cursor in the search field with its text selected, ready to be typed over.
     void focusSearch();
+    // The collections menu a drop opened, or null (tests).
+    QMenu* dropMenu() const { return m_dropMenu; }
 
 signals:
     void sortChanged(FontSortType sortType);
@@ -85,6 +101,18 @@ signals:
     void collectionChosen(const QString& name);
     void renameCollectionRequested(const QString& name);
     void deleteCollectionRequested(const QString& name);
+    // The chosen collection's menu, for every family of it.
+    void exportCollectionRequested(const QString& name);
+    void installCollectionRequested(const QString& name);
+    void disableCollectionRequested(const QString& name);
+    void enableCollectionRequested(const QString& name);
+    // Cards dropped on the collection box: for the collection it shows, or the one picked from the menu
+    // the drop opens while it shows every font.
+    void familiesDropped(const QString& collection, const QStringList& families);
+    // "New Collection…" in that menu.
+    void newCollectionRequested(const QStringList& families);
+    // The "Duplicates" switch: list only the families that have a copy.
+    void duplicatesOnlyToggled(bool on);
     // The "Like:" chip was closed: the list goes back to its own order.
     void moreLikeThisEnded();
 
@@ -94,6 +122,9 @@ protected:
 private:
     void applyValues();
     void fillCategories();
+    // The collection box as a drop target for cards; true when the event was a drag of cards.
+    bool collectionDrag(QEvent* event);
+    void dropFamilies(const QStringList& families, QPoint globalPos);
 
     Values m_values;
     QButtonGroup* m_sortGroup = nullptr;
@@ -114,5 +145,11 @@ private:
     QCheckBox* m_disabledSwitch = nullptr;
     QComboBox* m_collectionBox = nullptr;
     QToolButton* m_collectionButton = nullptr;
+    QAction* m_exportCollection = nullptr;
+    QAction* m_installCollection = nullptr;
+    QAction* m_disableCollection = nullptr;
+    QAction* m_enableCollection = nullptr;
+    QPointer<QMenu> m_dropMenu;
+    QCheckBox* m_duplicatesSwitch = nullptr;
     QToolButton* m_likeChip = nullptr;
 };

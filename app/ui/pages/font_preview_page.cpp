@@ -7,6 +7,7 @@
 #include "image_eyedropper.h"
 #include "l10n/app_localizations.h"
 #include "legibility_sample.h"
+#include "library_wiring.h"
 #include "text/text_limit.h"
 #include "ui/actions/card_menu.h"
 #include "ui/actions/font_details_opener.h"
@@ -27,7 +28,6 @@
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/message_bar.h"
 #include "ui/widgets/tinted_svg_icon.h"
-#include "workspace/collections_state.h"
 #include "workspace/font_finder.h"
 
 #include <QCloseEvent>
@@ -138,7 +138,7 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
     connect(m_grid, &FontGridView::cardMenuRequested, m_cardMenu, &CardMenu::popup);
     connect(m_grid, &FontGridView::cardDragRequested, this,
             [this](const QString& family, Qt::KeyboardModifiers keys) {
-                CardDrag::start(*m_cardExporter, m_grid, family, keys);
+                CardDrag::start(*m_cardExporter, m_grid, family, keys, m_cardMenu->collectionTargets(family));
             });
     m_detailsOpener = new FontDetailsOpener(*m_state, this);
     connect(m_grid, &FontGridView::cardDetailsRequested, m_detailsOpener, &FontDetailsOpener::open);
@@ -154,22 +154,6 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
     m_cardMenu->setRemoveAction(m_removeAction);
     connect(m_removeAction, &FontRemoveAction::message, m_messageBar, &MessageBar::showMessage);
     connect(m_removeAction, &FontRemoveAction::removed, m_messageBar, &MessageBar::showMessageWithAction);
-    m_collections = new CollectionsState(*m_state, this);
-    m_cardMenu->setCollections(m_collections);
-    connect(m_collections, &CollectionsState::message, m_messageBar, &MessageBar::showMessage);
-    connect(m_collections, &CollectionsState::changed, this, &FontPreviewPage::updateFilterBar);
-    connect(m_cardMenu, &CardMenu::newCollectionRequested, this, [this](const QStringList& families) {
-        WorkspaceQuestions::newCollection(this, *m_collections, families);
-    });
-    connect(m_filterBar, &FontFilterBar::collectionChosen, this, [this](const QString& name) {
-        m_collections->setFilter(name.isEmpty() ? std::nullopt : std::optional(name));
-    });
-    connect(m_filterBar, &FontFilterBar::renameCollectionRequested, this, [this](const QString& name) {
-        WorkspaceQuestions::renameCollection(this, *m_collections, name);
-    });
-    connect(m_filterBar, &FontFilterBar::deleteCollectionRequested, this, [this](const QString& name) {
-        WorkspaceQuestions::deleteCollection(this, *m_collections, name);
-    });
     if (FontSwitchAction::isAvailable()) {
         m_switchAction = new FontSwitchAction(*m_state, this);
         m_cardMenu->setSwitchAction(m_switchAction);
@@ -185,6 +169,9 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
         });
     }
     connect(m_installAction, &FontInstallAction::message, m_messageBar, &MessageBar::showMessage);
+    m_collections = &m_state->collections();
+    m_library = new LibraryWiring(*this);
+    connect(m_library, &LibraryWiring::changed, this, &FontPreviewPage::updateFilterBar);
 
     m_state->setUp();
     render(FontPreviewPageState::Everything);
@@ -521,8 +508,8 @@ void FontPreviewPage::updateFilterBar()
     values.canDisable =
         (m_switchAction && m_switchAction->hasDisabled()) || m_state->hasFamilyFilter(disabledFilter);
     values.disabledOnly = m_state->hasFamilyFilter(disabledFilter);
-    values.collections = m_collections ? m_collections->names() : QStringList();
-    values.collection = m_collections ? m_collections->filter().value_or(QString()) : QString();
+    if (m_library)
+        m_library->addTo(values);
     m_filterBar->setValues(values);
 }
 

@@ -19,6 +19,7 @@ class FontInstallAction;
 class FontSwitchAction;
 class CollectionsState;
 class FontRemoveAction;
+class LibraryWiring;
 class FontFilterBar;
 class FontGridView;
 class FontListModel;
@@ -55,6 +56,8 @@ public:
     // Null where fonts cannot be switched off (Windows, macOS).
     FontSwitchAction* switchAction() const { return m_switchAction; }
     CollectionsState* collections() const { return m_collections; }
+    // Collections and duplicates on the page.
+    LibraryWiring* library() const { return m_library; }
     FontRemoveAction* removeAction() const { return m_removeAction; }
     FontDetailsOpener* detailsOpener() const { return m_detailsOpener; }
     CardExporter* cardExporter() const { return m_cardExporter; }
@@ -123,6 +126,7 @@ private:
     FontInstallAction* m_installAction = nullptr;
     FontSwitchAction* m_switchAction = nullptr;
     CollectionsState* m_collections = nullptr;
+    LibraryWiring* m_library = nullptr;
     FontRemoveAction* m_removeAction = nullptr;
     QToolButton* m_openFonts = nullptr;
     QToolButton* m_closeOpened = nullptr;

@@ -1,0 +1,139 @@
+#include "duplicates_view.h"
+
+#include "l10n/app_localizations.h"
+#include "ui/app_theme.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+// The rows, top to bottom, and their headings.
+const QStringList rows{QStringLiteral("file"),     QStringLiteral("version"), QStringLiteral("size"),
+                       QStringLiteral("modified"), QStringLiteral("format"),  QStringLiteral("glyphs"),
+                       QStringLiteral("place")};
+
+QString heading(const QString& row, const AppLocalizations& l10n)
+{
+    if (row == QLatin1String("file"))
+        return l10n.fileLabel();
+    if (row == QLatin1String("version"))
+        return l10n.versionLabel();
+    if (row == QLatin1String("size"))
+        return l10n.fileSizeLabel();
+    if (row == QLatin1String("modified"))
+        return l10n.modifiedLabel();
+    if (row == QLatin1String("format"))
+        return l10n.formatLabel();
+    if (row == QLatin1String("glyphs"))
+        return l10n.glyphCountLabel();
+    return l10n.placeLabel();
+}
+
+} // namespace
+
+DuplicatesView::DuplicatesView(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("duplicatesView"));
+    resize(820, 420);
+    auto* layout = new QVBoxLayout(this);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    AppTheme::flattenScrollBars(*m_scroll);
+    layout->addWidget(m_scroll, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+QString DuplicatesView::text(const Copy& copy, const QString& row)
+{
+    const AppLocalizations& l10n = AppLocalizations::current();
+    const QLocale locale;
+    QString text;
+    if (row == QLatin1String("file"))
+        text = QDir::toNativeSeparators(copy.file);
+    else if (row == QLatin1String("version"))
+        text = copy.version;
+    else if (row == QLatin1String("size") && copy.size >= 0)
+        text = locale.formattedDataSize(copy.size);
+    else if (row == QLatin1String("modified") && copy.modified.isValid())
+        text = locale.toString(copy.modified, QLocale::ShortFormat);
+    else if (row == QLatin1String("format"))
+        text = copy.format;
+    else if (row == QLatin1String("glyphs") && copy.glyphCount > 0)
+        text = locale.toString(copy.glyphCount);
+    else if (row == QLatin1String("place"))
+        text = copy.place == Place::user     ? l10n.placeUser()
+               : copy.place == Place::opened ? l10n.placeOpened()
+                                             : l10n.placeSystem();
+    return text.isEmpty() ? l10n.noValue() : text;
+}
+
+void DuplicatesView::setCopies(const QString& family, const QList<Copy>& copies)
+{
+    if (family == m_family && copies == m_copies)
+        return;
+    m_family = family;
+    m_copies = copies;
+    setWindowTitle(AppLocalizations::current().copiesTitle().arg(family));
+    rebuild();
+}
+
+void DuplicatesView::rebuild()
+{
+    const AppLocalizations& l10n = AppLocalizations::current();
+    // A table of its own for each group: the scroll area lets the last one go.
+    m_table = new QWidget;
+    auto* grid = new QGridLayout(m_table);
+    grid->setHorizontalSpacing(24);
+    grid->setVerticalSpacing(8);
+    for (int column = 0; column < m_copies.size(); ++column) {
+        auto* name = new QLabel(m_copies[column].family, m_table);
+        name->setObjectName(QStringLiteral("family_%1").arg(column));
+        QFont bold = name->font();
+        bold.setBold(true);
+        name->setFont(bold);
+        grid->addWidget(name, 0, column + 1);
+    }
+    for (int row = 0; row < rows.size(); ++row) {
+        auto* label = new QLabel(heading(rows[row], l10n), m_table);
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::onSurfaceVariant().name()));
+        grid->addWidget(label, row + 1, 0, Qt::AlignTop);
+        QStringList texts;
+        for (const Copy& copy : std::as_const(m_copies))
+            texts.append(text(copy, rows[row]));
+        // What tells the copies apart stands out; what they share does not.
+        const bool differs = texts.size() > 1 && texts.count(texts.first()) != texts.size();
+        for (int column = 0; column < m_copies.size(); ++column) {
+            auto* value = new QLabel(texts[column], m_table);
+            value->setObjectName(QStringLiteral("%1_%2").arg(rows[row]).arg(column));
+            value->setWordWrap(true);
+            value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            QFont font = value->font();
+            font.setBold(differs && rows[row] != QLatin1String("file"));
+            value->setFont(font);
+            grid->addWidget(value, row + 1, column + 1, Qt::AlignTop);
+        }
+    }
+    for (int column = 0; column < m_copies.size(); ++column) {
+        if (!m_copies[column].removable)
+            continue;
+        auto* remove = new QPushButton(l10n.removeFromThisUser(), m_table);
+        remove->setObjectName(QStringLiteral("remove_%1").arg(column));
+        remove->setAccessibleName(l10n.removeFromThisUser() + QStringLiteral(": ") + m_copies[column].family);
+        connect(remove, &QPushButton::clicked, this,
+                [this, family = m_copies[column].family] { emit removeRequested(family); });
+        grid->addWidget(remove, int(rows.size()) + 1, column + 1, Qt::AlignLeft);
+    }
+    grid->setRowStretch(int(rows.size()) + 2, 1);
+    for (int column = 1; column <= m_copies.size(); ++column)
+        grid->setColumnStretch(column, 1);
+    m_scroll->setWidget(m_table);
+}
