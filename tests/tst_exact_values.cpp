@@ -7,6 +7,7 @@
 #include "ui/color/color_picker.h"
 #include "ui/color/color_picker_button.h"
 #include "ui/color/color_picker_popup.h"
+#include "ui/export/card_exporter.h"
 #include "ui/grid/font_grid_view.h"
 #include "ui/grid/font_preview_card.h"
 #include "ui/pages/font_preview_page.h"
@@ -102,28 +103,57 @@ private slots:
             QCOMPARE(page.grid()->card(index).props().previewTexts.at(0).fontColor(), QRgb(0xFF1E90A0));
     }
 
-    void sizeFieldCountsInTheReferencePixels_data()
+    // The pixels the first text really has: in an export at the image's own size (the card's picture
+    // composed at the width it is laid out at, then scaled), else on the first card as the grid draws it.
+    double realPixelSize(bool withImage) const
     {
-        QTest::addColumn<bool>("withImage");
-        QTest::addColumn<double>("width");
-        QTest::newRow("no image: the card's pixels") << false << CardSizes::width(CardSize::small);
-        QTest::newRow("image: its own pixels") << true << 200.0;
+        FontGridView* grid = m_page->grid();
+        if (!withImage)
+            return grid->card(0).textParams(0, grid->card(0).pictureRect(grid->cellRect(0)).size()).pixelSize;
+        const FontPreviewCard exported = m_page->cardExporter()->card(QStringLiteral("Alpha"));
+        const QRect logical = exported.pictureRect(QRect(0, 0, int(exported.props().shownWidth), 0));
+        const QSize imageSize = *m_page->state().backgroundImageSize();
+        return exported.textParams(0, logical.size()).pixelSize * imageSize.width() / logical.width();
     }
 
-    void sizeFieldCountsInTheReferencePixels()
+    // Shown and typed as the pixels the text has, also on a card laid out narrower than its nominal width
+    // (the panel open) or as wide as the row allows (the panel closed), and with the texts scaling.
+    void sizeFieldCountsTheTextsRealPixels_data()
+    {
+        QTest::addColumn<bool>("withImage");
+        QTest::addColumn<bool>("panelOpen");
+        QTest::addColumn<bool>("textsScale");
+        QTest::newRow("no image, narrower card: its pixels") << false << true << false;
+        QTest::newRow("no image, texts scale with the card") << false << true << true;
+        QTest::newRow("image, narrower card: the export's pixels") << true << true << false;
+        QTest::newRow("image, card as wide as the row") << true << false << false;
+        QTest::newRow("image, texts scale with the card") << true << true << true;
+    }
+
+    void sizeFieldCountsTheTextsRealPixels()
     {
         QFETCH(bool, withImage);
-        QFETCH(double, width);
+        QFETCH(bool, panelOpen);
+        QFETCH(bool, textsScale);
         FontPreviewPage& page = makePage(withImage);
-        QTRY_COMPARE(page.settingsPanel()->values().referenceWidth, width);
+        FontPreviewPageState& state = page.state();
+        state.setTextsScaleWithCard(textsScale);
+        if (!panelOpen)
+            state.toggleSettingsPanel();
         auto* field = page.settingsPanel()->findChild<FontSizeField*>(QStringLiteral("fontSizeField"));
         QVERIFY(field);
-        const double ratio = page.state().previewTexts().at(0).fontSizeRatio();
-        QCOMPARE(field->value(), FontSizeField::pixels(ratio, width));
+        QTRY_VERIFY(!page.grid()->visibleCards().isEmpty());
+        // The panel slides: the field follows the cards once they are laid out at the width they keep.
+        QTRY_VERIFY(page.grid()->widthToCome() == 0 && page.settingsPanel()->isVisible() == panelOpen);
+        QTRY_COMPARE(field->value(), qRound(realPixelSize(withImage)));
+        const double cardWidth = CardSizes::width(state.cardSize());
+        if (panelOpen)
+            QVERIFY2(page.grid()->cellRect(0).width() < cardWidth, "the card is not narrower than nominal");
 
         field->setValue(30);
-        QCOMPARE(page.state().previewTexts().at(0).fontSizeRatio(), 30 / width);
         QCOMPARE(field->value(), 30);
+        QVERIFY2(qAbs(realPixelSize(withImage) - 30) < 1e-6,
+                 qPrintable(QString::number(realPixelSize(withImage))));
     }
 
     void eyedropperTakesTheColorUnderTheClick_data()

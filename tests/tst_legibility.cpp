@@ -3,6 +3,7 @@
 #include "page_fixture.h"
 #include "test_main.h"
 #include "test_page.h"
+#include "ui/export/card_exporter.h"
 #include "ui/grid/font_grid_view.h"
 #include "ui/grid/font_preview_card.h"
 #include "ui/pages/font_preview_page.h"
@@ -166,6 +167,54 @@ private slots:
         m_page->state().restoreDefaults();
         QCOMPARE(m_page->state().legibility().viewSize(), ViewSize::fit);
         QVERIFY(m_page->grid()->values().exactPicture.isEmpty());
+    }
+
+    // At a card size every picture is that card's, exactly its width and the height the image gives it,
+    // whatever room the row has and whichever card size is chosen, with the texts as that card shows them;
+    // an export still composes the card at its own width. The choice is kept.
+    void viewAtACardSizeDrawsThatCardsPicture_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("small") << int(ViewSize::card300) << 300 << "Small card, 300 pixels wide";
+        QTest::newRow("medium") << int(ViewSize::card400) << 400 << "Medium card, 400 pixels wide";
+        QTest::newRow("large, wider than the row beside the panel")
+            << int(ViewSize::card600) << 600 << "Large card, 600 pixels wide";
+    }
+
+    void viewAtACardSizeDrawsThatCardsPicture()
+    {
+        QFETCH(int, size);
+        QFETCH(int, width);
+        QFETCH(QString, label);
+        const auto viewSize = ViewSize(size);
+        FontPreviewPage& page = start(true);
+        QTRY_VERIFY(page.state().backgroundImageSize().has_value());
+        const QSize image = *page.state().backgroundImageSize();
+        auto* sizes = page.settingsPanel()->findChild<QComboBox*>(QStringLiteral("viewSizes"));
+        const int index = int(ViewSizes::all().indexOf(viewSize));
+        QCOMPARE(sizes->itemText(index), label);
+        QCOMPARE(page.cardSizeBar()->viewSizes()->itemText(index), label);
+        sizes->setCurrentIndex(index);
+        emit sizes->activated(index);
+        page.state().saveNow();
+
+        start(true);
+        QCOMPARE(m_page->state().legibility().viewSize(), viewSize);
+        const QSize picture(width, qRound(double(width) * image.height() / image.width()));
+        FontGridView* grid = m_page->grid();
+        QCOMPARE(grid->values().exactPicture, picture);
+        QTRY_VERIFY(!grid->visibleIndexes().isEmpty());
+        for (int card : grid->visibleIndexes()) {
+            const QRect cell = grid->cellRect(card);
+            QCOMPARE(cell.width(), width);
+            QCOMPARE(grid->card(card).pictureRect(cell).size(), picture);
+        }
+        const PreviewTextConfig& title = m_page->state().previewTexts().at(0);
+        QCOMPARE(grid->card(0).textParams(0, QSizeF(picture)).pixelSize, width * title.fontSizeRatio());
+        QCOMPARE(grid->card(0).props().previewTexts.at(0).outlineWidth(), title.outlineWidth() * width / 400);
+        QCOMPARE(m_page->cardExporter()->card(QStringLiteral("A")).props().shownWidth, 400.0);
     }
 };
 

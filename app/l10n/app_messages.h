@@ -206,6 +206,7 @@ GLYPHORA_MESSAGE(deleteSmartFilter, "Delete smart filter", "スマートフィ�
 GLYPHORA_MESSAGE(viewAt, "View at", "表示サイズ")
 GLYPHORA_MESSAGE(viewAtCardSize, "As laid out", "レイアウトどおり")
 GLYPHORA_MESSAGE(viewAtPixels, "%1 × %2 pixels", "%1 × %2 ピクセル")
+GLYPHORA_MESSAGE(viewAtCardWidth, "%1 card, %2 pixels wide", "%1カード（幅 %2 ピクセル）")
 GLYPHORA_MESSAGE(checkContrast, "Check contrast over the image", "画像とのコントラストを確認")
 GLYPHORA_MESSAGE(contrastOverImage, "Contrast over the image: %1", "画像とのコントラスト: %1")
 GLYPHORA_MESSAGE(lowContrast, "Low contrast over the image: %1", "画像とのコントラストが低すぎます: %1")

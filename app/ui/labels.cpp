@@ -47,3 +47,12 @@ QString FontSortTypes::label(FontSortType type, const AppLocalizations& l10n)
     }
     return {};
 }
+
+QString ViewSizes::label(ViewSize size, const AppLocalizations& l10n)
+{
+    if (const std::optional<CardSize> card = cardSize(size))
+        return l10n.viewAtCardWidth().arg(CardSizes::label(*card, l10n)).arg(int(CardSizes::width(*card)));
+    const QSize picture = pictureSize(size);
+    return picture.isEmpty() ? l10n.viewAtCardSize()
+                             : l10n.viewAtPixels().arg(picture.width()).arg(picture.height());
+}

@@ -3,6 +3,7 @@
 #include "models/card_size.h"
 #include "models/font_category.h"
 #include "models/font_sort_type.h"
+#include "models/view_size.h"
 
 class AppLocalizations;
 
@@ -17,4 +18,8 @@ QString label(FontCategory category, const AppLocalizations& l10n);
 
 namespace FontSortTypes {
 QString label(FontSortType type, const AppLocalizations& l10n);
+}
+
+namespace ViewSizes {
+QString label(ViewSize size, const AppLocalizations& l10n);
 }

@@ -229,17 +229,31 @@ class Screenshots:
         self.app.close()
 
 
+def list_example(session, app, path):
+    """What `glyphora_app --list` prints over the fixture fonts, as a terminal shows it."""
+    listing = subprocess.run([app, "--list"], env=session.environment(), check=True, capture_output=True,
+                             timeout=60).stdout.decode()
+    # The session's temporary font folder, shown as a user's own.
+    listing = listing.replace(os.path.join(session.root, "fonts"), "/home/me/.local/share/fonts")
+    with open(path, "w", encoding="utf-8") as file:
+        file.write(f"$ glyphora_app --list\n{listing}")
+    print(f"wrote {path}", flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--app", required=True)
     parser.add_argument("--drag-source", required=True)
     parser.add_argument("--output", required=True)
+    parser.add_argument("--list-example", help="where to write the terminal's --list output")
     args = parser.parse_args()
     os.makedirs(args.output, exist_ok=True)
     with XSession() as session:
         backdrop = os.path.join(session.root, "sea at dawn.png")
         subprocess.run([sys.executable, os.path.join(os.path.dirname(__file__), "make_backdrop.py"), backdrop],
                        check=True)
+        if args.list_example:
+            list_example(session, args.app, args.list_example)
         shots = Screenshots(args, session)
         try:
             shots.english(backdrop)

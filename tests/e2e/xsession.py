@@ -251,11 +251,12 @@ class XSession:
 class App:
     """One run of the application on a session's display."""
 
-    def __init__(self, session, binary, language="en", log_path=None, args=()):
+    def __init__(self, session, binary, language="en", log_path=None, args=(), extra_env=None):
         self.session = session
         self.log = open(log_path, "ab") if log_path else subprocess.DEVNULL
-        self.process = subprocess.Popen([binary, *args], env=session.environment(language), stdout=self.log,
-                                        stderr=self.log)
+        env = session.environment(language)
+        env.update(extra_env or {})
+        self.process = subprocess.Popen([binary, *args], env=env, stdout=self.log, stderr=self.log)
         self.window = session.find_window(WINDOW_TITLE)
         self.origin = WINDOW_ORIGIN
         if self.window is not None:

@@ -99,6 +99,7 @@ FontFacetsPopup::FontFacetsPopup(QWidget* parent) : QFrame(parent, Qt::Popup)
     m_languageSearch = new QLineEdit(this);
     m_languageSearch->setObjectName(QStringLiteral("languageSearch"));
     m_languageSearch->setPlaceholderText(l10n.searchLanguages());
+    m_languageSearch->setAccessibleName(l10n.searchLanguages());
     m_languageSearch->setClearButtonEnabled(true);
     column->addWidget(m_languageSearch);
     m_languageList = new QListWidget(this);
@@ -119,6 +120,7 @@ FontFacetsPopup::FontFacetsPopup(QWidget* parent) : QFrame(parent, Qt::Popup)
     m_maker = new QLineEdit(this);
     m_maker->setObjectName(QStringLiteral("maker"));
     m_maker->setPlaceholderText(l10n.designerOrVendor());
+    m_maker->setAccessibleName(l10n.designerOrVendor());
     m_maker->setClearButtonEnabled(true);
     connect(m_maker, &QLineEdit::textEdited, this, &FontFacetsPopup::report);
     column->addWidget(m_maker);
@@ -127,6 +129,7 @@ FontFacetsPopup::FontFacetsPopup(QWidget* parent) : QFrame(parent, Qt::Popup)
     m_smartFilterName = new QLineEdit(this);
     m_smartFilterName->setObjectName(QStringLiteral("smartFilterName"));
     m_smartFilterName->setPlaceholderText(l10n.smartFilterName());
+    m_smartFilterName->setAccessibleName(l10n.smartFilterName());
     m_saveSmartFilter = new QToolButton(this);
     m_saveSmartFilter->setObjectName(QStringLiteral("saveSmartFilter"));
     m_saveSmartFilter->setText(l10n.saveSmartFilter());

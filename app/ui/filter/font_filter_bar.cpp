@@ -207,6 +207,7 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
     m_smartFilterBox = new QComboBox(this);
     m_smartFilterBox->setObjectName(QStringLiteral("smartFilterBox"));
     m_smartFilterBox->setPlaceholderText(l10n.smartFilters());
+    m_smartFilterBox->setAccessibleName(l10n.smartFilters());
     m_smartFilterBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_smartFilterBox, &QComboBox::activated, this, [this](int index) {
         const QString name = m_smartFilterBox->itemText(index);

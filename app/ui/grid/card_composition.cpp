@@ -2,17 +2,20 @@
 
 #include "models/preview_text_config.h"
 
+double CardComposition::sizeBase(double pictureWidth, const Reference& reference)
+{
+    const double shown = reference.shownWidth > 0 ? reference.shownWidth : pictureWidth;
+    // On the card the nominal width sets the size whatever width the card is laid out at; a picture of
+    // another width than the card's takes that size scaled, so its lines break where the card's do.
+    return reference.textsScaleWithCard ? pictureWidth
+           : shown > 0                  ? reference.cardWidth * pictureWidth / shown
+                                        : reference.cardWidth;
+}
+
 CardComposition::TextBox CardComposition::textBox(const PreviewTextConfig& text, QSizeF picture,
                                                   const Reference& reference)
 {
-    const double width = picture.width();
-    const double shown = reference.shownWidth > 0 ? reference.shownWidth : width;
-    // On the card the nominal width sets the size whatever width the card is laid out at; a picture of
-    // another width than the card's takes that size scaled, so its lines break where the card's do.
-    const double base = reference.textsScaleWithCard ? width
-                        : shown > 0                  ? reference.cardWidth * width / shown
-                                                     : reference.cardWidth;
-    return {base * text.fontSizeRatio(), width, text.position()};
+    return {sizeBase(picture.width(), reference) * text.fontSizeRatio(), picture.width(), text.position()};
 }
 
 QList<CardComposition::TextBox> CardComposition::textBoxes(const QList<PreviewTextConfig>& texts,

@@ -30,6 +30,9 @@ public:
         QPointF position;
     };
 
+    // The width a text's share is taken of in a picture this wide: the text's pixel size there is its
+    // share times this.
+    static double sizeBase(double pictureWidth, const Reference& reference);
     static TextBox textBox(const PreviewTextConfig& text, QSizeF picture, const Reference& reference);
     static QList<TextBox> textBoxes(const QList<PreviewTextConfig>& texts, QSizeF picture,
                                     const Reference& reference);

@@ -21,19 +21,16 @@ void FilterBarValues::addFinding(FontFilterBar::Values& values, const FontPrevie
     values.matchCount = state.isLoading() || !finding ? -1 : int(state.displayedFonts().size());
 }
 
-SettingsPanel::Values FilterBarValues::settingsPanel(const FontPreviewPageState& state)
+SettingsPanel::Values FilterBarValues::settingsPanel(const FontPreviewPageState& state, double sizeFieldWidth)
 {
     const BackgroundImage& image = state.backgroundImage();
-    const QSize imageSize = image.isNone() ? QSize() : state.backgroundImageSize().value_or(QSize());
-    const double referenceWidth =
-        imageSize.isEmpty() ? CardSizes::width(state.cardSize()) : double(imageSize.width());
     const LegibilityState& legibility = state.legibility();
     return {state.previewTexts(),
             !image.isNone(),
             state.cardSize(),
             state.includesFontCollections(),
             TextLimit::maxLength,
-            referenceWidth,
+            sizeFieldWidth,
             legibility.viewSize(),
             legibility.checksContrast(),
             legibility.contrasts(),

@@ -10,7 +10,6 @@ namespace FilterBarValues {
 // Finding fonts by what they are: the categories from the font, the facets and the languages they offer,
 // families as one card, the smart filters and the count of families left.
 void addFinding(FontFilterBar::Values& values, const FontPreviewPageState& state);
-// The settings panel's values; a size typed in pixels is what an export at the image's own size gets,
-// else what the card shows.
-SettingsPanel::Values settingsPanel(const FontPreviewPageState& state);
+// The settings panel's values, its pixel field counting a text's share of sizeFieldWidth.
+SettingsPanel::Values settingsPanel(const FontPreviewPageState& state, double sizeFieldWidth);
 } // namespace FilterBarValues

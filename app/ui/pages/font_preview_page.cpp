@@ -1,5 +1,6 @@
 #include "font_preview_page.h"
 
+#include "card_grid_values.h"
 #include "core/background_image_loader.h"
 #include "core/opened_fonts.h"
 #include "filter_bar_values.h"
@@ -129,8 +130,9 @@ FontPreviewPage::FontPreviewPage(FontPreviewPageState::Dependencies dependencies
 
     m_cardExporter = new CardExporter(*m_state, this);
     connect(m_cardExporter, &CardExporter::message, m_messageBar, &MessageBar::showMessage);
-    m_cardExporter->setShownWidth(
-        [this](const QString& family) { return m_grid->shownPictureWidth(family); });
+    m_cardExporter->setShownWidth([this](const QString& family) {
+        return CardGridValues::composedWidth(*m_state, m_grid->shownPictureWidth(family));
+    });
     connect(m_filterBar, &FontFilterBar::exportSelectedRequested, m_cardExporter,
             [this] { m_cardExporter->exportSelected(m_state->selectedFonts(), this); });
     m_cardMenu = new CardMenu(*m_state, *m_cardExporter, this);
@@ -316,6 +318,7 @@ QWidget* FontPreviewPage::buildBody()
     m_fontList = new FontListModel(this);
     m_grid->setModel(m_fontList);
     m_content->addWidget(m_grid);
+    m_grid->viewport()->installEventFilter(this);
     row->addWidget(m_content, 1);
 
     connect(m_grid, &FontGridView::textPositionChanged, m_state, &FontPreviewPageState::setTextPosition);
@@ -403,26 +406,16 @@ void FontPreviewPage::render(FontPreviewPageState::Aspects aspects)
 
 void FontPreviewPage::updateGrid()
 {
-    FontGridView::Values values;
-    values.previewTexts = m_state->previewTexts();
-    values.background = m_state->imageLoader()->decodedImage();
-    values.cardWidth = CardSizes::width(m_state->cardSize());
-    values.cellAspectRatio = m_state->cellAspectRatio();
-    if (!m_state->backgroundImage().isNone())
-        values.imageSize = m_state->backgroundImageSize().value_or(QSize());
-    values.rightInset = m_state->isSettingsPanelOpen() ? 8 : 48;
-    values.palettes = m_state->palettes();
-    if (const QSize seen = ViewSizes::pictureSize(m_state->legibility().viewSize()); !seen.isEmpty()) {
-        // Drawn at that size, not shrunk from a larger picture: the texts and their outlines scale with it.
-        const double scale = seen.width() / values.cardWidth;
-        for (PreviewTextConfig& text : values.previewTexts)
-            text = text.copyWith({.outlineWidth = text.outlineWidth() * scale});
-        values.cardWidth = seen.width();
-        values.imageSize = seen;
-        values.exactPicture = seen;
-    }
-    values.textsScaleWithCard = m_state->textsScaleWithCard();
-    m_grid->setValues(std::move(values));
+    m_grid->setValues(CardGridValues::grid(*m_state));
+    updateSizeField();
+}
+
+// The pixel field counts the first card's pixels, which follow the width the cards are laid out at: the
+// panel sliding, the grid's insets, a resize that the grid takes after this page.
+void FontPreviewPage::updateSizeField()
+{
+    if (CardGridValues::sizeFieldWidth(*m_state, *m_grid) != m_settingsPanel->values().referenceWidth)
+        updateSettingsPanel();
 }
 
 void FontPreviewPage::measureLegibility()
@@ -496,11 +489,13 @@ void FontPreviewPage::updatePanel()
     m_settingsTab->setVisible(!open);
     m_cardSizeBar->setVisible(!open);
     placeFloatingControls();
+    updateSizeField();
 }
 
 void FontPreviewPage::updateSettingsPanel()
 {
-    m_settingsPanel->setValues(FilterBarValues::settingsPanel(*m_state));
+    m_settingsPanel->setValues(
+        FilterBarValues::settingsPanel(*m_state, CardGridValues::sizeFieldWidth(*m_state, *m_grid)));
     // A longer read-out may need a wider panel on a narrow window.
     if (m_settingsPanel->narrowestWidth() > m_settingsPanel->width())
         updatePanel();
@@ -566,6 +561,8 @@ bool FontPreviewPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_filterBar && event->type() == QEvent::Resize)
         placeFloatingControls();
+    if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, &FontPreviewPage::updateSizeField, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 

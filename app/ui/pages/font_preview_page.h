@@ -91,6 +91,7 @@ private:
     QWidget* buildBody();
     void render(FontPreviewPageState::Aspects aspects);
     void updateGrid();
+    void updateSizeField();
     // Hands the legibility check what the first card on screen shows, to measure on its worker.
     void measureLegibility();
     void updateFontList(FontPreviewPageState::Aspects aspects);

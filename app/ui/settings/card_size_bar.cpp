@@ -112,12 +112,8 @@ CardSizeBar::CardSizeBar(QWidget* parent) : QWidget(parent)
     m_viewSizes->setObjectName(QStringLiteral("viewSizes"));
     m_viewSizes->setToolTip(l10n.viewAt());
     m_viewSizes->setAccessibleName(l10n.viewAt());
-    for (ViewSize size : ViewSizes::all()) {
-        const QSize picture = ViewSizes::pictureSize(size);
-        m_viewSizes->addItem(picture.isEmpty()
-                                 ? l10n.viewAtCardSize()
-                                 : l10n.viewAtPixels().arg(picture.width()).arg(picture.height()));
-    }
+    for (ViewSize size : ViewSizes::all())
+        m_viewSizes->addItem(ViewSizes::label(size, l10n));
     // activated comes from the user only, never from setViewSize.
     connect(m_viewSizes, &QComboBox::activated, this,
             [this](int index) { emit viewSizeChanged(ViewSizes::all().value(index, ViewSize::fit)); });

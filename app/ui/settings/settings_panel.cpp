@@ -125,13 +125,8 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent)
     m_viewSizes->setObjectName(QStringLiteral("viewSizes"));
     m_viewSizes->setToolTip(l10n.viewAt());
     m_viewSizes->setAccessibleName(l10n.viewAt());
-    for (ViewSize size : ViewSizes::all()) {
-        const QSize picture = ViewSizes::pictureSize(size);
-        m_viewSizes->addItem(picture.isEmpty()
-                                 ? l10n.viewAtCardSize()
-                                 : l10n.viewAtPixels().arg(picture.width()).arg(picture.height()),
-                             ViewSizes::key(size));
-    }
+    for (ViewSize size : ViewSizes::all())
+        m_viewSizes->addItem(ViewSizes::label(size, l10n), ViewSizes::key(size));
     // activated comes from the user only, never from setValues.
     connect(m_viewSizes, &QComboBox::activated, this, [this](int index) {
         const ViewSize size = ViewSizes::all().value(index, ViewSize::fit);
