@@ -8,7 +8,11 @@
 // --scroll-frames N, the scroll stops after N frames and the QListView comparison and the memory passes are
 // left out, for short comparison runs. --scroll-only leaves out the drag, the keystrokes, the arrow keys, the
 // "filled in" steps and the QListView, for memory figures in a fraction of the time. --passes N (at least
-// and by default 2) scrolls over the families N times, printing the memory after each.
+// and by default 2) scrolls over the families N times, printing the memory after each. --index-cache empty
+// removes the font index's cache first, so the index (and the faces' likeness descriptors) is built while
+// the figures are taken; --index-cache warm reads it back from the cache an earlier run left (made first by
+// a run of its own when there is none), the same work as a usual start. With either, the run ends once the
+// index is complete and prints when that was.
 //
 // Frame figures are the time the UI thread spends on the event. Card text layers are drawn on worker
 // threads, so "filled in after" is the time from the same event until every visible card shows its
@@ -18,6 +22,7 @@
 #include "core/font_manager.h"
 #include "core/platform_services.h"
 #include "fake_documents_folder.h"
+#include "index/font_index.h"
 #include "my_app.h"
 #include "ui/dialogs/file_dialogs.h"
 #include "ui/grid/card_render_cache.h"
@@ -25,6 +30,7 @@
 #include "ui/grid/font_list_model.h"
 #include "ui/pages/font_preview_page.h"
 #include "window_presenter.h"
+#include "workspace/font_finder.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -42,7 +48,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include <sys/resource.h>
 
@@ -187,10 +196,38 @@ bool firstScreenReady(FontPreviewPage& page)
     return true;
 }
 
+// The word after the option on the command line; empty without it.
+std::string optionValue(int argc, char* argv[], const char* option)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], option) == 0)
+            return argv[i + 1];
+    }
+    return {};
+}
+
+// Before the measured run: the index cache removed (empty, prepare), or made by a run of its own when there
+// is none (warm).
+void prepareIndexCache(int argc, char* argv[], const std::string& mode)
+{
+    const QString cacheFile = FontIndex::defaultCacheFile();
+    if (mode == "empty" || mode == "prepare") {
+        QFile::remove(cacheFile);
+    } else if (mode == "warm" && !QFile::exists(cacheFile)) {
+        const std::string command = std::string("'") + argv[0] + "' " + (argc > 1 ? argv[1] : "1280x720") +
+                                    " --index-cache prepare >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0 || !QFile::exists(cacheFile))
+            std::printf("could not make the font index cache\n");
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    const std::string indexCache = optionValue(argc, argv, "--index-cache");
+    if (!indexCache.empty())
+        prepareIndexCache(argc, argv, indexCache);
     const auto processStart = std::chrono::steady_clock::now();
     MyApp::scanFontsAhead();
     MyApp::useInterfaceFontsOnly();
@@ -222,6 +259,27 @@ int main(int argc, char* argv[])
     }
     FontPreviewPage page(dependencies);
     page.resize(window);
+    const FontIndex& fontIndex = page.state().finder().index();
+    double indexCompleteMs = -1;
+    QObject::connect(&fontIndex, &FontIndex::finished, [&] {
+        if (indexCompleteMs >= 0)
+            return;
+        indexCompleteMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart)
+                .count();
+        printMemory("resident at the index's completion");
+    });
+    // With --index-cache, the run ends once the index is complete (the cache is then written), saying when.
+    const auto finish = [&] {
+        if (indexCache.empty())
+            return 0;
+        const bool during = indexCompleteMs >= 0;
+        if (!QTest::qWaitFor([&] { return indexCompleteMs >= 0; }, 600000))
+            std::printf("the font index was not complete after ten minutes\n");
+        std::printf("%-34s %7.1f ms from main (%s the steps above), %d files read\n", "font index complete",
+                    indexCompleteMs, during ? "during" : "after", fontIndex.filesRead());
+        return 0;
+    };
     WindowPresenter::showWhenReady(
         page, [&] { return MyApp::isHomeScreenReady(page); }, MyApp::homeScreenWaitMs);
     if (!QTest::qWaitFor([&] { return firstScreenReady(page); }, 120000))
@@ -251,8 +309,8 @@ int main(int argc, char* argv[])
     QTest::qWait(2000);
     std::printf("%-34s %7.1f ms in the first second, %.1f ms in the next two\n",
                 "processor time after first screen", afterOne - atFirstScreen, processorMs() - afterOne);
-    if (startupOnly)
-        return 0;
+    if (startupOnly || indexCache == "prepare")
+        return finish();
 
     FontGridView* grid = page.grid();
     QWidget* viewport = grid->viewport();
@@ -325,7 +383,7 @@ int main(int argc, char* argv[])
             print("scroll, processor time per screen", stats(processor));
         }
         if (scrollFramesArg > 0)
-            return 0;
+            return finish();
 
         {
             QListView list;
@@ -365,5 +423,5 @@ int main(int argc, char* argv[])
         settle();
         printMemory(("resident after " + which).constData());
     }
-    return 0;
+    return finish();
 }
