@@ -55,6 +55,10 @@
 
 #include <sys/resource.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 // Every (families / count)-th installed family, written as the favourites file of the folder.
@@ -71,13 +75,20 @@ void writeFavorites(const QString& folder, int count)
         std::printf("could not write the favourites file\n");
 }
 
-// The resident memory, and the page faults so far: memory taken afresh costs one each 4 KB.
+// The resident memory, and the page faults so far: memory taken afresh costs one each 4 KB. With glibc,
+// also the heaps' blocks in use and the free memory they hold (every thread's).
 void printMemory(const char* what)
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%-34s %7.1f MB   %ld page faults so far\n", what, BenchFixtures::residentMegabytes(),
+    std::printf("%-34s %7.1f MB   %ld page faults so far", what, BenchFixtures::residentMegabytes(),
                 usage.ru_minflt);
+#ifdef __GLIBC__
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("   heap %.1f MB in use, %.1f MB free", (heap.uordblks + heap.hblkhd) / 1048576.0,
+                heap.fordblks / 1048576.0);
+#endif
+    std::printf("\n");
 }
 
 // User and system time of the whole process, every thread.
@@ -87,6 +98,15 @@ double processorMs()
     getrusage(RUSAGE_SELF, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Each cache of the cards' pictures and texts: its budget, what it holds and in how many entries.
+void printCaches(const FontGridView* grid)
+{
+    for (const CacheFigures& cache : grid->renderCache().cacheFigures())
+        std::printf("  %-32s budget %6.1f MB, holds %6.1f MB in %5lld entries\n", qPrintable(cache.name),
+                    cache.budgetBytes / 1048576.0, cache.bytes / 1048576.0,
+                    static_cast<long long>(cache.entries));
 }
 
 struct Stats {
@@ -413,8 +433,18 @@ int main(int argc, char* argv[])
             std::printf("styles were still being prepared after two minutes\n");
         waitUntilFilledIn(grid);
     };
+    // Then again once the window has been at rest for two seconds, as a user looking at the cards leaves
+    // it: what it keeps after use.
+    const auto printAtRest = [&](const char* what) {
+        const double before = processorMs();
+        QTest::qWait(2000);
+        printMemory(what);
+        std::printf("  (%.1f ms of processor time at rest)\n", processorMs() - before);
+    };
     settle();
     printMemory("resident after scrolling all");
+    printAtRest("  and at rest two seconds later");
+    printCaches(grid);
     for (int pass = 2; pass <= passes; ++pass) {
         grid->verticalScrollBar()->setValue(0);
         waitUntilFilledIn(grid);
@@ -422,6 +452,8 @@ int main(int argc, char* argv[])
         print(("scroll frame, " + which).constData(), stats(scrollFrames(grid, maxScrollFrames)));
         settle();
         printMemory(("resident after " + which).constData());
+        printAtRest("  and at rest two seconds later");
+        printCaches(grid);
     }
     return finish();
 }

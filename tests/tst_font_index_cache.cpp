@@ -36,7 +36,8 @@ private:
         full.vendor = QStringLiteral("ADA");
         full.version = QStringLiteral("Version 2.001");
         full.likeness.set = FaceLikeness::Set::latin;
-        full.likeness.images = QByteArray(FaceLikeness::glyphCount * FaceLikeness::cell * FaceLikeness::cell, 7);
+        full.likeness.images =
+            QByteArray(FaceLikeness::glyphCount * FaceLikeness::cell * FaceLikeness::cell, 7);
         full.likeness.weight = 0.25f;
         full.likeness.width = 0.5f;
         full.likeness.xHeight = 0.7f;

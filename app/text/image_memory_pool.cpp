@@ -212,6 +212,18 @@ void ImageMemoryPool::unmap(const std::vector<Block*>& blocks)
     }
 }
 
+qsizetype ImageMemoryPool::maxKeptBytes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_maxKeptBytes;
+}
+
+qsizetype ImageMemoryPool::keptBlocks() const
+{
+    std::lock_guard lock(m_mutex);
+    return qsizetype(m_kept.size());
+}
+
 qsizetype ImageMemoryPool::keptBytes() const
 {
     const std::lock_guard lock(m_mutex);

@@ -31,7 +31,9 @@ public:
     // How much memory of dropped images is kept for the next ones (in at most 128 blocks); the oldest goes
     // first when it is more.
     void setMaxKeptBytes(qsizetype bytes);
+    qsizetype maxKeptBytes() const;
     qsizetype keptBytes() const;
+    qsizetype keptBlocks() const;
     // The memory of the images alive now, as the pool gave it (rounded up to its blocks).
     qsizetype usedBytes() const;
 
