@@ -188,6 +188,17 @@ void ImageMemoryPool::setMaxKeptBytes(qsizetype bytes)
     unmap(dropped);
 }
 
+void ImageMemoryPool::releaseKept()
+{
+    std::vector<Block*> dropped;
+    {
+        std::lock_guard lock(m_mutex);
+        dropped.swap(m_kept);
+        m_keptBytes = 0;
+    }
+    unmap(dropped);
+}
+
 std::vector<ImageMemoryPool::Block*> ImageMemoryPool::trimLocked()
 {
     std::vector<Block*> dropped;

@@ -32,6 +32,9 @@ public:
     // first when it is more.
     void setMaxKeptBytes(qsizetype bytes);
     qsizetype maxKeptBytes() const;
+    // Hands back the memory kept for the next images at once: the window is at rest, and they may be long in
+    // coming. The budget stays.
+    void releaseKept();
     qsizetype keptBytes() const;
     qsizetype keptBlocks() const;
     // The memory of the images alive now, as the pool gave it (rounded up to its blocks).

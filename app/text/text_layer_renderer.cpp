@@ -161,6 +161,8 @@ TextLayerRenderer::TextLayerRenderer(QObject* parent, Draw draw)
                             continue;
                         shared->layersSinceTrim = 0;
                         lock.unlock();
+                        // The memory kept for the next layers too: at rest, they may be long in coming.
+                        ImageMemoryPool::shared().releaseKept();
                         HeapTrim::returnFreeMemory();
                         lock.lock();
                     }

@@ -97,8 +97,9 @@ void CardRenderCache::fitScreen(QSize viewSize, qreal devicePixelRatio)
     // Text layers are ARGB too, for the cards on screen and a screen above and below (what the renderer is
     // asked for), with room to spare: a screen's texts take less than its area.
     const qsizetype layerBytes = bytes(3 * 4 * pixels, 16 * megabyte);
-    // Glyph masks hold one byte a pixel, for the glyphs of a few screens of cards.
-    const qsizetype glyphBytes = bytes(3 * pixels, 8 * megabyte);
+    // Glyph masks hold one byte a pixel, for the glyphs of the cards on screen and some: a keystroke draws
+    // their texts again, mostly from the same glyphs, while cards scrolled past are in other faces.
+    const qsizetype glyphBytes = bytes(1.5 * pixels, 4 * megabyte);
     // The faces of the cards drawn next: the texts above and below the screen are mostly drawn already.
     const double cards = double(viewSize.width()) * viewSize.height() / smallestCardArea;
     const qsizetype openFaces = std::max<qsizetype>(48, qsizetype(2 * cards));
