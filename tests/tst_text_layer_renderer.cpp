@@ -169,13 +169,14 @@ private slots:
         QCOMPARE(layers.bytes, fixture.renderer.layerBytes());
         QCOMPARE(layers.entries, 2);
         QCOMPARE(figures.value(QStringLiteral("memory kept for text layers")).budgetBytes, 4 << 20);
-        // Both texts are one file's, drawn by one worker.
+        // Each worker has the budgets given; the glyphs and faces are those of the worker that drew a text
+        // (the other may have helped with one).
         const CacheFigures glyphs = figures.value(QStringLiteral("glyph masks, text workers"));
-        QCOMPARE(glyphs.budgetBytes, 1 << 20);
+        QCOMPARE(glyphs.budgetBytes, TextLayerRenderer::workerCount * (1 << 20));
         QVERIFY(glyphs.entries > 0 && glyphs.bytes > 0 && glyphs.bytes <= glyphs.budgetBytes);
         const CacheFigures faces = figures.value(QStringLiteral("open faces, text workers"));
-        QCOMPARE(faces.budgetBytes, 2 << 20);
-        QCOMPARE(faces.entries, 1);
+        QCOMPARE(faces.budgetBytes, TextLayerRenderer::workerCount * (2 << 20));
+        QVERIFY(faces.entries >= 1 && faces.entries <= TextLayerRenderer::workerCount);
         QVERIFY(faces.bytes > 0);
     }
 

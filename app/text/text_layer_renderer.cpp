@@ -309,18 +309,25 @@ QList<CacheFigures> TextLayerRenderer::cacheFigures() const
         {QStringLiteral("memory kept for text layers"), pool.maxKeptBytes(), pool.keptBytes(),
          pool.keptBlocks()}};
     std::lock_guard lock(m_shared->mutex);
-    // The workers' own layer caches are unused (the renderer keeps the layers): their glyphs and faces.
-    for (const QString& name : {QStringLiteral("glyph masks"), QStringLiteral("open faces")}) {
-        CacheFigures sum{name + QStringLiteral(", text workers")};
+    // The workers' own layer caches are unused (the renderer keeps the layers): their glyphs and faces, the
+    // budgets as given to every worker (also one that has drawn nothing yet).
+    const std::pair<QString, qsizetype> caches[] = {{QStringLiteral("glyph masks"), m_shared->glyphBytes},
+                                                    {QStringLiteral("open faces"), m_shared->openFaceBytes}};
+    for (const auto& [name, budget] : caches) {
+        CacheFigures sum{name + QStringLiteral(", text workers"), budget * workerCount};
+        qsizetype publishedBudget = 0;
         for (const QList<CacheFigures>& worker : m_shared->workerFigures) {
             for (const CacheFigures& figure : worker) {
                 if (figure.name != name)
                     continue;
-                sum.budgetBytes += figure.budgetBytes;
+                publishedBudget += figure.budgetBytes;
                 sum.bytes += figure.bytes;
                 sum.entries += figure.entries;
             }
         }
+        // Without a budget given, each worker's own.
+        if (budget <= 0)
+            sum.budgetBytes = publishedBudget;
         figures.append(sum);
     }
     return figures;
