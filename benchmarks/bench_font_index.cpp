@@ -30,6 +30,27 @@ double processorSeconds()
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// The kernel's highest resident memory of this process since the last reset, and the reset: what a step
+// held at its peak, not only what it left behind.
+double peakResidentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -42,7 +63,9 @@ int main(int argc, char* argv[])
     const QStringList files = OpenedFonts::gather({QString::fromLocal8Bit(argv[1])}).files;
     QTemporaryDir folder;
     const QString cacheFile = folder.filePath(QStringLiteral("font-index"));
+    malloc_trim(0);
     const double before = BenchFixtures::residentMegabytes();
+    resetPeakResident();
 
     QElapsedTimer wall;
     wall.start();
@@ -52,6 +75,7 @@ int main(int argc, char* argv[])
     const double buildCpu = processorSeconds() - cpuStart;
     FontIndexCache::save(cacheFile, built.files);
     const double held = BenchFixtures::residentMegabytes() - before;
+    const double peak = peakResidentMegabytes() - before;
     // The list the window keeps; the per-file table is only for writing the cache.
     built.files = {};
     const qint64 faces = built.faces.size();
@@ -61,6 +85,7 @@ int main(int argc, char* argv[])
     const double beforeReading = BenchFixtures::residentMegabytes();
     wall.restart();
     FontIndexCache::Files cached = FontIndexCache::load(cacheFile);
+    const double loaded = wall.elapsed() / 1000.0;
     FontIndex::Built again = FontIndex::buildNow(files, cached);
     const double readBack = wall.elapsed() / 1000.0;
     // What a later start keeps: the faces, not the table read from disk.
@@ -101,9 +126,10 @@ int main(int argc, char* argv[])
     out << "files " << files.size() << ", faces " << faces << '\n'
         << "build: " << buildWall << " s wall, " << buildCpu << " s processor ("
         << 1000.0 * buildCpu / std::max<qint64>(1, faces) << " ms a face)\n"
-        << "read back from " << QFile(cacheFile).size() / 1024 << " KB on disk: " << readBack << " s ("
-        << again.filesRead << " files read again), resident +" << kept << " MB for the faces kept\n"
-        << "resident after the build: +" << held << " MB\n"
+        << "read back from " << QFile(cacheFile).size() / 1024 << " KB on disk: " << readBack
+        << " s (the file " << loaded << " s, " << again.filesRead << " files read again), resident +" << kept
+        << " MB for the faces kept\n"
+        << "resident after the build: +" << held << " MB, at its peak +" << peak << " MB\n"
         << "facet table of " << families << " families built in " << tableMs << " ms\n"
         << "facets refiltered over " << families << " families: slowest " << slowest << " ms (" << matched
         << " matches in 100 changes)\n";

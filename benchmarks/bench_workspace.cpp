@@ -8,7 +8,11 @@
 // --scroll-frames N, the scroll stops after N frames and the QListView comparison and the memory passes are
 // left out, for short comparison runs. --scroll-only leaves out the drag, the keystrokes, the arrow keys, the
 // "filled in" steps and the QListView, for memory figures in a fraction of the time. --passes N (at least
-// and by default 2) scrolls over the families N times, printing the memory after each.
+// and by default 2) scrolls over the families N times, printing the memory after each. --index-cache empty
+// removes the font index's cache first, so the index (and the faces' likeness descriptors) is built while
+// the figures are taken; --index-cache warm reads it back from the cache an earlier run left (made first by
+// a run of its own when there is none), the same work as a usual start. With either, the run ends once the
+// index is complete and prints when that was.
 //
 // Frame figures are the time the UI thread spends on the event. Card text layers are drawn on worker
 // threads, so "filled in after" is the time from the same event until every visible card shows its
@@ -18,6 +22,7 @@
 #include "core/font_manager.h"
 #include "core/platform_services.h"
 #include "fake_documents_folder.h"
+#include "index/font_index.h"
 #include "my_app.h"
 #include "ui/dialogs/file_dialogs.h"
 #include "ui/grid/card_render_cache.h"
@@ -25,6 +30,7 @@
 #include "ui/grid/font_list_model.h"
 #include "ui/pages/font_preview_page.h"
 #include "window_presenter.h"
+#include "workspace/font_finder.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -42,9 +48,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include <sys/resource.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -62,13 +75,20 @@ void writeFavorites(const QString& folder, int count)
         std::printf("could not write the favourites file\n");
 }
 
-// The resident memory, and the page faults so far: memory taken afresh costs one each 4 KB.
+// The resident memory, and the page faults so far: memory taken afresh costs one each 4 KB. With glibc,
+// also the heaps' blocks in use and the free memory they hold (every thread's).
 void printMemory(const char* what)
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%-34s %7.1f MB   %ld page faults so far\n", what, BenchFixtures::residentMegabytes(),
+    std::printf("%-34s %7.1f MB   %ld page faults so far", what, BenchFixtures::residentMegabytes(),
                 usage.ru_minflt);
+#ifdef __GLIBC__
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("   heap %.1f MB in use, %.1f MB free", (heap.uordblks + heap.hblkhd) / 1048576.0,
+                heap.fordblks / 1048576.0);
+#endif
+    std::printf("\n");
 }
 
 // User and system time of the whole process, every thread.
@@ -78,6 +98,15 @@ double processorMs()
     getrusage(RUSAGE_SELF, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Each cache of the cards' pictures and texts: its budget, what it holds and in how many entries.
+void printCaches(const FontGridView* grid)
+{
+    for (const CacheFigures& cache : grid->renderCache().cacheFigures())
+        std::printf("  %-32s budget %6.1f MB, holds %6.1f MB in %5lld entries\n", qPrintable(cache.name),
+                    cache.budgetBytes / 1048576.0, cache.bytes / 1048576.0,
+                    static_cast<long long>(cache.entries));
 }
 
 struct Stats {
@@ -187,10 +216,38 @@ bool firstScreenReady(FontPreviewPage& page)
     return true;
 }
 
+// The word after the option on the command line; empty without it.
+std::string optionValue(int argc, char* argv[], const char* option)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], option) == 0)
+            return argv[i + 1];
+    }
+    return {};
+}
+
+// Before the measured run: the index cache removed (empty, prepare), or made by a run of its own when there
+// is none (warm).
+void prepareIndexCache(int argc, char* argv[], const std::string& mode)
+{
+    const QString cacheFile = FontIndex::defaultCacheFile();
+    if (mode == "empty" || mode == "prepare") {
+        QFile::remove(cacheFile);
+    } else if (mode == "warm" && !QFile::exists(cacheFile)) {
+        const std::string command = std::string("'") + argv[0] + "' " + (argc > 1 ? argv[1] : "1280x720") +
+                                    " --index-cache prepare >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0 || !QFile::exists(cacheFile))
+            std::printf("could not make the font index cache\n");
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    const std::string indexCache = optionValue(argc, argv, "--index-cache");
+    if (!indexCache.empty())
+        prepareIndexCache(argc, argv, indexCache);
     const auto processStart = std::chrono::steady_clock::now();
     MyApp::scanFontsAhead();
     MyApp::useInterfaceFontsOnly();
@@ -222,6 +279,27 @@ int main(int argc, char* argv[])
     }
     FontPreviewPage page(dependencies);
     page.resize(window);
+    const FontIndex& fontIndex = page.state().finder().index();
+    double indexCompleteMs = -1;
+    QObject::connect(&fontIndex, &FontIndex::finished, [&] {
+        if (indexCompleteMs >= 0)
+            return;
+        indexCompleteMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart)
+                .count();
+        printMemory("resident at the index's completion");
+    });
+    // With --index-cache, the run ends once the index is complete (the cache is then written), saying when.
+    const auto finish = [&] {
+        if (indexCache.empty())
+            return 0;
+        const bool during = indexCompleteMs >= 0;
+        if (!QTest::qWaitFor([&] { return indexCompleteMs >= 0; }, 600000))
+            std::printf("the font index was not complete after ten minutes\n");
+        std::printf("%-34s %7.1f ms from main (%s the steps above), %d files read\n", "font index complete",
+                    indexCompleteMs, during ? "during" : "after", fontIndex.filesRead());
+        return 0;
+    };
     WindowPresenter::showWhenReady(
         page, [&] { return MyApp::isHomeScreenReady(page); }, MyApp::homeScreenWaitMs);
     if (!QTest::qWaitFor([&] { return firstScreenReady(page); }, 120000))
@@ -251,8 +329,8 @@ int main(int argc, char* argv[])
     QTest::qWait(2000);
     std::printf("%-34s %7.1f ms in the first second, %.1f ms in the next two\n",
                 "processor time after first screen", afterOne - atFirstScreen, processorMs() - afterOne);
-    if (startupOnly)
-        return 0;
+    if (startupOnly || indexCache == "prepare")
+        return finish();
 
     FontGridView* grid = page.grid();
     QWidget* viewport = grid->viewport();
@@ -325,7 +403,7 @@ int main(int argc, char* argv[])
             print("scroll, processor time per screen", stats(processor));
         }
         if (scrollFramesArg > 0)
-            return 0;
+            return finish();
 
         {
             QListView list;
@@ -355,8 +433,18 @@ int main(int argc, char* argv[])
             std::printf("styles were still being prepared after two minutes\n");
         waitUntilFilledIn(grid);
     };
+    // Then again once the window has been at rest for two seconds, as a user looking at the cards leaves
+    // it: what it keeps after use.
+    const auto printAtRest = [&](const char* what) {
+        const double before = processorMs();
+        QTest::qWait(2000);
+        printMemory(what);
+        std::printf("  (%.1f ms of processor time at rest)\n", processorMs() - before);
+    };
     settle();
     printMemory("resident after scrolling all");
+    printAtRest("  and at rest two seconds later");
+    printCaches(grid);
     for (int pass = 2; pass <= passes; ++pass) {
         grid->verticalScrollBar()->setValue(0);
         waitUntilFilledIn(grid);
@@ -364,6 +452,8 @@ int main(int argc, char* argv[])
         print(("scroll frame, " + which).constData(), stats(scrollFrames(grid, maxScrollFrames)));
         settle();
         printMemory(("resident after " + which).constData());
+        printAtRest("  and at rest two seconds later");
+        printCaches(grid);
     }
-    return 0;
+    return finish();
 }

@@ -3,6 +3,7 @@
 #include "text/font_face.h"
 #include "text/font_face_registry.h"
 #include "text/outlined_text.h"
+#include "text/shaped_text.h"
 
 using namespace TestFonts;
 
@@ -45,6 +46,36 @@ private slots:
         registry.setMaxOpenFaces(1);
         QCOMPARE(registry.openFaces(), 1);
         QCOMPARE(registry.face(m_serif, 0)->id(), reopened->id());
+    }
+
+    // A byte budget closes the faces used least recently until the rest fit, never the one used last; the
+    // memory counted is what FreeType and the tables HarfBuzz read take, and goes with the faces closed.
+    void byteBudgetClosesTheLeastRecentlyUsed()
+    {
+        FontFaceRegistry registry;
+        const qsizetype empty = registry.openFaceBytes();
+        const std::shared_ptr<FontFace> sans = registry.face(m_sans, 0);
+        const qsizetype oneFace = registry.openFaceBytes() - empty;
+        QVERIFY(oneFace > 0);
+        // Shaping reads the layout tables, which count from then on.
+        const qsizetype beforeShaping = sans->tableBytes();
+        TextStyle style;
+        style.filePath = m_sans;
+        QVERIFY(ShapedText::shape(registry, style, {QStringLiteral("office"), 24}).isValid());
+        QVERIFY(sans->tableBytes() > beforeShaping);
+
+        registry.face(m_serif, 0);
+        registry.face(m_mono, 0);
+        QCOMPARE(registry.openFaces(), 3);
+        const qsizetype three = registry.openFaceBytes();
+        registry.setMaxOpenFaceBytes(three - 1);
+        QCOMPARE(registry.openFaces(), 2);
+        QVERIFY(registry.openFaceBytes() < three);
+        // The face used last stays open whatever the budget.
+        registry.setMaxOpenFaceBytes(0);
+        QCOMPARE(registry.openFaces(), 1);
+        const quint64 mono = registry.face(m_mono, 0)->id();
+        QCOMPARE(registry.face(m_mono, 0)->id(), mono);
     }
 
     void fallbacksStayOpen()

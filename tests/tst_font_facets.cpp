@@ -142,6 +142,36 @@ private slots:
         QCOMPARE(built.category(4), std::nullopt);
     }
 
+    // Styles of a family mostly share one list of languages or features (the index shares equal lists);
+    // each list a style has counts once, whether shared or its own.
+    void stylesSharingListsOfferEveryList_data()
+    {
+        QTest::addColumn<QByteArray>("facets");
+        QTest::newRow("a language of the shared list") << QByteArray(R"({"languages":["vi"]})");
+        QTest::newRow("a language of one style's own list") << QByteArray(R"({"languages":["de"]})");
+        QTest::newRow("a feature of the shared list") << QByteArray(R"({"features":["onum"]})");
+        QTest::newRow("a feature of one style's own list") << QByteArray(R"({"features":["smcp"]})");
+        QTest::newRow("a script of the last style") << QByteArray(R"({"languages":["Grek"]})");
+    }
+    void stylesSharingListsOfferEveryList()
+    {
+        QFETCH(QByteArray, facets);
+        std::vector<FaceFacts> faces(3, face(QStringLiteral("Book"), 400));
+        faces[0].languages = {QStringLiteral("en"), QStringLiteral("vi")};
+        faces[0].features = {QStringLiteral("liga"), QStringLiteral("onum")};
+        faces[1].languages = faces[0].languages;
+        faces[1].features = faces[0].features;
+        faces[2].languages = {QStringLiteral("de")};
+        faces[2].features = {QStringLiteral("smcp")};
+        faces[2].scripts = {QStringLiteral("Grek")};
+        FontFacetTable built;
+        built.reset(1);
+        built.setRow(0, {&faces[0], &faces[1], &faces[2]});
+        const FontFacets asked = FontFacets::fromJson(QJsonDocument::fromJson(facets).object());
+        QCOMPARE(built.matching(asked), std::vector<char>{1});
+        QCOMPARE(built.languages(), QStringList({"Grek", "de", "en", "vi"}));
+    }
+
     void unknownValuesLeftOut()
     {
         const FontFacets read = FontFacets::fromJson(

@@ -108,6 +108,15 @@ private slots:
             images.push_back(pool.image(QSize(10, 10), QImage::Format_RGB32));
         images.clear();
         QCOMPARE(pool.keptBytes(), 128 * 4096);
+        QCOMPARE(pool.keptBlocks(), 128);
+
+        // At rest everything kept goes back; the budget stays for the next images.
+        pool.releaseKept();
+        QCOMPARE(pool.keptBytes(), 0);
+        QCOMPARE(pool.keptBlocks(), 0);
+        images.push_back(pool.image(size, QImage::Format_RGB32));
+        images.clear();
+        QVERIFY(pool.keptBytes() > 0);
 
         pool.setMaxKeptBytes(0);
         QCOMPARE(pool.keptBytes(), 0);

@@ -149,6 +149,37 @@ private slots:
         QCOMPARE(fixture.gate->drawnTexts().size(), drawn);
     }
 
+    // What the benchmarks print: each cache against the budgets given, the finished layers as the renderer
+    // holds them and the glyphs and faces of the worker that drew them.
+    void cacheFiguresFollowTheBudgets()
+    {
+        Fixture fixture;
+        fixture.renderer.setBudgets(8 << 20, 1 << 20, 4, 2 << 20);
+        const QList<TextLayerRenderer::Request> requests{
+            {params(QStringLiteral("Hello, World!")), QStringLiteral("Sans"), 0},
+            {params(QStringLiteral("New Text")), QStringLiteral("Sans"), 1}};
+        fixture.renderer.request(requests);
+        QTRY_VERIFY(fixture.renderer.isReady(requests[0].params) &&
+                    fixture.renderer.isReady(requests[1].params));
+        QHash<QString, CacheFigures> figures;
+        for (const CacheFigures& figure : fixture.renderer.cacheFigures())
+            figures.insert(figure.name, figure);
+        const CacheFigures layers = figures.value(QStringLiteral("finished text layers"));
+        QCOMPARE(layers.budgetBytes, 8 << 20);
+        QCOMPARE(layers.bytes, fixture.renderer.layerBytes());
+        QCOMPARE(layers.entries, 2);
+        QCOMPARE(figures.value(QStringLiteral("memory kept for text layers")).budgetBytes, 4 << 20);
+        // Each worker has the budgets given; the glyphs and faces are those of the worker that drew a text
+        // (the other may have helped with one).
+        const CacheFigures glyphs = figures.value(QStringLiteral("glyph masks, text workers"));
+        QCOMPARE(glyphs.budgetBytes, TextLayerRenderer::workerCount * (1 << 20));
+        QVERIFY(glyphs.entries > 0 && glyphs.bytes > 0 && glyphs.bytes <= glyphs.budgetBytes);
+        const CacheFigures faces = figures.value(QStringLiteral("open faces, text workers"));
+        QCOMPARE(faces.budgetBytes, TextLayerRenderer::workerCount * (2 << 20));
+        QVERIFY(faces.entries >= 1 && faces.entries <= TextLayerRenderer::workerCount);
+        QVERIFY(faces.bytes > 0);
+    }
+
     // While an edited text's new layer is on its way the slot keeps its previous layer; a layer finished
     // for a text edited again since is never shown.
     void editedTextKeepsItsLayerUntilTheNewestArrives()

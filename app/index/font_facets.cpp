@@ -5,6 +5,7 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 constexpr int stylisticSetCount = 20;
@@ -138,6 +139,7 @@ void FontFacetTable::setRow(qsizetype index, const QList<const FaceFacts*>& face
     Row row;
     QList<quint16> ids;
     QStringList makers;
+    std::vector<const QString*> lists;
     for (const FaceFacts* face : faces) {
         if (!face->isReadable())
             continue;
@@ -163,11 +165,23 @@ void FontFacetTable::setRow(qsizetype index, const QList<const FaceFacts*>& face
         row.flags |= (face->italic ? italicFlag : 0) | (face->monospace ? monospaceFlag : 0) |
                      (face->isVariable() ? variableFlag : 0) | (!face->colour.isEmpty() ? colourFlag : 0) |
                      (face->licence.isFreeForCommercialUse() ? commercialFlag : 0);
-        for (const QString& tag : face->features) {
-            if (const int bit = featureBit(tag); bit >= 0)
-                row.features |= quint32(1) << bit;
+        // The styles of a family (and copies of one file) mostly share one list, read once here: a family
+        // of hundreds of styles made every one of its rows sort hundreds of copies of each list.
+        const auto firstTime = [&lists](const QStringList& list) {
+            if (list.isEmpty() || std::find(lists.cbegin(), lists.cend(), list.constData()) != lists.cend())
+                return false;
+            lists.push_back(list.constData());
+            return true;
+        };
+        if (firstTime(face->features)) {
+            for (const QString& tag : face->features) {
+                if (const int bit = featureBit(tag); bit >= 0)
+                    row.features |= quint32(1) << bit;
+            }
         }
         for (const QStringList* tags : {&face->languages, &face->scripts}) {
+            if (!firstTime(*tags))
+                continue;
             for (const QString& tag : *tags)
                 ids.append(languageId(tag));
         }

@@ -1,11 +1,43 @@
 #include "font_index.h"
 
+#include "text/thread_priority.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QtConcurrent>
 
 #include <atomic>
+#include <mutex>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace {
+// The least priority a thread can have: the index is read while nothing else wants the processor.
+constexpr int backgroundNiceness = 19;
+
+// The faces kept for the file when it has not changed since. QFileInfo's modification time goes through the
+// local time zone and back, which at 100,000 files took most of a start's reading of the index.
+const QList<FaceFacts>* lookUpUnchanged(const FontIndexCache::Files& cached, const QString& path)
+{
+    if (cached.isEmpty())
+        return nullptr;
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return nullptr;
+    const qint64 modified = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
+    return FontIndexCache::lookUp(cached, path, qint64(status.st_size), modified);
+#else
+    const QFileInfo info(path);
+    return FontIndexCache::lookUp(cached, path, info.size(), info.lastModified().toMSecsSinceEpoch());
+#endif
+}
+
+} // namespace
 
 FontIndex::FontIndex(QString cacheFile, QObject* parent) : QObject(parent), m_cacheFile(std::move(cacheFile))
 {}
@@ -33,26 +65,33 @@ FontIndex::Built FontIndex::buildNow(const QStringList& files, const FontIndexCa
         QList<FaceFacts> faces;
         bool read = false;
     };
-    const std::function<Entry(const QString&)> index = [&cached, stop](const QString& path) {
+    // Each file's faces share their texts and lists with those read before as soon as they are read: held
+    // unshared until the end, the copies (a licence text of kilobytes in nearly every face) came to several
+    // times the finished index.
+    std::mutex sharingMutex;
+    FaceFacts::Sharing sharing;
+    const std::function<Entry(const QString&)> index = [&cached, &sharing, &sharingMutex, pool,
+                                                        stop](const QString& path) {
         if (stop && stop->load())
             return Entry{path, {}, false};
-        const QFileInfo info(path);
-        if (const QList<FaceFacts>* kept =
-                FontIndexCache::lookUp(cached, path, info.size(), info.lastModified().toMSecsSinceEpoch()))
+        if (const QList<FaceFacts>* kept = lookUpUnchanged(cached, path))
             return Entry{path, *kept, false};
-        return Entry{path, FaceFacts::readFile(path), true};
+        // A build in the background gives way to every other thread, the window's and the card texts'.
+        if (pool)
+            ThreadPriority::lowerCurrent(backgroundNiceness);
+        QList<FaceFacts> faces = FaceFacts::readFile(path);
+        const std::lock_guard lock(sharingMutex);
+        for (FaceFacts& face : faces)
+            sharing.share(face);
+        return Entry{path, std::move(faces), true};
     };
     const QList<Entry> entries = pool ? QtConcurrent::blockingMapped<QList<Entry>>(pool, files, index)
                                       : QtConcurrent::blockingMapped<QList<Entry>>(files, index);
     Built built;
-    FaceFacts::Sharing sharing;
     built.faces.reserve(entries.size());
     for (const Entry& entry : entries) {
-        QList<FaceFacts> faces = entry.faces;
-        for (FaceFacts& face : faces)
-            sharing.share(face);
-        built.faces.append(faces);
-        built.files.insert(entry.path, std::move(faces));
+        built.faces.append(entry.faces);
+        built.files.insert(entry.path, entry.faces);
         built.filesRead += entry.read;
     }
     shareFamilyCategories(built.faces);
@@ -114,6 +153,9 @@ void FontIndex::build(const QStringList& files)
     }
     m_watcher->setFuture(QtConcurrent::run(m_pool.get(), [files, cacheFile, pool = m_pool.get(),
                                                           stop = m_stop] {
+        // Reading the cache back and looking at every file is the index's work too: it gives way to the
+        // first screen's.
+        ThreadPriority::lowerCurrent(backgroundNiceness);
         Built built =
             buildNow(files, cacheFile.isEmpty() ? FontIndexCache::Files() : FontIndexCache::load(cacheFile),
                      pool, stop.get());

@@ -40,8 +40,9 @@ public:
         FontIndexCache::Files files;
         int filesRead = 0;
     };
-    // pool: where the files are read; none is Qt's global pool. Once *stop is set, the files not read yet
-    // are left out (a build nobody waits for any more).
+    // pool: where the files are read, its threads lowered to the least priority as they read (a build in
+    // the background); none is Qt's global pool, at its own priority. Once *stop is set, the files not read
+    // yet are left out (a build nobody waits for any more).
     static Built buildNow(const QStringList& files, const FontIndexCache::Files& cached,
                           QThreadPool* pool = nullptr, const std::atomic_bool* stop = nullptr);
 

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+class QDataStream;
+
 // The font index kept on disk between starts, in the cache folder: every file's faces, keyed by its path,
 // valid while the file keeps its size and modification time. A file that cannot be read, or was written by
 // another version, reads as empty: the index is then built anew, never trusted in part.
@@ -20,4 +22,9 @@ public:
     static Files load(const QString& cacheFile);
     // Written whole and replaced at once; false (with a log line) when the folder cannot be written.
     static bool save(const QString& cacheFile, const Files& files);
+
+private:
+    class Tables;
+    static void writeFace(QDataStream& out, Tables& tables, const FaceFacts& facts);
+    static FaceFacts readFace(QDataStream& in, const Tables& tables, const QString& file);
 };

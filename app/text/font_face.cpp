@@ -16,11 +16,90 @@
 #include FT_MULTIPLE_MASTERS_H
 #include FT_OUTLINE_H
 #include FT_BITMAP_H
+#include FT_TRUETYPE_TABLES_H
 #include <hb-ft.h>
 #include <hb-ot.h>
 #include <hb.h>
 
+// Under AddressSanitizer the tables come from the heap, where it watches them.
+#if defined(__SANITIZE_ADDRESS__)
+#define GLYPHORA_TABLES_ON_HEAP
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLYPHORA_TABLES_ON_HEAP
+#endif
+#endif
+
+#if defined(Q_OS_UNIX) && !defined(GLYPHORA_TABLES_ON_HEAP)
+#include <sys/mman.h>
+#define GLYPHORA_TABLES_MAP_PAGES
+#endif
+
+// What HarfBuzz reads of a face: its tables, copied out of the file as it asks for them.
+struct FontFace::Tables {
+    FT_Face face = nullptr;
+    // The bytes of the tables copied so far.
+    qsizetype bytes = 0;
+};
+
 namespace {
+
+// A table at least this large gets pages of its own, handed back whole when its face is closed. Copied
+// into the heap, the tables of the hundreds of faces a pass over the list opens and closes (layout tables of
+// hundreds of kilobytes, character maps) left holes of every size in the text workers' heaps that the next
+// faces' tables fitted badly, and the heap grew a little with every pass.
+constexpr size_t ownPagesFrom = 64 * 1024;
+constexpr size_t pageBytes = 4096;
+
+struct TableCopy {
+    void* data = nullptr;
+    // Mapped bytes; 0 for a copy in the heap.
+    size_t mapped = 0;
+};
+
+void freeTable(void* user)
+{
+    auto* copy = static_cast<TableCopy*>(user);
+#ifdef GLYPHORA_TABLES_MAP_PAGES
+    if (copy->mapped) {
+        munmap(copy->data, copy->mapped);
+        delete copy;
+        return;
+    }
+#endif
+    std::free(copy->data);
+    delete copy;
+}
+
+// HarfBuzz's face reads each table through FreeType's stream, as hb-ft's own does, into memory this file
+// owns and counts. The whole file (tag 0) is never copied: the face is drawn from its tables alone.
+hb_blob_t* referenceTable(hb_face_t*, hb_tag_t tag, void* user)
+{
+    auto* tables = static_cast<FontFace::Tables*>(user);
+    FT_ULong length = 0;
+    if (tag == 0 || FT_Load_Sfnt_Table(tables->face, tag, 0, nullptr, &length) != 0 || length == 0)
+        return nullptr;
+    auto* copy = new TableCopy;
+#ifdef GLYPHORA_TABLES_MAP_PAGES
+    if (length >= ownPagesFrom) {
+        const size_t bytes = (length + pageBytes - 1) / pageBytes * pageBytes;
+        void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages != MAP_FAILED) {
+            copy->data = pages;
+            copy->mapped = bytes;
+        }
+    }
+#endif
+    if (!copy->data)
+        copy->data = std::malloc(length);
+    if (!copy->data || FT_Load_Sfnt_Table(tables->face, tag, 0, static_cast<FT_Byte*>(copy->data), &length)) {
+        freeTable(copy);
+        return nullptr;
+    }
+    tables->bytes += qsizetype(copy->mapped ? copy->mapped : length);
+    return hb_blob_create(static_cast<const char*>(copy->data), unsigned(length), HB_MEMORY_MODE_WRITABLE,
+                          copy, freeTable);
+}
 
 struct PathBuilder {
     QPainterPath path;
@@ -96,14 +175,14 @@ std::shared_ptr<FontFace> FontFace::open(FT_LibraryRec_* library, const QString&
 }
 
 FontFace::FontFace(FT_FaceRec_* face, QString filePath, int faceIndex, const QList<double>& coordinates)
-    : m_id(nextFaceId()), m_face(face), m_filePath(std::move(filePath)), m_faceIndex(faceIndex),
-      m_unitsPerEm(face->units_per_EM), m_hasColor(FT_HAS_COLOR(face) || FT_HAS_SVG(face)),
-      m_bitmapOnly(!FT_IS_SCALABLE(face))
+    : m_id(nextFaceId()), m_face(face), m_tables(std::make_unique<Tables>()), m_filePath(std::move(filePath)),
+      m_faceIndex(faceIndex), m_unitsPerEm(face->units_per_EM),
+      m_hasColor(FT_HAS_COLOR(face) || FT_HAS_SVG(face)), m_bitmapOnly(!FT_IS_SCALABLE(face))
 {
     if (m_bitmapOnly) {
         // FreeType has no scalable size for a font made of strikes: HarfBuzz reads its advances from the
         // tables, at the units-per-em of its head table.
-        hb_face_t* tables = hb_ft_face_create_referenced(m_face);
+        hb_face_t* tables = createTables();
         m_unitsPerEm = qMax(1u, hb_face_get_upem(tables));
         m_shapingFont = hb_font_create(tables);
         hb_face_destroy(tables);
@@ -124,6 +203,10 @@ FontFace::FontFace(FT_FaceRec_* face, QString filePath, int faceIndex, const QLi
     FT_Set_Pixel_Sizes(m_face, face->units_per_EM, face->units_per_EM);
     m_shapingFont = hb_ft_font_create_referenced(m_face);
     hb_ft_font_set_load_flags(m_shapingFont, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+    // FreeType still answers for the glyphs (advances, outlines); the tables come from this file's reader.
+    hb_face_t* tables = createTables();
+    hb_font_set_face(m_shapingFont, tables);
+    hb_face_destroy(tables);
     readAxes();
     if (!m_axes.isEmpty())
         applyCoordinates(coordinates.size() == m_axes.size() ? coordinates : m_coordinates);
@@ -142,6 +225,21 @@ FontFace::~FontFace()
     hb_font_destroy(m_verticalShapingFont);
     hb_font_destroy(m_shapingFont);
     FT_Done_Face(m_face);
+}
+
+hb_face_t* FontFace::createTables()
+{
+    m_tables->face = m_face;
+    hb_face_t* tables = hb_face_create_for_tables(referenceTable, m_tables.get(), nullptr);
+    hb_face_set_index(tables, unsigned(m_faceIndex));
+    hb_face_set_upem(tables, m_face->units_per_EM);
+    hb_face_set_glyph_count(tables, unsigned(m_face->num_glyphs));
+    return tables;
+}
+
+qsizetype FontFace::tableBytes() const
+{
+    return m_tables->bytes;
 }
 
 void FontFace::readAxes()

@@ -12,6 +12,7 @@ class ColrPaintTable;
 class SvgGlyphTable;
 struct FT_FaceRec_;
 struct FT_LibraryRec_;
+struct hb_face_t;
 struct hb_font_t;
 
 // One face of one font file, open for shaping and for its glyph outlines. Outlines are in font units
@@ -99,13 +100,22 @@ public:
     // The glyph the file's character map gives the character, 0 when it has none.
     unsigned glyphIndex(char32_t character) const;
 
+    // The memory of the tables HarfBuzz read from the file so far (shaping reads more as it needs them).
+    qsizetype tableBytes() const;
+
+    struct Tables;
+
 private:
     FontFace(FT_FaceRec_* face, QString filePath, int faceIndex, const QList<double>& coordinates);
+    // A HarfBuzz face reading the tables of the file into memory of their own (counted in tableBytes()).
+    hb_face_t* createTables();
     void readAxes();
     void applyCoordinates(const QList<double>& coordinates);
 
     quint64 m_id;
     FT_FaceRec_* m_face = nullptr;
+    // Outlives the shaping fonts, whose tables it reads.
+    std::unique_ptr<Tables> m_tables;
     hb_font_t* m_shapingFont = nullptr;
     hb_font_t* m_verticalShapingFont = nullptr;
     QString m_filePath;

@@ -5,8 +5,11 @@
 
 #include <QFile>
 
+#include <cstdlib>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MODULE_H
 
 #ifdef GLYPHORA_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -15,12 +18,67 @@
 namespace {
 // Two screens of the smallest cards on a large screen, a few instances each, so scrolling back costs nothing.
 constexpr qsizetype defaultMaxOpenFaces = 256;
+// The faces' own memory, FreeType's and their tables', whichever is reached first.
+constexpr qsizetype defaultMaxOpenFaceBytes = 64 << 20;
+
+// Before each block FreeType is given, its size: FreeType frees a block without saying how large it was.
+// Sixteen bytes keep the block aligned for anything.
+constexpr size_t headerBytes = 16;
 } // namespace
 
-FontFaceRegistry::FontFaceRegistry() : m_maxOpenFaces(defaultMaxOpenFaces)
+// FreeType's memory for this registry's faces, counted: what a face costs beyond its tables (character
+// maps, the offsets of a CFF font's glyphs) is only known to FreeType.
+struct FontFaceRegistry::FreeTypeMemory {
+    FT_MemoryRec_ record{};
+    qsizetype bytes = 0;
+
+    static void* allocate(FT_Memory memory, long size)
+    {
+        auto* block = static_cast<unsigned char*>(std::malloc(headerBytes + size_t(size)));
+        if (!block)
+            return nullptr;
+        *reinterpret_cast<size_t*>(block) = size_t(size);
+        static_cast<FreeTypeMemory*>(memory->user)->bytes += size;
+        return block + headerBytes;
+    }
+    static void free(FT_Memory memory, void* pointer)
+    {
+        if (!pointer)
+            return;
+        unsigned char* block = static_cast<unsigned char*>(pointer) - headerBytes;
+        static_cast<FreeTypeMemory*>(memory->user)->bytes -= qsizetype(*reinterpret_cast<size_t*>(block));
+        std::free(block);
+    }
+    static void* reallocate(FT_Memory memory, long, long size, void* pointer)
+    {
+        if (!pointer)
+            return allocate(memory, size);
+        unsigned char* block = static_cast<unsigned char*>(pointer) - headerBytes;
+        const auto before = qsizetype(*reinterpret_cast<size_t*>(block));
+        auto* moved = static_cast<unsigned char*>(std::realloc(block, headerBytes + size_t(size)));
+        if (!moved)
+            return nullptr;
+        *reinterpret_cast<size_t*>(moved) = size_t(size);
+        static_cast<FreeTypeMemory*>(memory->user)->bytes += size - before;
+        return moved + headerBytes;
+    }
+};
+
+FontFaceRegistry::FontFaceRegistry()
+    : m_memory(std::make_unique<FreeTypeMemory>()), m_maxOpenFaces(defaultMaxOpenFaces),
+      m_maxOpenFaceBytes(defaultMaxOpenFaceBytes)
 {
-    if (FT_Init_FreeType(&m_library) != 0)
+    m_memory->record.user = m_memory.get();
+    m_memory->record.alloc = &FreeTypeMemory::allocate;
+    m_memory->record.free = &FreeTypeMemory::free;
+    m_memory->record.realloc = &FreeTypeMemory::reallocate;
+    // What FT_Init_FreeType does, with this registry's memory.
+    if (FT_New_Library(&m_memory->record, &m_library) != 0) {
         m_library = nullptr;
+        return;
+    }
+    FT_Add_Default_Modules(m_library);
+    FT_Set_Default_Properties(m_library);
 }
 
 FontFaceRegistry::~FontFaceRegistry()
@@ -28,8 +86,9 @@ FontFaceRegistry::~FontFaceRegistry()
     m_faces.clear();
     m_fallbacks.clear();
     m_emojiFaces.clear();
+    // Not FT_Done_FreeType, which would hand the memory record itself to its free function.
     if (m_library)
-        FT_Done_FreeType(m_library);
+        FT_Done_Library(m_library);
 }
 
 std::shared_ptr<FontFace> FontFaceRegistry::face(const QString& filePath, int faceIndex,
@@ -61,15 +120,33 @@ void FontFaceRegistry::setMaxOpenFaces(qsizetype count)
     closeLeastRecentlyUsed();
 }
 
+void FontFaceRegistry::setMaxOpenFaceBytes(qsizetype bytes)
+{
+    m_maxOpenFaceBytes = qMax<qsizetype>(0, bytes);
+    closeLeastRecentlyUsed();
+}
+
+qsizetype FontFaceRegistry::openFaceBytes() const
+{
+    qsizetype bytes = m_memory->bytes;
+    for (const Entry& entry : m_faces) {
+        if (entry.face)
+            bytes += entry.face->tableBytes();
+    }
+    return bytes;
+}
+
 void FontFaceRegistry::closeLeastRecentlyUsed()
 {
-    while (m_faces.size() > m_maxOpenFaces) {
+    // The face used last stays open whatever it weighs: it is being drawn.
+    while (m_faces.size() > m_maxOpenFaces || (m_faces.size() > 1 && openFaceBytes() > m_maxOpenFaceBytes)) {
         auto oldest = m_faces.end();
         for (auto it = m_faces.begin(); it != m_faces.end(); ++it) {
             // A fallback stays open through m_fallbacks anyway; dropping it here would open a second copy.
             const bool fallback =
                 it->face && (m_fallbacks.contains(it->face) || m_emojiFaces.contains(it->face));
-            if (!fallback && (oldest == m_faces.end() || it->lastUse < oldest->lastUse))
+            if (!fallback && it->lastUse != m_uses &&
+                (oldest == m_faces.end() || it->lastUse < oldest->lastUse))
                 oldest = it;
         }
         if (oldest == m_faces.end())

@@ -50,6 +50,11 @@ public:
     void setMaxOpenFaces(qsizetype count);
     qsizetype maxOpenFaces() const { return m_maxOpenFaces; }
     qsizetype openFaces() const { return m_faces.size(); }
+    // The same by the faces' memory (FreeType's for them and the tables HarfBuzz read), fallbacks included,
+    // at least the face used last.
+    void setMaxOpenFaceBytes(qsizetype bytes);
+    qsizetype maxOpenFaceBytes() const { return m_maxOpenFaceBytes; }
+    qsizetype openFaceBytes() const;
 
 private:
     struct FaceKey {
@@ -72,10 +77,13 @@ private:
     // The instance of the default face for the weight and size, or the face itself with emboldening.
     Choice instanceFor(const std::shared_ptr<FontFace>& face, int weight, double pixelSize);
 
+    struct FreeTypeMemory;
+    std::unique_ptr<FreeTypeMemory> m_memory;
     FT_LibraryRec_* m_library = nullptr;
     QHash<FaceKey, Entry> m_faces;
     quint64 m_uses = 0;
     qsizetype m_maxOpenFaces;
+    qsizetype m_maxOpenFaceBytes;
     // Fallback faces found so far, asked first before the system's font matching.
     QList<std::shared_ptr<FontFace>> m_fallbacks;
     QHash<char32_t, bool> m_unmatched;

@@ -46,6 +46,7 @@ public:
                        int palette = 0);
     qsizetype bytes() const { return m_masks.totalCost(); }
     qsizetype maxBytes() const { return m_masks.maxCost(); }
+    qsizetype count() const { return m_masks.count(); }
     // Drops the masks used least recently until the rest fit.
     void setMaxBytes(qsizetype maxBytes) { m_masks.setMaxCost(maxBytes); }
     void clear() { m_masks.clear(); }

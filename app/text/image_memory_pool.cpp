@@ -188,6 +188,17 @@ void ImageMemoryPool::setMaxKeptBytes(qsizetype bytes)
     unmap(dropped);
 }
 
+void ImageMemoryPool::releaseKept()
+{
+    std::vector<Block*> dropped;
+    {
+        std::lock_guard lock(m_mutex);
+        dropped.swap(m_kept);
+        m_keptBytes = 0;
+    }
+    unmap(dropped);
+}
+
 std::vector<ImageMemoryPool::Block*> ImageMemoryPool::trimLocked()
 {
     std::vector<Block*> dropped;
@@ -210,6 +221,18 @@ void ImageMemoryPool::unmap(const std::vector<Block*>& blocks)
         else
             std::free(block);
     }
+}
+
+qsizetype ImageMemoryPool::maxKeptBytes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_maxKeptBytes;
+}
+
+qsizetype ImageMemoryPool::keptBlocks() const
+{
+    std::lock_guard lock(m_mutex);
+    return qsizetype(m_kept.size());
 }
 
 qsizetype ImageMemoryPool::keptBytes() const

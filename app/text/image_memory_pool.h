@@ -31,7 +31,12 @@ public:
     // How much memory of dropped images is kept for the next ones (in at most 128 blocks); the oldest goes
     // first when it is more.
     void setMaxKeptBytes(qsizetype bytes);
+    qsizetype maxKeptBytes() const;
+    // Hands back the memory kept for the next images at once: the window is at rest, and they may be long in
+    // coming. The budget stays.
+    void releaseKept();
     qsizetype keptBytes() const;
+    qsizetype keptBlocks() const;
     // The memory of the images alive now, as the pool gave it (rounded up to its blocks).
     qsizetype usedBytes() const;
 

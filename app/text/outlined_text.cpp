@@ -168,6 +168,19 @@ void OutlinedText::setMaxGlyphBytes(qsizetype bytes)
     m_glyphs->setMaxBytes(bytes);
 }
 
+void OutlinedText::setMaxOpenFaceBytes(qsizetype bytes)
+{
+    m_faces->setMaxOpenFaceBytes(bytes);
+}
+
+QList<CacheFigures> OutlinedText::cacheFigures() const
+{
+    return {{QStringLiteral("text layers"), m_layers.maxCost(), m_layers.totalCost(), m_layers.count()},
+            {QStringLiteral("glyph masks"), m_glyphs->maxBytes(), m_glyphs->bytes(), m_glyphs->count()},
+            {QStringLiteral("open faces"), m_faces->maxOpenFaceBytes(), m_faces->openFaceBytes(),
+             m_faces->openFaces()}};
+}
+
 void OutlinedText::setMaxOpenFaces(qsizetype count)
 {
     m_faces->setMaxOpenFaces(count);

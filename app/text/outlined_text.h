@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cache_figures.h"
 #include "text_style.h"
 #include "typesetting.h"
 
@@ -78,6 +79,9 @@ public:
     void setMaxLayerBytes(qsizetype bytes) { m_layers.setMaxCost(bytes); }
     void setMaxGlyphBytes(qsizetype bytes);
     void setMaxOpenFaces(qsizetype count);
+    void setMaxOpenFaceBytes(qsizetype bytes);
+    // The layers, glyph masks and open faces held, each against its budget.
+    QList<CacheFigures> cacheFigures() const;
     // Drops the rendered layers and keeps the glyph masks they were made from.
     void clearLayers() { m_layers.clear(); }
     // Drops everything, the open font files included: after fonts changed on disk, the next layer reads them

@@ -1,5 +1,6 @@
 #include "text_layer_renderer.h"
 
+#include "heap_trim.h"
 #include "image_memory_pool.h"
 #include "thread_priority.h"
 
@@ -7,6 +8,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <iterator>
 #include <mutex>
@@ -20,6 +22,11 @@ constexpr qsizetype maxReadyBytes = 64 << 20;
 constexpr qsizetype maxWorkerGlyphBytes = 16 << 20;
 // Slots whose last layer is remembered: a few screens of cards' texts.
 constexpr qsizetype maxRememberedSlots = 1024;
+// After this many layers or this much more free memory in the heaps, once no text has been asked for in a
+// while, the heaps' free memory is handed back.
+constexpr int layersBeforeTrim = 64;
+constexpr qsizetype freeBytesBeforeTrim = 8 << 20;
+constexpr auto restBeforeTrim = std::chrono::seconds(1);
 } // namespace
 
 struct TextLayerRenderer::Shared {
@@ -112,7 +119,12 @@ struct TextLayerRenderer::Shared {
     // Applied by each worker before its next text.
     qsizetype glyphBytes = maxWorkerGlyphBytes;
     qsizetype openFaces = 0;
+    qsizetype openFaceBytes = 0;
     quint64 budgets = 0;
+    // Each worker's caches after its last text.
+    std::vector<QList<CacheFigures>> workerFigures = std::vector<QList<CacheFigures>>(workerCount);
+    // Layers drawn since the heaps last gave their free memory back.
+    int layersSinceTrim = 0;
 };
 
 TextLayerRenderer::TextLayerRenderer(QObject* parent, Draw draw)
@@ -134,10 +146,29 @@ TextLayerRenderer::TextLayerRenderer(QObject* parent, Draw draw)
             std::unique_lock lock(shared->mutex);
             while (true) {
                 std::pair<QList<Request>*, qsizetype> next;
-                shared->wake.wait(lock, [&] {
+                const auto woken = [&] {
                     next = shared->next(index);
                     return shared->stopping || next.first || !shared->released.empty();
-                });
+                };
+                // The first worker, once nothing has been asked for a second, hands the heaps' free memory
+                // back after many layers were drawn (they freed about as much as they took) or once the
+                // heaps hold much more free memory than after the last time (a view with caches of its own
+                // closed, say); until then it looks again every second.
+                if (index == 0) {
+                    while (!shared->wake.wait_for(lock, restBeforeTrim, woken)) {
+                        if (shared->layersSinceTrim < layersBeforeTrim &&
+                            !HeapTrim::holdsMoreFreeMemory(freeBytesBeforeTrim))
+                            continue;
+                        shared->layersSinceTrim = 0;
+                        lock.unlock();
+                        // The memory kept for the next layers too: at rest, they may be long in coming.
+                        ImageMemoryPool::shared().releaseKept();
+                        HeapTrim::returnFreeMemory();
+                        lock.lock();
+                    }
+                } else {
+                    shared->wake.wait(lock, woken);
+                }
                 if (shared->stopping)
                     return;
                 if (!shared->released.empty()) {
@@ -154,11 +185,14 @@ TextLayerRenderer::TextLayerRenderer(QObject* parent, Draw draw)
                 const quint64 budgets = shared->budgets;
                 const qsizetype glyphBytes = shared->glyphBytes;
                 const qsizetype openFaces = shared->openFaces;
+                const qsizetype openFaceBytes = shared->openFaceBytes;
                 lock.unlock();
                 if (budgets != budgetsSeen) {
                     texts.setMaxGlyphBytes(glyphBytes);
                     if (openFaces > 0)
                         texts.setMaxOpenFaces(openFaces);
+                    if (openFaceBytes > 0)
+                        texts.setMaxOpenFaceBytes(openFaceBytes);
                     budgetsSeen = budgets;
                 }
                 if (generation != seen) {
@@ -167,7 +201,10 @@ TextLayerRenderer::TextLayerRenderer(QObject* parent, Draw draw)
                 }
                 std::shared_ptr<const OutlinedText::Layer> layer =
                     Shared::returnedToWorkers(shared, draw(texts, request.params));
+                QList<CacheFigures> figures = texts.cacheFigures();
                 lock.lock();
+                shared->workerFigures[size_t(index)] = std::move(figures);
+                ++shared->layersSinceTrim;
                 shared->drawing[index].reset();
                 // A worker that left this file alone may take it now.
                 shared->wake.notify_all();
@@ -251,7 +288,7 @@ std::shared_ptr<const OutlinedText::Layer> TextLayerRenderer::shown(const Reques
 }
 
 void TextLayerRenderer::setBudgets(qsizetype readyBytes, qsizetype workerGlyphBytes,
-                                   qsizetype workerOpenFaces)
+                                   qsizetype workerOpenFaces, qsizetype workerOpenFaceBytes)
 {
     m_ready.setMaxCost(readyBytes);
     // Each layer drawn while scrolling takes the memory of one dropped a moment before: with two screens'
@@ -260,7 +297,40 @@ void TextLayerRenderer::setBudgets(qsizetype readyBytes, qsizetype workerGlyphBy
     std::lock_guard lock(m_shared->mutex);
     m_shared->glyphBytes = workerGlyphBytes;
     m_shared->openFaces = workerOpenFaces;
+    m_shared->openFaceBytes = workerOpenFaceBytes;
     ++m_shared->budgets;
+}
+
+QList<CacheFigures> TextLayerRenderer::cacheFigures() const
+{
+    const ImageMemoryPool& pool = ImageMemoryPool::shared();
+    QList<CacheFigures> figures{
+        {QStringLiteral("finished text layers"), m_ready.maxCost(), m_ready.totalCost(), m_ready.count()},
+        {QStringLiteral("memory kept for text layers"), pool.maxKeptBytes(), pool.keptBytes(),
+         pool.keptBlocks()}};
+    std::lock_guard lock(m_shared->mutex);
+    // The workers' own layer caches are unused (the renderer keeps the layers): their glyphs and faces, the
+    // budgets as given to every worker (also one that has drawn nothing yet).
+    const std::pair<QString, qsizetype> caches[] = {{QStringLiteral("glyph masks"), m_shared->glyphBytes},
+                                                    {QStringLiteral("open faces"), m_shared->openFaceBytes}};
+    for (const auto& [name, budget] : caches) {
+        CacheFigures sum{name + QStringLiteral(", text workers"), budget * workerCount};
+        qsizetype publishedBudget = 0;
+        for (const QList<CacheFigures>& worker : m_shared->workerFigures) {
+            for (const CacheFigures& figure : worker) {
+                if (figure.name != name)
+                    continue;
+                publishedBudget += figure.budgetBytes;
+                sum.bytes += figure.bytes;
+                sum.entries += figure.entries;
+            }
+        }
+        // Without a budget given, each worker's own.
+        if (budget <= 0)
+            sum.budgetBytes = publishedBudget;
+        figures.append(sum);
+    }
+    return figures;
 }
 
 bool TextLayerRenderer::isReady(const OutlinedText::Params& params) const

@@ -48,8 +48,13 @@ public:
     bool isIdle() const;
 
     qsizetype layerBytes() const { return m_ready.totalCost(); }
-    // The finished layers kept for the view, and each worker's glyph masks and open font faces.
-    void setBudgets(qsizetype readyBytes, qsizetype workerGlyphBytes, qsizetype workerOpenFaces);
+    // The finished layers kept for the view, and each worker's glyph masks and open font faces (a count and
+    // their memory).
+    void setBudgets(qsizetype readyBytes, qsizetype workerGlyphBytes, qsizetype workerOpenFaces,
+                    qsizetype workerOpenFaceBytes);
+    // The finished layers, the memory kept for the next ones, and the workers' glyph masks and open faces
+    // (together, as each had them after its last text), each against its budget.
+    QList<CacheFigures> cacheFigures() const;
     // Forgets every layer and has the workers close their font files; layers being drawn are dropped.
     void clear();
 

@@ -67,6 +67,14 @@ QImage CardRenderCache::canvas(QSize size, qreal devicePixelRatio)
     return image;
 }
 
+QList<CacheFigures> CardRenderCache::cacheFigures() const
+{
+    QList<CacheFigures> figures{
+        {QStringLiteral("card pictures"), m_images.maxCost(), m_images.totalCost(), m_images.count()}};
+    figures.append(m_layers ? m_layers->cacheFigures() : m_texts.cacheFigures());
+    return figures;
+}
+
 void CardRenderCache::clear()
 {
     m_texts.clear();
@@ -83,21 +91,29 @@ void CardRenderCache::fitScreen(QSize viewSize, qreal devicePixelRatio)
     m_fittedRatio = devicePixelRatio;
     const double pixels = double(viewSize.width()) * viewSize.height() * devicePixelRatio * devicePixelRatio;
     const auto bytes = [](double value, qsizetype floor) { return std::max(floor, qsizetype(value)); };
-    // Pictures and headers of the cards on screen and of a screen or two around them, in ARGB.
-    m_images.setMaxCost(bytes(3 * 4 * pixels, 16 * megabyte));
-    // Text layers are ARGB too; a card's texts may overlap, so a screen can need more than its own area.
-    const qsizetype layerBytes = bytes(4 * 4 * pixels, 16 * megabyte);
-    // Glyph masks hold one byte a pixel, for the glyphs of a few screens of cards.
-    const qsizetype glyphBytes = bytes(3 * pixels, 8 * megabyte);
+    // Pictures and headers of the cards on screen and of half a screen around them, in ARGB: each is drawn
+    // again in a moment, and held longer they were most of what the window kept after a long scroll.
+    m_images.setMaxCost(bytes(1.5 * 4 * pixels, 8 * megabyte));
+    // Text layers are ARGB too, for the cards on screen and a screen above and below (what the renderer is
+    // asked for), with room to spare: a screen's texts take less than its area.
+    const qsizetype layerBytes = bytes(3 * 4 * pixels, 16 * megabyte);
+    // Glyph masks hold one byte a pixel, for the glyphs of the cards on screen and some: a keystroke draws
+    // their texts again, mostly from the same glyphs, while cards scrolled past are in other faces.
+    const qsizetype glyphBytes = bytes(1.5 * pixels, 4 * megabyte);
+    // The faces of the cards drawn next: the texts above and below the screen are mostly drawn already.
     const double cards = double(viewSize.width()) * viewSize.height() / smallestCardArea;
-    const qsizetype openFaces = std::max<qsizetype>(48, qsizetype(4 * cards));
+    const qsizetype openFaces = std::max<qsizetype>(48, qsizetype(2 * cards));
+    // A screen of large files (a CJK face takes megabytes) closes faces sooner.
+    const qsizetype openFaceBytes = 24 * megabyte;
     if (m_layers) {
         // The workers share the files between them, so each needs about its share of glyphs and faces.
         m_layers->setBudgets(layerBytes, glyphBytes / TextLayerRenderer::workerCount,
-                             openFaces / TextLayerRenderer::workerCount);
+                             openFaces / TextLayerRenderer::workerCount,
+                             openFaceBytes / TextLayerRenderer::workerCount);
         return;
     }
     m_texts.setMaxLayerBytes(layerBytes);
     m_texts.setMaxGlyphBytes(glyphBytes);
     m_texts.setMaxOpenFaces(openFaces);
+    m_texts.setMaxOpenFaceBytes(openFaceBytes);
 }

@@ -46,6 +46,8 @@ public:
     const QColor& ground() const { return m_ground; }
 
     qsizetype imageBytes() const { return m_images.totalCost(); }
+    // The pictures, and the texts' caches (the renderer's when there is one), each against its budget.
+    QList<CacheFigures> cacheFigures() const;
     void clear();
 
     // Sizes the budgets for a view of this many logical pixels at this ratio: a few screens of images, text

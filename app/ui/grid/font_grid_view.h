@@ -115,6 +115,8 @@ public:
     // Whether, besides, nothing for the visible cards' texts is still on its way: no text on a worker, no
     // layer waiting to be shown and no paint of one to come. What a look at the screen waits for.
     bool layersShown() const { return m_scheduler->isSettled() && layersReady(); }
+    // What the cards' pictures and texts are drawn from and kept in (its caches' figures).
+    const CardRenderCache& renderCache() const { return *m_cache; }
 
     // The card that keys act on, -1 while there is none. It follows its family across new lists.
     int currentIndex() const { return m_current; }
