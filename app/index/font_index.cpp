@@ -146,13 +146,18 @@ void FontIndex::build(const QStringList& files)
     const QString cacheFile = m_cacheFile;
     if (!m_pool) {
         m_pool = std::make_unique<QThreadPool>();
-        // The build's own task waits on this pool for the files it hands out: one thread more than the
-        // readers, or on two cores the only thread would wait for itself.
-        m_pool->setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1) + 1);
+        m_pool->setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
         m_pool->setThreadPriority(QThread::LowPriority);
+        // A build waits for the files it hands to the readers without reading any itself, so builds run
+        // on a thread of their own: two builds in the readers' pool (one superseded, still ending) would
+        // fill it on two cores and wait on each other for ever. One at a time, since a superseded build
+        // ends as soon as its readers see it stopped.
+        m_buildPool = std::make_unique<QThreadPool>();
+        m_buildPool->setMaxThreadCount(1);
+        m_buildPool->setThreadPriority(QThread::LowPriority);
     }
-    m_watcher->setFuture(QtConcurrent::run(m_pool.get(), [files, cacheFile, pool = m_pool.get(),
-                                                          stop = m_stop] {
+    m_watcher->setFuture(QtConcurrent::run(m_buildPool.get(), [files, cacheFile, pool = m_pool.get(),
+                                                               stop = m_stop] {
         // Reading the cache back and looking at every file is the index's work too: it gives way to the
         // first screen's.
         ThreadPriority::lowerCurrent(backgroundNiceness);

@@ -63,6 +63,8 @@ private:
     // Reads in the background on low-priority threads of its own, one fewer than the cores: the faces the
     // cards are drawn with are prepared on Qt's global pool, which a build must not fill.
     std::unique_ptr<QThreadPool> m_pool;
+    // Where the builds themselves wait for the readers; after m_pool, so that it is gone first.
+    std::unique_ptr<QThreadPool> m_buildPool;
     // Set when the build under way is superseded or its index goes away: its unread files are skipped, so
     // closing the window does not wait for a first build to end.
     std::shared_ptr<std::atomic_bool> m_stop;

@@ -341,17 +341,21 @@ class Suite:
         shown = self.wait_for("one card for each family",
                               lambda: (lambda cards: cards if len(cards) == len(families) else None)(
                                   sorted(self.cards())))
-        if [card for card in shown if card in noto] != ["NotoSans-Regular"]:
-            raise Failure(f"Noto Sans shows as {[c for c in shown if c in noto]}, not as its regular file")
+        # A family's card is named as its header reads: the family and the number of its styles.
+        header = f"Noto Sans · {len(noto)} styles"
+        if [card for card in shown if card.startswith("Noto Sans")] != [header]:
+            raise Failure(f"Noto Sans shows as {[c for c in shown if c.startswith('Noto Sans')]}, not as {header!r}")
+        if any(card in noto for card in shown):
+            raise Failure(f"a file of Noto Sans has a card of its own among {shown}")
         # The family's card stands for its italic file too: the Italic facet keeps it and drops the others.
         self.tick("Italic", popup)
-        italic = self.wait_for_cards("the families with an italic style", ["NotoSans-Regular"])
+        italic = self.wait_for_cards("the families with an italic style", [header])
         self.tick("Italic", popup)
         self.tick("Group styles into families", popup)
         self.close_popup(popup)
         self.wait_for_cards("every file's card again", names)
-        return (f"{len(FONTS)} files as {len(shown)} family cards, Noto Sans's three files as "
-                f"NotoSans-Regular, which Italic keeps alone: {italic}")
+        return (f"{len(FONTS)} files as {len(shown)} family cards, Noto Sans's three files as {header!r}, "
+                f"which Italic keeps alone: {italic}")
 
     def run(self):
         with XSession(fonts=FONTS) as session:
