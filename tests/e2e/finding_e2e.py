@@ -13,8 +13,8 @@ reached by the keyboard, their entries known by the focus events the bus sends.
   filter, cleared, chosen again: the same families.
 - Family mode: "Group styles into families" leaves one card for Noto Sans's three files, and that card
   answers for its italic file.
-- More Like This from a card's menu: the chosen card first in a new order, the "Like:" chip shown; the chip
-  ends it.
+- More Like This from a card's menu: the chosen serif card first in a new order, the serif faces next (by the
+  categories `--list --json` gives, at most one other among them), the "Like:" chip shown; the chip ends it.
 - Contrast: with "Check contrast over the image" on, a white title without an outline over the default
   image warns below 3:1; a 2 px black outline ends the warning.
 
@@ -40,7 +40,11 @@ SYSTEM_PYTHON = os.environ.get("GLYPHORA_ATSPI_PYTHON", "/usr/bin/python3")
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 SMALL_CAPITALS = "/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf"
 NOTO_SANS = [f"/usr/share/fonts/truetype/noto/NotoSans-{style}.ttf" for style in ("Regular", "Bold", "Italic")]
-FONTS = FIXTURE_FONTS + [SMALL_CAPITALS] + NOTO_SANS
+# Serif faces beside DejaVu Serif and EB Garamond, so that "More Like This" on a serif face has serif faces
+# to put first.
+SERIFS = ["/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf",
+          "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf"]
+FONTS = FIXTURE_FONTS + [SMALL_CAPITALS] + NOTO_SANS + SERIFS
 TIMEOUT = 40
 FILTER_NAME = "Small caps"
 # A white title without an outline over the bright sky of the default picture, its outline colour black.
@@ -302,6 +306,15 @@ class Suite:
         order = self.wait_for("the card first in another order",
                               lambda: (lambda shown: shown if shown and shown[0] == family and shown != names
                                        else None)(self.cards()))
+        # The categories the font index gives, as the command line lists them.
+        listed = json.loads(subprocess.run([self.args.app, "--list", "--json", *FONTS], check=True,
+                                           capture_output=True, text=True, env=self.session.environment()).stdout)
+        category = {card_name(face["file"]): face["category"] for face in listed}
+        serifs = [card for card in names if category.get(card) == "serif"]
+        first = order[:len(serifs)]
+        if sum(category.get(card) == "serif" for card in first) < len(serifs) - 1:
+            raise Failure(f"the {len(serifs)} nearest {first} are not the serif faces {serifs} "
+                          f"(categories {[category.get(card) for card in first]})")
         self.screenshot("more-like-this.png")
         self.act(chip, "press")
         self.wait_for_cards("the list's own order again", names, ordered=True)
