@@ -73,7 +73,7 @@ public:
     // The category read from the font of a listed family; none while it is not indexed.
     std::optional<TypefaceCategory> categoryOf(const QString& family) const;
     // True from a change of the files or the list until their index and the facts of each card are ready.
-    bool isIndexing() const { return m_indexing || m_tablePending; }
+    bool isIndexing() const { return m_filesPending || m_indexing || m_tablePending; }
     const FontIndex& index() const { return *m_index; }
     // The languages and scripts some listed family writes, for the pop-up's list.
     QStringList languages() const { return m_table.facets.languages(); }
@@ -107,6 +107,8 @@ private:
     static Table buildTable(const QList<FaceFacts>& faces, const QStringList& families,
                             const QHash<QString, QString>& files, const QHash<QString, int>& faceIndexes);
 
+    // The listed families' files, sorted, each once.
+    static QStringList filesToIndex(const QStringList& families, const QHash<QString, QString>& files);
     void scheduleBuild();
     void rebuildTable();
     void refilter();
@@ -123,6 +125,9 @@ private:
     QHash<QString, int> m_faces;
     // The files of the last build asked for, sorted.
     QStringList m_indexedFiles;
+    // The files of the last list are being gathered off the UI thread.
+    bool m_filesPending = false;
+    quint64 m_filesGeneration = 0;
     bool m_buildScheduled = false;
     bool m_indexing = false;
     // A table for the current list is being built: until it comes, the cards are looked up by name in the
