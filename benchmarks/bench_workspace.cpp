@@ -8,7 +8,9 @@
 // --scroll-frames N, the scroll stops after N frames and the QListView comparison and the memory passes are
 // left out, for short comparison runs. --scroll-only leaves out the drag, the keystrokes, the arrow keys, the
 // "filled in" steps and the QListView, for memory figures in a fraction of the time. --passes N (at least
-// and by default 2) scrolls over the families N times, printing the memory after each.
+// and by default 2) scrolls over the families N times, printing the memory after each. The peak resident
+// memory is printed at the end; with --startup-only, once fontconfig's index and the font index are ready
+// (with an empty fontconfig cache the first is built behind the window, and the peak is then the indexing's).
 //
 // Frame figures are the time the UI thread spends on the event. Card text layers are drawn on worker
 // threads, so "filled in after" is the time from the same event until every visible card shows its
@@ -19,12 +21,14 @@
 #include "core/platform_services.h"
 #include "fake_documents_folder.h"
 #include "my_app.h"
+#include "text/font_configuration.h"
 #include "ui/dialogs/file_dialogs.h"
 #include "ui/grid/card_render_cache.h"
 #include "ui/grid/font_grid_view.h"
 #include "ui/grid/font_list_model.h"
 #include "ui/pages/font_preview_page.h"
 #include "window_presenter.h"
+#include "workspace/font_finder.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -244,6 +248,10 @@ int main(int argc, char* argv[])
     // On a shared machine the wall clock mostly measures the wait for a processor; this does not.
     std::printf("%-34s %7.1f ms\n", "processor time to first screen", processorMs());
     printMemory("resident after first screen");
+    // Indexing the fonts afresh (an empty fontconfig cache) peaks while it runs, behind the first screen.
+    const auto printPeak = [] {
+        std::printf("%-34s %7.1f MB\n", "peak resident so far", BenchFixtures::peakResidentMegabytes());
+    };
     // Work left running after the first screen (faces for cards far from view) keeps the processor busy.
     const double atFirstScreen = processorMs();
     QTest::qWait(1000);
@@ -251,8 +259,22 @@ int main(int argc, char* argv[])
     QTest::qWait(2000);
     std::printf("%-34s %7.1f ms in the first second, %.1f ms in the next two\n",
                 "processor time after first screen", afterOne - atFirstScreen, processorMs() - afterOne);
-    if (startupOnly)
+    if (startupOnly) {
+        // With an empty fontconfig cache, fontconfig indexes the installed fonts behind the window meanwhile.
+        FontConfiguration::installed();
+        const auto sinceMain = [&] {
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart)
+                .count();
+        };
+        std::printf("%-34s %7.1f ms (from main)\n", "fontconfig's index ready", sinceMain());
+        // The peak compared between starts is the one once the finder's index is also read, which a start
+        // from fontconfig's cache and one without it both go through.
+        if (!QTest::qWaitFor([&] { return !page.state().finder().isIndexing(); }, 120000))
+            std::printf("the font index was not ready within two minutes\n");
+        std::printf("%-34s %7.1f ms (from main)\n", "font index ready", sinceMain());
+        printPeak();
         return 0;
+    }
 
     FontGridView* grid = page.grid();
     QWidget* viewport = grid->viewport();
@@ -365,5 +387,6 @@ int main(int argc, char* argv[])
         settle();
         printMemory(("resident after " + which).constData());
     }
+    printPeak();
     return 0;
 }
