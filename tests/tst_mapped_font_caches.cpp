@@ -20,8 +20,8 @@ using Config = std::unique_ptr<FcConfig, ConfigDeleter>;
 Config loadedConfig(const QString& conf)
 {
     Config config(FcConfigCreate());
-    if (!FcConfigParseAndLoad(config.get(), reinterpret_cast<const FcChar8*>(QFile::encodeName(conf).constData()),
-                              FcTrue) ||
+    if (!FcConfigParseAndLoad(
+            config.get(), reinterpret_cast<const FcChar8*>(QFile::encodeName(conf).constData()), FcTrue) ||
         !FcConfigBuildFonts(config.get()))
         return nullptr;
     return config;
