@@ -37,6 +37,10 @@ FontFinder::FontFinder(QString indexCacheFile, QObject* parent)
     : QObject(parent), m_index(new FontIndex(std::move(indexCacheFile), this))
 {
     connect(m_index, &FontIndex::finished, this, [this] {
+        m_buildRunning = false;
+        // Files asked for meanwhile are built now; the table follows their index.
+        if (m_buildScheduled)
+            return startBuild();
         m_indexing = false;
         rebuildTable();
     });
@@ -224,9 +228,18 @@ void FontFinder::scheduleBuild()
         return;
     // After the events queued now, the first screen's among them: the build only starts behind them.
     QTimer::singleShot(0, this, [this] {
-        m_buildScheduled = false;
-        m_index->build(m_indexedFiles);
+        if (!m_buildRunning)
+            startBuild();
     });
+}
+
+void FontFinder::startBuild()
+{
+    // One build at a time: a build waits on the index's pool for the files it hands out, and a second
+    // build beside it can take the pool's last thread on two processors, so that neither ever ends.
+    m_buildScheduled = false;
+    m_buildRunning = true;
+    m_index->build(m_indexedFiles);
 }
 
 FontFinder::Table FontFinder::buildTable(const QList<FaceFacts>& faces, const QStringList& families,
@@ -294,9 +307,12 @@ void FontFinder::rebuildTable()
     const quint64 generation = ++m_tableGeneration;
     m_tablePending = true;
     // The last index built, also while the next one is being built: the cards keep their facts meanwhile.
-    const auto build = [faces = m_index->faces(), families = m_families, files = m_files, indexes = m_faces] {
+    m_latestTable->store(generation);
+    // Jobs run one after another: one superseded before its turn is not built at all.
+    const auto build = [faces = m_index->faces(), families = m_families, files = m_files, indexes = m_faces,
+                        latest = m_latestTable, generation] {
         ThreadPriority::lowerCurrent(10);
-        return buildTable(faces, families, files, indexes);
+        return latest->load() == generation ? buildTable(faces, families, files, indexes) : Table();
     };
     whenReady(this, QtConcurrent::run(BackgroundPool::instance(), build),
               [this, generation](QFuture<Table> done) {

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -110,6 +112,7 @@ private:
     // The listed families' files, sorted, each once.
     static QStringList filesToIndex(const QStringList& families, const QHash<QString, QString>& files);
     void scheduleBuild();
+    void startBuild();
     void rebuildTable();
     void refilter();
 
@@ -129,11 +132,15 @@ private:
     bool m_filesPending = false;
     quint64 m_filesGeneration = 0;
     bool m_buildScheduled = false;
+    // A build of the index is under way; the next waits for it.
+    bool m_buildRunning = false;
     bool m_indexing = false;
     // A table for the current list is being built: until it comes, the cards are looked up by name in the
     // last one.
     bool m_tablePending = false;
     quint64 m_tableGeneration = 0;
+    // The generation of the table last asked for, read by the jobs that build one.
+    std::shared_ptr<std::atomic<quint64>> m_latestTable = std::make_shared<std::atomic<quint64>>(0);
     Table m_table;
     // Per row of m_table: whether it has the facets.
     std::vector<char> m_matches;
