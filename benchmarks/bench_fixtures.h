@@ -59,17 +59,29 @@ inline double percentileMs(QList<double> samples, double fraction)
     return samples[qsizetype(fraction * double(samples.size() - 1))];
 }
 
-// This process's resident memory, from the kernel's own count.
-inline double residentMegabytes()
+// A figure of this process's memory from the kernel's own count ("VmRSS:", "VmHWM:"), in MB.
+inline double statusMegabytes(const QByteArray& field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return 0;
+}
+
+// This process's resident memory.
+inline double residentMegabytes()
+{
+    return statusMegabytes("VmRSS:");
+}
+
+// The most this process has had resident so far.
+inline double peakResidentMegabytes()
+{
+    return statusMegabytes("VmHWM:");
 }
 
 } // namespace BenchFixtures

@@ -12,7 +12,9 @@
 // removes the font index's cache first, so the index (and the faces' likeness descriptors) is built while
 // the figures are taken; --index-cache warm reads it back from the cache an earlier run left (made first by
 // a run of its own when there is none), the same work as a usual start. With either, the run ends once the
-// index is complete and prints when that was.
+// index is complete and prints when that was. The peak resident
+// memory is printed at the end; with --startup-only, once fontconfig's index and the font index are ready
+// (with an empty fontconfig cache the first is built behind the window, and the peak is then the indexing's).
 //
 // Frame figures are the time the UI thread spends on the event. Card text layers are drawn on worker
 // threads, so "filled in after" is the time from the same event until every visible card shows its
@@ -24,6 +26,7 @@
 #include "fake_documents_folder.h"
 #include "index/font_index.h"
 #include "my_app.h"
+#include "text/font_configuration.h"
 #include "ui/dialogs/file_dialogs.h"
 #include "ui/grid/card_render_cache.h"
 #include "ui/grid/font_grid_view.h"
@@ -322,6 +325,10 @@ int main(int argc, char* argv[])
     // On a shared machine the wall clock mostly measures the wait for a processor; this does not.
     std::printf("%-34s %7.1f ms\n", "processor time to first screen", processorMs());
     printMemory("resident after first screen");
+    // Indexing the fonts afresh (an empty fontconfig cache) peaks while it runs, behind the first screen.
+    const auto printPeak = [] {
+        std::printf("%-34s %7.1f MB\n", "peak resident so far", BenchFixtures::peakResidentMegabytes());
+    };
     // Work left running after the first screen (faces for cards far from view) keeps the processor busy.
     const double atFirstScreen = processorMs();
     QTest::qWait(1000);
@@ -329,8 +336,24 @@ int main(int argc, char* argv[])
     QTest::qWait(2000);
     std::printf("%-34s %7.1f ms in the first second, %.1f ms in the next two\n",
                 "processor time after first screen", afterOne - atFirstScreen, processorMs() - afterOne);
-    if (startupOnly || indexCache == "prepare")
+    if (indexCache == "prepare")
         return finish();
+    if (startupOnly) {
+        // With an empty fontconfig cache, fontconfig indexes the installed fonts behind the window meanwhile.
+        FontConfiguration::installed();
+        const auto sinceMain = [&] {
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart)
+                .count();
+        };
+        std::printf("%-34s %7.1f ms (from main)\n", "fontconfig's index ready", sinceMain());
+        // The peak compared between starts is the one once the finder's index is also read, which a start
+        // from fontconfig's cache and one without it both go through.
+        if (!QTest::qWaitFor([&] { return !page.state().finder().isIndexing(); }, 120000))
+            std::printf("the font index was not ready within two minutes\n");
+        std::printf("%-34s %7.1f ms (from main)\n", "font index ready", sinceMain());
+        printPeak();
+        return finish();
+    }
 
     FontGridView* grid = page.grid();
     QWidget* viewport = grid->viewport();
@@ -455,5 +478,6 @@ int main(int argc, char* argv[])
         printAtRest("  and at rest two seconds later");
         printCaches(grid);
     }
+    printPeak();
     return finish();
 }

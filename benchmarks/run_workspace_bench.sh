@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs bench_workspace over real font corpora (make_font_corpus.sh) of several sizes, offscreen, at
 # 1280x720, 2560x1440 and 1280x720 at 2x scale, with fontconfig's cache built beforehand (the usual case),
-# with 5,000 favourites among the fonts (or all of them when there are fewer) and, for 8,000 fonts, with an
-# empty cache.
+# with 5,000 favourites among the fonts (or all of them when there are fewer) and, from 8,000 fonts on,
+# with an empty cache (start-up, and the peak memory until fontconfig and the font index are ready).
 #
 # Usage: benchmarks/run_workspace_bench.sh [N ...]      (default: 60 300 8000 20000)
+#        benchmarks/run_workspace_bench.sh 100000       (the largest library: 100,000 files, about 170 MB of
+#                                                       fontconfig cache; left out by default)
 # Corpora and caches are kept in $GLYPHORA_BENCH_DIR (default /tmp/glyphora-bench) between runs.
 # GLYPHORA_BENCH_RUNS (default 1) repeats every case; GLYPHORA_BENCH_BINARIES (space-separated paths of
 # bench_workspace programs, default the bench preset's) runs each case with each of them in turn, so builds
@@ -70,7 +72,7 @@ for n in "${sizes[@]}"; do
         run "$n fonts, fontconfig cache built" "$window" ${GLYPHORA_BENCH_ARGS:-}
     done
     run "$n fonts, 5000 favourites" 1280x720 --favorites 5000 ${GLYPHORA_BENCH_ARGS:-}
-    if [[ $n -eq 8000 && ${GLYPHORA_BENCH_COLD:-1} -eq 1 ]]; then
+    if [[ $n -ge 8000 && ${GLYPHORA_BENCH_COLD:-1} -eq 1 ]]; then
         for ((r = 1; r <= runs; r++)); do
             for bench in "${benches[@]}"; do
                 empty=$(mktemp -d)

@@ -196,6 +196,41 @@ private slots:
         QCOMPARE(state->finder().saved().contains("familyStyles"), named);
     }
 
+    // The same files installed again under other names, as a library gathered from several folders has
+    // them: each copy is a card with its family's facets, as the first is.
+    void copiesFindAsTheFirst()
+    {
+        const QHash<QString, QString> installed = m_files;
+        const auto restore = qScopeGuard([&] { m_files = installed; });
+        QStringList copies;
+        for (const QString& card : {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Bold")}) {
+            for (int i = 1; i <= 3; ++i) {
+                const QString name = card + QStringLiteral(" copy ") + QString::number(i);
+                const QString file = m_dir.filePath(name + QStringLiteral(".ttf"));
+                QVERIFY(QFile::exists(file) || QFile::copy(installed.value(card), file));
+                m_files.insert(name, file);
+                copies.append(name);
+            }
+        }
+        auto state = start();
+        listAndIndex(*state);
+        FontFacets bold;
+        bold.minWeight = 700;
+        state->finder().setFacets(bold);
+        // A regular copy reaches bold through its family's Bold files, copies included.
+        for (const QString& copy : std::as_const(copies))
+            QVERIFY2(state->displayedFonts().contains(copy), qPrintable(copy));
+        QVERIFY(!state->displayedFonts().contains(QStringLiteral("EB Garamond")));
+        state->finder().setFacets({});
+        state->setCategoriesFromFont(true);
+        listAndIndex(*state);
+        state->finder().setCategory(TypefaceCategory::monospace);
+        QCOMPARE(state->displayedFonts(), QStringList{"DejaVu Sans Mono"});
+        state->finder().setCategory(TypefaceCategory::sansSerif);
+        for (const QString& copy : std::as_const(copies))
+            QVERIFY2(state->displayedFonts().contains(copy), qPrintable(copy));
+    }
+
     void oneCardPerFamily()
     {
         auto state = start();

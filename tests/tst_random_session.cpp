@@ -1,3 +1,4 @@
+#include "base/background_pool.h"
 #include "core/favorites_manager.h"
 #include "fake_documents_folder.h"
 #include "fake_font_source.h"
@@ -461,6 +462,7 @@ private:
         for (int round = 0; round < 100; ++round) {
             m_favorites->waitForSaves();
             QThreadPool::globalInstance()->waitForDone();
+            BackgroundPool::instance()->waitForDone();
             QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (!m_state->isPreparingStyles() && !undelivered())

@@ -57,7 +57,17 @@ private slots:
         QFETCH(int, listed);
         QFETCH(QStringList, visible);
         QFETCH(QStringList, expected);
-        QCOMPARE(StyleReach::near(families(0, listed), visible), expected);
+        const QStringList displayed = families(0, listed);
+        QCOMPARE(StyleReach::near(displayed, visible), expected);
+        // Looked for from where the screen was before, wherever that was, the answer is the same, and the
+        // place is kept for the next time.
+        const qsizetype at = visible.isEmpty() ? -1 : displayed.indexOf(visible.first());
+        for (const qsizetype before : {qsizetype(-1), qsizetype(0), at, qsizetype(listed / 2),
+                                       qsizetype(listed - 1), qsizetype(listed + 50)}) {
+            qsizetype firstAt = before;
+            QCOMPARE(StyleReach::near(displayed, visible, &firstAt), expected);
+            QCOMPARE(firstAt, at);
+        }
     }
 };
 

@@ -13,6 +13,8 @@
 #include <deque>
 #include <filesystem>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -45,13 +47,16 @@ QString fromPath(const fs::path& path)
 }
 
 // Whether Qt's name for an entry leads back to it. On Unix bytes that are not valid UTF-8 decode to U+FFFD
-// and a leading byte-order mark is dropped: such a name opens no file, or another one.
-bool namesEntry(const QString& fileName, [[maybe_unused]] const fs::path& path)
+// and a leading byte-order mark is dropped: such a name opens no file, or another one. A name of ASCII
+// bytes alone, nearly every font file's, always does.
+bool namesEntry(const QString& fileName, [[maybe_unused]] std::string_view name)
 {
 #ifdef Q_OS_WIN
     return true;
 #else
-    return QFile::encodeName(fileName) == QByteArray::fromStdString(path.filename().native());
+    if (std::all_of(name.begin(), name.end(), [](char c) { return uchar(c) < 0x80; }))
+        return true;
+    return QFile::encodeName(fileName) == QByteArrayView(name.data(), qsizetype(name.size()));
 #endif
 }
 
@@ -90,6 +95,22 @@ public:
     // Every folder listed, in the order they were read.
     const QStringList& folders() const { return m_folders; }
 
+    // Gives the fonts found their families, each from the first file that names it, in scan order: one pass
+    // over a table made at its final size, rather than a lookup per entry into a table that keeps growing.
+    void nameFamilies()
+    {
+        m_fonts->families.reserve(m_fonts->families.size() + qsizetype(m_found.size()));
+        m_fonts->files.reserve(m_fonts->files.size() + qsizetype(m_found.size()));
+        for (auto& [family, path] : m_found) {
+            QString& file = m_fonts->files[family];
+            if (file.isNull()) {
+                file = std::move(path);
+                m_fonts->families.append(std::move(family));
+            }
+        }
+        m_found = {};
+    }
+
 private:
     bool firstVisit(const fs::path& dir)
     {
@@ -115,6 +136,8 @@ private:
         if (error)
             return logListingError(error);
         m_folders.append(QDir::cleanPath(fromPath(dir)));
+        // The folder's part of its entries' paths, decoded once: appending the empty path adds the separator.
+        const QString prefix = fromPath(dir / fs::path());
         for (const fs::directory_iterator end; it != end; it.increment(error)) {
             if (error)
                 break;
@@ -124,33 +147,40 @@ private:
             if (m_depth == FontManager::FolderDepth::withSubfolders && it->is_directory(typeError))
                 subfolders.push_back(it->path());
             if (m_fonts)
-                addFont(*it, dir);
+                addFont(*it, dir, prefix);
         }
         if (error)
             logListingError(error);
     }
 
-    void addFont(const fs::directory_entry& entry, const fs::path& dir)
+    void addFont(const fs::directory_entry& entry, const fs::path& dir, const QString& prefix)
     {
+#ifdef Q_OS_WIN
         const QString file = fromPath(entry.path().filename());
-        const QString name = FontFileNames::familyName(file);
-        const bool collection = name.isEmpty() && FontFileNames::isCollection(file);
-        if (name.isEmpty() && !collection)
+        const std::string_view name;
+#else
+        const std::string& native = entry.path().native();
+        const std::string_view name = std::string_view(native).substr(native.rfind('/') + 1);
+        const QString file = QString::fromLocal8Bit(QByteArrayView(name.data(), qsizetype(name.size())));
+#endif
+        const QString family = FontFileNames::familyName(file);
+        const bool collection = family.isEmpty() && FontFileNames::isCollection(file);
+        if (family.isEmpty() && !collection)
             return;
-        if (!namesEntry(file, entry.path())) {
+        if (!namesEntry(file, name)) {
             qCDebug(lcFonts).noquote() << "Skipped a font file whose name Qt cannot open in" << fromPath(dir);
             return;
         }
         if (collection)
-            m_fonts->collections.append(fromPath(entry.path()));
-        else if (!m_fonts->files.contains(name)) {
-            m_fonts->families.append(name);
-            m_fonts->files.insert(name, fromPath(entry.path()));
-        }
+            m_fonts->collections.append(prefix + file);
+        else
+            m_found.push_back({family, prefix + file});
     }
 
     FontManager::FolderDepth m_depth;
     FontList* m_fonts;
+    // The fonts found so far: family, path.
+    std::vector<std::pair<QString, QString>> m_found;
     QStringList m_folders;
 #ifdef Q_OS_UNIX
     std::set<std::pair<quint64, quint64>> m_seen;
@@ -195,6 +225,7 @@ FontList FontManager::scanFolders(const QStringList& folders, FolderDepth depth)
     FolderWalk walk(depth, &result);
     for (const QString& folder : folders)
         walk.walk(folder);
+    walk.nameFamilies();
     // QString's operator< compares UTF-16 code units, case-sensitively: "Zapf" before "arial".
     std::sort(result.families.begin(), result.families.end());
     return result;

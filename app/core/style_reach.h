@@ -13,6 +13,10 @@ public:
 
     // displayed: the families in the order the grid shows them; visible: those on screen. The families on
     // screen come first, then those below them, nearest first, then those above. With nothing on screen
-    // (or nothing of it listed), the top of the list is taken as on screen.
-    static QStringList near(const QStringList& displayed, const QStringList& visible);
+    // (or nothing of it listed), the top of the list is taken as on screen. firstAt, when given, is where
+    // the first family on screen was found the last time: it is looked for from there outwards (a scroll
+    // moves it by a few rows, a search from the top would compare up to 100,000 names a frame), and it is
+    // set to where it is now, -1 when it is not listed.
+    static QStringList near(const QStringList& displayed, const QStringList& visible,
+                            qsizetype* firstAt = nullptr);
 };

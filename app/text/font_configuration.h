@@ -21,6 +21,9 @@ public:
     static _FcConfig* installedIfReady();
     // The font folders of the configuration, without their subfolders, read without indexing any font.
     static QStringList fontFolders();
+    // A question put to every installed font (a fallback match) reads through all of fontconfig's mapped
+    // caches, 170 MB at 100,000 fonts: afterwards their pages leave the process's resident memory again.
+    static void releaseInstalledPages();
 
     // The faces (file, face index) the interface's fonts resolve to among the installed fonts: a regular and
     // a bold face for its text, then faces for the characters of interfaceText they lack, Japanese ones

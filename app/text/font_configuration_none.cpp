@@ -17,6 +17,8 @@ QStringList FontConfiguration::fontFolders()
     return {};
 }
 
+void FontConfiguration::releaseInstalledPages() {}
+
 QList<FontConfiguration::Face> FontConfiguration::interfaceFaces(const QString&)
 {
     return {};

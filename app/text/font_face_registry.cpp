@@ -206,6 +206,7 @@ FontFaceRegistry::Choice FontFaceRegistry::fallbackFor(char32_t character, int w
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(installed, pattern, &result);
+    FontConfiguration::releaseInstalledPages();
     std::shared_ptr<FontFace> found;
     if (match) {
         FcChar8* file = nullptr;
@@ -256,6 +257,7 @@ FontFaceRegistry::Choice FontFaceRegistry::emojiFor(char32_t character)
     // The sort puts the emoji family's own fonts first; past them, the first colour face that has the
     // character.
     FcFontSet* sorted = FcFontSort(installed, pattern, FcFalse, nullptr, &result);
+    FontConfiguration::releaseInstalledPages();
     std::shared_ptr<FontFace> found;
     for (int i = 0; sorted && i < sorted->nfont && !found; ++i) {
         FcPattern* candidate = sorted->fonts[i];

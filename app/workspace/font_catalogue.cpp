@@ -83,7 +83,7 @@ void FontCatalogue::queueStylesNear(const QStringList& shown)
     const QSet<QString> visible(m_visible.begin(), m_visible.end());
     qsizetype onScreen = 0;
     // The families on screen come first.
-    for (const QString& family : StyleReach::near(shown, m_visible)) {
+    for (const QString& family : StyleReach::near(shown, m_visible, &m_visibleAt)) {
         if (!m_styles.contains(family) && !m_failed.contains(family)) {
             missing.append(family);
             onScreen += visible.contains(family) ? 1 : 0;

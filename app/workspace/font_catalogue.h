@@ -67,6 +67,8 @@ private:
     QHash<QString, TextStyle> m_styles;
     QHash<QString, TextStyle> m_preparedStyles;
     QStringList m_visible;
+    // Where the first family on screen was in the shown list the last time (StyleReach::near).
+    qsizetype m_visibleAt = -1;
     QSet<QString> m_failed;
     // The file each failed family was read from, as it was then.
     QHash<QString, QPair<QString, StylePreparationQueue::FileStamp>> m_failedFiles;

@@ -1,9 +1,11 @@
 #include "font_finder.h"
 
+#include "base/background_pool.h"
 #include "base/when_ready.h"
 #include "family_styles.h"
 #include "index/face_facts.h"
 #include "index/font_index.h"
+#include "text/thread_priority.h"
 
 #include <QJsonArray>
 #include <QTimer>
@@ -17,12 +19,29 @@ int distanceFromRegular(const FaceFacts& face)
 {
     return (face.italic ? 10000 : 0) + std::abs(face.weight - 400) + 50 * std::abs(face.width - 5);
 }
+
+// Whether two faces give a card the same facets. A card's facets gather its family's faces by union,
+// minimum and maximum, so a face that repeats another adds nothing: the same file installed in many folders
+// would otherwise make every card of the family walk every copy, a cost that grows with the square of
+// the copies.
+bool sameFacets(const FaceFacts& a, const FaceFacts& b)
+{
+    return a.weight == b.weight && a.width == b.width && a.italic == b.italic && a.monospace == b.monospace &&
+           a.category == b.category && a.axes == b.axes && a.features == b.features &&
+           a.scripts == b.scripts && a.languages == b.languages && a.colour == b.colour &&
+           a.licence.isFreeForCommercialUse() == b.licence.isFreeForCommercialUse() &&
+           a.designer == b.designer && a.vendor == b.vendor;
+}
 } // namespace
 
 FontFinder::FontFinder(QString indexCacheFile, QObject* parent)
     : QObject(parent), m_index(new FontIndex(std::move(indexCacheFile), this))
 {
     connect(m_index, &FontIndex::finished, this, [this] {
+        m_buildRunning = false;
+        // Files asked for meanwhile are built now; the table follows their index.
+        if (m_buildScheduled)
+            return startBuild();
         m_indexing = false;
         rebuildTable();
     });
@@ -175,6 +194,31 @@ void FontFinder::setCards(const QStringList& families, const QHash<QString, QStr
     m_families = families;
     m_files = files;
     m_faces = faces;
+    // Sorting every listed file takes tens of milliseconds at 100,000 families: not on the UI thread, where
+    // the list's first screen waits, and not on Qt's pool, where its faces are prepared.
+    const quint64 generation = ++m_filesGeneration;
+    m_filesPending = true;
+    const auto gather = [families, files] {
+        ThreadPriority::lowerCurrent(10);
+        return filesToIndex(families, files);
+    };
+    whenReady(this, QtConcurrent::run(BackgroundPool::instance(), gather),
+              [this, generation](QFuture<QStringList> done) {
+                  if (generation != m_filesGeneration)
+                      return;
+                  m_filesPending = false;
+                  QStringList wanted = done.takeResult();
+                  if (wanted != m_indexedFiles) {
+                      m_indexedFiles = std::move(wanted);
+                      m_indexing = true;
+                      scheduleBuild();
+                  }
+              });
+    rebuildTable();
+}
+
+QStringList FontFinder::filesToIndex(const QStringList& families, const QHash<QString, QString>& files)
+{
     QStringList wanted;
     wanted.reserve(families.size());
     for (const QString& family : families)
@@ -182,12 +226,7 @@ void FontFinder::setCards(const QStringList& families, const QHash<QString, QStr
     wanted.removeAll(QString());
     wanted.sort();
     wanted.removeDuplicates();
-    if (wanted != m_indexedFiles) {
-        m_indexedFiles = std::move(wanted);
-        m_indexing = true;
-        scheduleBuild();
-    }
-    rebuildTable();
+    return wanted;
 }
 
 void FontFinder::reindex()
@@ -202,9 +241,18 @@ void FontFinder::scheduleBuild()
         return;
     // After the events queued now, the first screen's among them: the build only starts behind them.
     QTimer::singleShot(0, this, [this] {
-        m_buildScheduled = false;
-        m_index->build(m_indexedFiles);
+        if (!m_buildRunning)
+            startBuild();
     });
+}
+
+void FontFinder::startBuild()
+{
+    // One build at a time: a build waits on the index's pool for the files it hands out, and a second
+    // build beside it can take the pool's last thread on two processors, so that neither ever ends.
+    m_buildScheduled = false;
+    m_buildRunning = true;
+    m_index->build(m_indexedFiles);
 }
 
 FontFinder::Table FontFinder::buildTable(const QList<FaceFacts>& faces, const QStringList& families,
@@ -220,10 +268,19 @@ FontFinder::Table FontFinder::buildTable(const QList<FaceFacts>& faces, const QS
         if (face.isReadable())
             table.familyFaces[face.family].append(&face);
     }
-    for (QList<const FaceFacts*>& styles : table.familyFaces) {
+    // Each family's faces once per distinct set of facets, in the same order.
+    QHash<QString, QList<const FaceFacts*>> facetFaces;
+    for (auto it = table.familyFaces.begin(); it != table.familyFaces.end(); ++it) {
+        QList<const FaceFacts*>& styles = *it;
         std::stable_sort(styles.begin(), styles.end(), [](const FaceFacts* a, const FaceFacts* b) {
             return distanceFromRegular(*a) < distanceFromRegular(*b);
         });
+        QList<const FaceFacts*>& distinct = facetFaces[it.key()];
+        for (const FaceFacts* face : std::as_const(styles)) {
+            if (std::none_of(distinct.cbegin(), distinct.cend(),
+                             [face](const FaceFacts* kept) { return sameFacets(*kept, *face); }))
+                distinct.append(face);
+        }
     }
     table.facets.reset(families.size());
     table.familyCards.assign(size_t(families.size()), 1);
@@ -238,9 +295,12 @@ FontFinder::Table FontFinder::buildTable(const QList<FaceFacts>& faces, const QS
             continue;
         table.rowFaces[size_t(row)] = face;
         // A card stands for its whole typographic family: its italic and bold files count too.
-        QList<const FaceFacts*> styles = table.familyFaces.value(face->family);
-        if (!styles.isEmpty() && styles.first() != face)
-            styles.move(styles.indexOf(face), 0);
+        // The card's own face first: the row takes its category from it.
+        QList<const FaceFacts*> styles{face};
+        for (const FaceFacts* style : facetFaces.value(face->family)) {
+            if (!sameFacets(*style, *face))
+                styles.append(style);
+        }
         table.facets.setRow(row, styles);
         const auto shown = familyCard.find(face->family);
         if (shown == familyCard.end()) {
@@ -262,16 +322,22 @@ void FontFinder::rebuildTable()
     const quint64 generation = ++m_tableGeneration;
     m_tablePending = true;
     // The last index built, also while the next one is being built: the cards keep their facts meanwhile.
-    const QFuture<Table> job =
-        QtConcurrent::run(&FontFinder::buildTable, m_index->faces(), m_families, m_files, m_faces);
-    whenReady(this, job, [this, generation](QFuture<Table> done) {
-        if (generation != m_tableGeneration)
-            return;
-        m_table = done.takeResult();
-        m_tablePending = false;
-        refilter();
-        emit matchesChanged();
-    });
+    m_latestTable->store(generation);
+    // Jobs run one after another: one superseded before its turn is not built at all.
+    const auto build = [faces = m_index->faces(), families = m_families, files = m_files, indexes = m_faces,
+                        latest = m_latestTable, generation] {
+        ThreadPriority::lowerCurrent(10);
+        return latest->load() == generation ? buildTable(faces, families, files, indexes) : Table();
+    };
+    whenReady(this, QtConcurrent::run(BackgroundPool::instance(), build),
+              [this, generation](QFuture<Table> done) {
+                  if (generation != m_tableGeneration)
+                      return;
+                  m_table = done.takeResult();
+                  m_tablePending = false;
+                  refilter();
+                  emit matchesChanged();
+              });
 }
 
 void FontFinder::refilter()

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -73,7 +75,7 @@ public:
     // The category read from the font of a listed family; none while it is not indexed.
     std::optional<TypefaceCategory> categoryOf(const QString& family) const;
     // True from a change of the files or the list until their index and the facts of each card are ready.
-    bool isIndexing() const { return m_indexing || m_tablePending; }
+    bool isIndexing() const { return m_filesPending || m_indexing || m_tablePending; }
     const FontIndex& index() const { return *m_index; }
     // The languages and scripts some listed family writes, for the pop-up's list.
     QStringList languages() const { return m_table.facets.languages(); }
@@ -115,7 +117,10 @@ private:
     static Table buildTable(const QList<FaceFacts>& faces, const QStringList& families,
                             const QHash<QString, QString>& files, const QHash<QString, int>& faceIndexes);
 
+    // The listed families' files, sorted, each once.
+    static QStringList filesToIndex(const QStringList& families, const QHash<QString, QString>& files);
     void scheduleBuild();
+    void startBuild();
     void rebuildTable();
     void refilter();
 
@@ -133,12 +138,19 @@ private:
     QHash<QString, int> m_faces;
     // The files of the last build asked for, sorted.
     QStringList m_indexedFiles;
+    // The files of the last list are being gathered off the UI thread.
+    bool m_filesPending = false;
+    quint64 m_filesGeneration = 0;
     bool m_buildScheduled = false;
+    // A build of the index is under way; the next waits for it.
+    bool m_buildRunning = false;
     bool m_indexing = false;
     // A table for the current list is being built: until it comes, the cards are looked up by name in the
     // last one.
     bool m_tablePending = false;
     quint64 m_tableGeneration = 0;
+    // The generation of the table last asked for, read by the jobs that build one.
+    std::shared_ptr<std::atomic<quint64>> m_latestTable = std::make_shared<std::atomic<quint64>>(0);
     Table m_table;
     // Per row of m_table: whether it has the facets.
     std::vector<char> m_matches;

@@ -1,10 +1,12 @@
 #include "font_list_loader.h"
 
+#include "base/background_pool.h"
 #include "base/logging.h"
 #include "base/when_ready.h"
 #include "core/font_collection.h"
 #include "font_catalogue.h"
 #include "l10n/app_localizations.h"
+#include "text/thread_priority.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -13,10 +15,12 @@
 namespace {
 using FileStamps = QHash<QString, StylePreparationQueue::FileStamp>;
 
-// Off the UI thread: a stat of every listed file.
+// Off the UI thread: a stat of every listed file. Behind the window's frames and the faces of its cards: at
+// 100,000 files it takes half a second of a processor.
 QFuture<FileStamps> readFileStamps(const QHash<QString, QString>& files)
 {
-    return QtConcurrent::run([files] {
+    return QtConcurrent::run(BackgroundPool::instance(), [files] {
+        ThreadPriority::lowerCurrent(10);
         FileStamps stamps;
         stamps.reserve(files.size());
         for (const QString& path : files)

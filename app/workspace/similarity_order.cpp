@@ -29,10 +29,18 @@ int dot(const quint8* a, const quint8* b)
 
 void SimilarityOrder::setFaces(const QList<FaceFacts>& faces)
 {
+    m_faces = faces;
     m_rows.clear();
     m_rowOf.clear();
-    m_rows.reserve(std::size_t(faces.size()));
-    for (const FaceFacts& facts : faces) {
+    m_rowsReady = false;
+}
+
+const std::vector<SimilarityOrder::Row>& SimilarityOrder::rows() const
+{
+    if (std::exchange(m_rowsReady, true))
+        return m_rows;
+    m_rows.reserve(std::size_t(m_faces.size()));
+    for (const FaceFacts& facts : std::as_const(m_faces)) {
         const FaceLikeness& likeness = facts.likeness;
         if (!facts.isReadable() || !likeness.isValid() ||
             likeness.images.size() != FaceLikeness::glyphCount * cells)
@@ -57,6 +65,9 @@ void SimilarityOrder::setFaces(const QList<FaceFacts>& faces)
         m_rowOf.insert({facts.file, facts.faceIndex}, qsizetype(m_rows.size()));
         m_rows.push_back(std::move(row));
     }
+    // The rows share the index's images; the rest of its faces are not needed here any more.
+    m_faces = {};
+    return m_rows;
 }
 
 void SimilarityOrder::choose(const QString& family, const Face& face)
@@ -73,6 +84,7 @@ void SimilarityOrder::clear()
 
 std::optional<qsizetype> SimilarityOrder::rowOf(const Face& face) const
 {
+    rows();
     const auto found = m_rowOf.constFind(face);
     if (found == m_rowOf.cend())
         return std::nullopt;

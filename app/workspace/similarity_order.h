@@ -1,5 +1,6 @@
 #pragma once
 
+#include "index/face_facts.h"
 #include "index/face_likeness.h"
 
 #include <QByteArray>
@@ -13,8 +14,6 @@
 #include <optional>
 #include <vector>
 
-struct FaceFacts;
-
 // "More Like This": the listed families in the order of how much they look like one of them, from the
 // descriptors of the font index. A part of the workspace state: the front hands it the index's faces
 // whenever a build finishes, and the listed families with the file and face each card is drawn from.
@@ -23,9 +22,11 @@ public:
     // A card's face: its file and the face of that file.
     using Face = QPair<QString, int>;
 
-    // The faces of the last index build; unreadable faces and those without a descriptor are left out.
+    // The faces of the last index build; unreadable faces and those without a descriptor are left out. Kept
+    // as they are until first compared: readying 100,000 descriptors takes the UI thread most of a second,
+    // and most sessions never ask for "More Like This".
     void setFaces(const QList<FaceFacts>& faces);
-    bool hasFaces() const { return !m_rows.empty(); }
+    bool hasFaces() const { return !rows().empty(); }
 
     // The family the list is ordered by; none while the list has its own order.
     const QString& chosen() const { return m_chosen; }
@@ -66,9 +67,13 @@ private:
                                   const QHash<QString, QString>& files,
                                   const QHash<QString, int>& faces) const;
     std::optional<qsizetype> rowOf(const Face& face) const;
+    // The descriptors, readied from the faces given on first use.
+    const std::vector<Row>& rows() const;
 
-    std::vector<Row> m_rows;
-    QHash<Face, qsizetype> m_rowOf;
+    mutable QList<FaceFacts> m_faces;
+    mutable bool m_rowsReady = true;
+    mutable std::vector<Row> m_rows;
+    mutable QHash<Face, qsizetype> m_rowOf;
     QString m_chosen;
     Face m_chosenFace;
 };

@@ -4,6 +4,7 @@
 #include "interface_face_choice.h"
 #include "interface_font_data.h"
 #include "kept_interface_faces.h"
+#include "mapped_font_caches.h"
 #include "startup_font_index.h"
 #include "text/thread_priority.h"
 
@@ -25,6 +26,11 @@ _FcConfig* FontConfiguration::installedIfReady()
 QStringList FontConfiguration::fontFolders()
 {
     return InstalledFonts::instance().folders();
+}
+
+void FontConfiguration::releaseInstalledPages()
+{
+    MappedFontCaches::releaseResidentPages();
 }
 
 QList<FontConfiguration::Face> FontConfiguration::interfaceFaces(const QString& interfaceText)
@@ -81,6 +87,8 @@ bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText, cons
                 KeptInterfaceFaces::keepFaces(
                     memo, fingerprint, before, full,
                     InterfaceFaceChoice::interfacePatterns(full, interfaceText, false));
+            // Choosing walked every installed font.
+            MappedFontCaches::releaseResidentPages();
             installedFonts.doneKeeping();
         }).detach();
         const bool used = InterfaceFontData::useOnly(kept);
@@ -121,6 +129,8 @@ bool FontConfiguration::useInterfaceFontsOnly(const QString& interfaceText, cons
         std::thread([&installedFonts, memo, fingerprint, before, full, patterns] {
             ThreadPriority::lowerCurrent(10);
             KeptInterfaceFaces::keepFaces(memo, fingerprint, before, full, patterns);
+            // Choosing walked every installed font.
+            MappedFontCaches::releaseResidentPages();
             installedFonts.doneKeeping();
         }).detach();
     }

@@ -77,7 +77,8 @@ public:
     FcConfig* ifReady() { return wait(false); }
 
     // Fills `config` (FcInitLoadConfig's) with every installed font from the caches given, already mapped, or
-    // by indexing the folders, and publishes it (see publish() for `keeping`). Returns it, or null.
+    // by indexing the folders (in fontconfig's own tool when it is installed, so that the indexing's memory
+    // is not this process's), and publishes it (see publish() for `keeping`). Returns it, or null.
     FcConfig* load(FcConfig* config, const QList<FcCache*>& caches, bool keeping = false);
 
     QStringList folders()

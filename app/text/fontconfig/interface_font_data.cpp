@@ -1,6 +1,7 @@
 #include "interface_font_data.h"
 
 #include "interface_face_choice.h"
+#include "mapped_font_caches.h"
 #include "text/free_type_library.h"
 
 #include <QFileInfo>
@@ -216,6 +217,9 @@ QList<FontConfiguration::ExtraFace> FontConfiguration::readFacesWriting(const QL
         lock.unlock();
         read.append(std::move(extra));
     }
+    // The choice read through every installed font's character set.
+    if (!lacked.isEmpty())
+        MappedFontCaches::releaseResidentPages();
     return read;
 }
 

@@ -1,6 +1,7 @@
 #include "startup_font_index.h"
 
 #include "interface_face_rules.h"
+#include "mapped_font_caches.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -161,6 +162,9 @@ bool StartupFontIndex::isCached(_FcConfig* config, QList<_FcCache*>& loaded)
             return false;
         loaded.append(cache);
     }
+    // Loading checked every offset of the caches; the fonts are added from them later, maybe much later on
+    // a thread behind the window's.
+    MappedFontCaches::releaseResidentPages();
     return true;
 }
 
