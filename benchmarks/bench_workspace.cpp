@@ -12,9 +12,9 @@
 // removes the font index's cache first, so the index (and the faces' likeness descriptors) is built while
 // the figures are taken; --index-cache warm reads it back from the cache an earlier run left (made first by
 // a run of its own when there is none), the same work as a usual start. With either, the run ends once the
-// index is complete and prints when that was. The peak resident
-// memory is printed at the end; with --startup-only, once fontconfig's index and the font index are ready
-// (with an empty fontconfig cache the first is built behind the window, and the peak is then the indexing's).
+// index is complete and prints when that was. The peak resident memory is printed at the end; with
+// --startup-only, once fontconfig's index and the font index are ready (with an empty fontconfig cache the
+// first is built behind the window, and the peak is then the indexing's).
 //
 // Frame figures are the time the UI thread spends on the event. Card text layers are drawn on worker
 // threads, so "filled in after" is the time from the same event until every visible card shows its
