@@ -158,6 +158,27 @@ private slots:
             (QMap<QString, QStringList>{{"Second", {}}, {"Shared", {"Alpha", "Beta", "Gamma", "Delta"}}}));
     }
 
+    // A card's menu opened while the chosen collection was changed in another window: the list follows,
+    // and the menu still offers what the card offers.
+    void menuOpenedAfterAnotherWindowsChange()
+    {
+        FakeDocumentsFolder documents(m_documents.path());
+        FavoritesManager favorites(&documents);
+        FakeFontSource fonts;
+        auto page = TestPage::showFiles(fonts, &favorites, m_files);
+        QVERIFY(page->collections()->create("Shared", {"Alpha", "Beta"}));
+        page->collections()->setFilter("Shared");
+        QTRY_COMPARE(page->state().displayedFonts(), (QStringList{"Alpha", "Beta"}));
+        QVERIFY(CollectionStore().add("Shared", {"Gamma"}).isEmpty());
+        page->cardMenu()->popup("Beta", QPoint(10, 10));
+        QMenu* menu = page->cardMenu()->openMenu();
+        QVERIFY(menu);
+        QCOMPARE(page->state().displayedFonts(), (QStringList{"Alpha", "Beta", "Gamma"}));
+        QVERIFY(find(menu, "Remove from Shared"));
+        QVERIFY(find(menu, "More Like This") && find(menu, "More Like This")->isEnabled());
+        menu->close();
+    }
+
     // Renamed and deleted from the filter bar; deleting asks first and lists every family again.
     void renameAndDelete()
     {
