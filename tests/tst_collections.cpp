@@ -4,6 +4,8 @@
 #include "test_page.h"
 #include "ui/actions/card_menu.h"
 #include "ui/filter/font_filter_bar.h"
+#include "ui/grid/font_grid_view.h"
+#include "ui/grid/font_list_model.h"
 #include "workspace/collections_state.h"
 
 #include <QAbstractButton>
@@ -170,9 +172,11 @@ private slots:
         page->collections()->setFilter("Shared");
         QTRY_COMPARE(page->state().displayedFonts(), (QStringList{"Alpha", "Beta"}));
         QVERIFY(CollectionStore().add("Shared", {"Gamma"}).isEmpty());
-        page->cardMenu()->popup("Beta", QPoint(10, 10));
+        // Asked for as the grid asks, with the name the list holds: the menu's reading replaces that list.
+        page->grid()->requestCardMenu(page->fontList()->rowOf("Beta"));
         QMenu* menu = page->cardMenu()->openMenu();
         QVERIFY(menu);
+        QCOMPARE(menu->accessibleName(), QStringLiteral("Beta"));
         QCOMPARE(page->state().displayedFonts(), (QStringList{"Alpha", "Beta", "Gamma"}));
         QVERIFY(find(menu, "Remove from Shared"));
         QVERIFY(find(menu, "More Like This") && find(menu, "More Like This")->isEnabled());
