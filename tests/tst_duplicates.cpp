@@ -179,7 +179,7 @@ private slots:
             QTRY_COMPARE(page->settingsPanelAnimation()->state(), QAbstractAnimation::Stopped);
             QTRY_VERIFY(page->isFirstScreenReady());
             QImage shot = page->grab().toImage();
-            view->resize(900, 330);
+            view->resize(900, 400);
             const QImage copies = view->grab().toImage();
             QPainter painter(&shot);
             const QPoint at((shot.width() - copies.width()) / 2, shot.height() - copies.height() - 24);
