@@ -39,6 +39,13 @@ TIMEOUT = 20
 a11y = None  # tests/atspi/atspi_workspace_test.py, imported once the bus is there
 
 
+def describe_role(node):
+    try:
+        return node.getRoleName()
+    except Exception:  # no longer on the bus
+        return None
+
+
 def menu_of(focused, family):
     """The card menu of family among the entries that took the focus; a menu closed since is gone."""
     for item in reversed(focused):
@@ -122,8 +129,13 @@ class Window:
             x, y, w, h = a11y.extents(self.card(family))
             self.front()
             self.session.click(x + w // 2, y + h // 2, button=3)
-            self.session.key("Down")
-            menu = a11y.wait_for(f"the menu of {family}", lambda: menu_of(focused, family))
+
+            def entry_focused():
+                # Down until an entry has the focus: a key sent before the menu is open goes to the grid.
+                self.session.key("Down")
+                return wait_until(lambda: a11y.pump_events() or menu_of(focused, family), 1.0)
+
+            menu = a11y.wait_for(f"the menu of {family}", entry_focused)
         finally:
             a11y.pyatspi.Registry.deregisterEventListener(listener, "object:state-changed:focused")
         return menu
@@ -144,16 +156,24 @@ class Window:
                 a11y.do_action(item, "press")
 
     def choose_collection(self, name):
-        """Picks a collection in the filter bar's box (or All Fonts) with the keyboard, as the box is open."""
+        """Picks a collection in the filter bar's box (or All Fonts) with the keyboard."""
         box = a11y.wait_for("the collection box", lambda: next(
             (b for b in a11y.find_all(self.accessible, ("combo box",))
              if "All Fonts" in {n.name for n, _ in a11y.walk(b)}), None))
         items = [n.name for n, _ in a11y.walk(box) if n.getRoleName() == "list item"]
         steps = items.index(name) - items.index(box.name)
-        x, y, w, h = a11y.extents(box)
-        self.front()
-        self.session.click(x + w // 2, y + h // 2)
-        time.sleep(0.3)  # the list pops up under the pointer; keys reach it once it is open
+        focused = []
+        listener = lambda event: focused.append(event.source)
+        a11y.pyatspi.Registry.registerEventListener(listener, "object:state-changed:focused")
+        try:
+            x, y, w, h = a11y.extents(box)
+            self.front()
+            self.session.click(x + w // 2, y + h // 2)
+            # Open once its list has the focus.
+            a11y.wait_for("the collection box's list", lambda: any(
+                describe_role(item) == "list item" for item in focused))
+        finally:
+            a11y.pyatspi.Registry.deregisterEventListener(listener, "object:state-changed:focused")
         for _ in range(abs(steps)):
             self.session.key("Down" if steps > 0 else "Up")
         self.session.key("Return")
