@@ -4,6 +4,8 @@
 #include "test_page.h"
 #include "ui/actions/card_menu.h"
 #include "ui/filter/font_filter_bar.h"
+#include "ui/grid/font_grid_view.h"
+#include "ui/grid/font_list_model.h"
 #include "workspace/collections_state.h"
 
 #include <QAbstractButton>
@@ -156,6 +158,29 @@ private slots:
         QCOMPARE(
             CollectionStore().collections(),
             (QMap<QString, QStringList>{{"Second", {}}, {"Shared", {"Alpha", "Beta", "Gamma", "Delta"}}}));
+    }
+
+    // A card's menu opened while the chosen collection was changed in another window: the list follows,
+    // and the menu still offers what the card offers.
+    void menuOpenedAfterAnotherWindowsChange()
+    {
+        FakeDocumentsFolder documents(m_documents.path());
+        FavoritesManager favorites(&documents);
+        FakeFontSource fonts;
+        auto page = TestPage::showFiles(fonts, &favorites, m_files);
+        QVERIFY(page->collections()->create("Shared", {"Alpha", "Beta"}));
+        page->collections()->setFilter("Shared");
+        QTRY_COMPARE(page->state().displayedFonts(), (QStringList{"Alpha", "Beta"}));
+        QVERIFY(CollectionStore().add("Shared", {"Gamma"}).isEmpty());
+        // Asked for as the grid asks, with the name the list holds: the menu's reading replaces that list.
+        page->grid()->requestCardMenu(page->fontList()->rowOf("Beta"));
+        QMenu* menu = page->cardMenu()->openMenu();
+        QVERIFY(menu);
+        QCOMPARE(menu->accessibleName(), QStringLiteral("Beta"));
+        QCOMPARE(page->state().displayedFonts(), (QStringList{"Alpha", "Beta", "Gamma"}));
+        QVERIFY(find(menu, "Remove from Shared"));
+        QVERIFY(find(menu, "More Like This") && find(menu, "More Like This")->isEnabled());
+        menu->close();
     }
 
     // Renamed and deleted from the filter bar; deleting asks first and lists every family again.

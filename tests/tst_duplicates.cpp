@@ -1,3 +1,4 @@
+#include "core/disabled_fonts.h"
 #include "core/favorites_manager.h"
 #include "core/font_installer.h"
 #include "fake_documents_folder.h"
@@ -9,6 +10,7 @@
 #include "ui/actions/card_menu.h"
 #include "ui/actions/duplicates_opener.h"
 #include "ui/actions/font_remove_action.h"
+#include "ui/actions/font_switch_action.h"
 #include "ui/details/duplicates_view.h"
 #include "ui/filter/font_filter_bar.h"
 #include "ui/pages/library_wiring.h"
@@ -34,7 +36,7 @@ const QString serif = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSer
 
 // Copies of one font: the system's DejaVu Sans, the same file renamed in the user's fonts and an older
 // version of it there too. The "Duplicates" switch lists just them; their window shows them side by side,
-// and the user's own copies can be removed from it.
+// one of them can be kept with the others switched off, and the user's own copies can be removed from it.
 class TestDuplicates : public QObject {
     Q_OBJECT
 private:
@@ -46,6 +48,18 @@ private:
     {
         auto* label = view->findChild<QLabel*>(QStringLiteral("%1_%2").arg(row).arg(column));
         return label ? label->text() : QStringLiteral("(none)");
+    }
+    static int columnOf(DuplicatesView* view, const QString& family)
+    {
+        for (int column = 0; column < view->copies().size(); ++column) {
+            if (view->copies()[column].family == family)
+                return column;
+        }
+        return -1;
+    }
+    static QPushButton* button(DuplicatesView* view, const QString& name, const QString& family)
+    {
+        return view->findChild<QPushButton*>(QStringLiteral("%1_%2").arg(name).arg(columnOf(view, family)));
     }
 
 private slots:
@@ -82,6 +96,9 @@ private slots:
         QVERIFY(
             out.setFileTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4)), QFileDevice::FileModificationTime));
     }
+
+    // Each case starts with every font on.
+    void init() { QFile::remove(DisabledFonts::defaultPath()); }
 
     void listedComparedAndRemoved()
     {
@@ -162,7 +179,7 @@ private slots:
             QTRY_COMPARE(page->settingsPanelAnimation()->state(), QAbstractAnimation::Stopped);
             QTRY_VERIFY(page->isFirstScreenReady());
             QImage shot = page->grab().toImage();
-            view->resize(900, 330);
+            view->resize(900, 400);
             const QImage copies = view->grab().toImage();
             QPainter painter(&shot);
             const QPoint at((shot.width() - copies.width()) / 2, shot.height() - copies.height() - 24);
@@ -224,6 +241,98 @@ private slots:
         std::sort(copies.begin(), copies.end(),
                   [](const auto& a, const auto& b) { return a.family < b.family; });
         QCOMPARE(copies, expected);
+    }
+
+    // "Keep This Copy" switches every other installed copy off and removes nothing; an opened copy stays as
+    // it is. The window then marks the others and offers "Enable" on them.
+    void keepOneCopy_data()
+    {
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QStringList>("offBefore");
+        QTest::addColumn<bool>("withOpened");
+        QTest::addColumn<QStringList>("offAfter");
+        QTest::newRow("the system's")
+            << "DejaVuSans" << QStringList() << false << QStringList{"DejaVuSans-Old", "My Sans"};
+        QTest::newRow("the user's") << "My Sans" << QStringList() << false
+                                    << QStringList{"DejaVuSans", "DejaVuSans-Old"};
+        QTest::newRow("beside an opened copy")
+            << "DejaVuSans-Old" << QStringList() << true << QStringList{"DejaVuSans", "My Sans"};
+        QTest::newRow("itself switched off") << "My Sans" << QStringList{"My Sans", "DejaVuSans"} << false
+                                             << QStringList{"DejaVuSans", "DejaVuSans-Old"};
+    }
+    void keepOneCopy()
+    {
+        if (!FontSwitchAction::isAvailable())
+            QSKIP("fonts are switched off through fontconfig only");
+        QFETCH(QString, kept);
+        QFETCH(QStringList, offBefore);
+        QFETCH(bool, withOpened);
+        QFETCH(QStringList, offAfter);
+        QTemporaryDir openedFolder;
+        const QString openedCopy = openedFolder.filePath("Opened Sans.ttf");
+        QVERIFY(QFile::copy(sans, openedCopy));
+        const QHash<QString, QString> files{{"DejaVuSans", sans},
+                                            {"DejaVuSans-Old", m_older},
+                                            {"My Sans", m_renamed},
+                                            {"Opened Sans", openedCopy}};
+        FakeDocumentsFolder documents(m_documents.path());
+        FavoritesManager favorites(&documents);
+        FakeFontSource fonts;
+        auto page = TestPage::showFiles(
+            fonts, &favorites, {{"DejaVuSans", sans}, {"DejaVuSans-Old", m_older}, {"My Sans", m_renamed}});
+        FontPreviewPageState& state = page->state();
+        DuplicatesState& duplicates = *page->library()->duplicates();
+        QSet<QString> copies{"DejaVuSans", "DejaVuSans-Old", "My Sans"};
+        if (withOpened) {
+            state.openFonts({openedCopy});
+            copies.insert("Opened Sans");
+        }
+        QTRY_COMPARE(duplicates.families(), copies);
+        page->switchAction()->disable(offBefore);
+        QSignalSpy opened(page->library()->duplicatesOpener(), &DuplicatesOpener::opened);
+        page->library()->duplicatesOpener()->open(kept);
+        QVERIFY(opened.wait());
+        DuplicatesView* view = page->library()->duplicatesOpener()->view();
+        QCOMPARE(view->copies().size(), copies.size());
+        QVERIFY(button(view, "keep", kept));
+
+        button(view, "keep", kept)->click();
+        QSet<QString> offFiles;
+        for (const QString& family : offAfter)
+            offFiles.insert(files[family]);
+        QCOMPARE(DisabledFonts().files(), offFiles);
+        for (const QString& file : files)
+            QVERIFY(QFileInfo::exists(file));
+        for (const DuplicatesView::Copy& copy : view->copies()) {
+            const int column = columnOf(view, copy.family);
+            const bool off = offAfter.contains(copy.family);
+            const QString expected = copy.place == DuplicatesView::Place::opened ? QStringLiteral("—")
+                                     : off                                       ? QStringLiteral("Disabled")
+                                                                                 : QStringLiteral("Enabled");
+            QCOMPARE(shown(view, "state", column), expected);
+            QCOMPARE(bool(button(view, "enable", copy.family)), off);
+        }
+        // Kept already: nothing more to keep, until one of the others is on again.
+        QVERIFY(!button(view, "keep", kept));
+        QVERIFY(!button(view, "keep", "Opened Sans"));
+        button(view, "enable", offAfter.first())->click();
+        QCOMPARE(DisabledFonts().files(), offFiles - QSet<QString>{files[offAfter.first()]});
+        QCOMPARE(shown(view, "state", columnOf(view, offAfter.first())), QStringLiteral("Enabled"));
+        QVERIFY(button(view, "keep", kept));
+    }
+
+    // Where fonts cannot be switched off the window has neither the state nor the buttons.
+    void keepAbsentWithoutSwitching()
+    {
+        DuplicatesView view;
+        DuplicatesView::Copy system{"DejaVuSans", sans};
+        DuplicatesView::Copy user{"My Sans", m_renamed};
+        user.place = DuplicatesView::Place::user;
+        user.removable = true;
+        view.setCopies("DejaVuSans", {system, user});
+        QCOMPARE(shown(&view, "state", 0), QStringLiteral("(none)"));
+        QVERIFY(!view.findChild<QPushButton*>("keep_0") && !view.findChild<QPushButton*>("keep_1"));
+        QVERIFY(view.findChild<QPushButton*>("remove_1"));
     }
 
     // A list read again without a copy: the window follows, and closes with the last pair gone.

@@ -3,7 +3,10 @@
 #include "test_main.h"
 #include "ui/filter/font_filter_bar.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -209,6 +212,52 @@ private slots:
             QCOMPARE(exportRequested.count(), 1);
         }
         QCOMPARE(parts.compare->icon().pixmap(18, QIcon::Normal).isNull(), false);
+    }
+
+    // The filter switches report the user's change, by a click or by a screen reader's toggle (which is no
+    // click), and not the values the page sets back.
+    void switchesReportTheirChange_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("signal");
+        QTest::addColumn<bool>("byClick");
+        const QList<std::pair<QString, QByteArray>> switches{
+            {"coversTextsSwitch", SIGNAL(coversTextsToggled(bool))},
+            {"disabledSwitch", SIGNAL(disabledOnlyToggled(bool))},
+            {"duplicatesSwitch", SIGNAL(duplicatesOnlyToggled(bool))}};
+        for (const auto& [name, signal] : switches) {
+            QTest::addRow("%s clicked", qPrintable(name)) << name << signal << true;
+            QTest::addRow("%s toggled by a screen reader", qPrintable(name)) << name << signal << false;
+        }
+    }
+    void switchesReportTheirChange()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, signal);
+        QFETCH(bool, byClick);
+        FontFilterBar bar;
+        bar.setValues({.canDisable = true, .hasDuplicates = true});
+        auto* box = bar.findChild<QCheckBox*>(name);
+        QVERIFY(box);
+        QSignalSpy changed(&bar, signal.constData());
+        if (byClick) {
+            box->click();
+        } else {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+            QVERIFY(accessible && accessible->actionInterface());
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        }
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().first().toBool(), true);
+        // The page sets the switch on, then off again: neither is the user's.
+        bar.setValues({.coversTextsOnly = true,
+                       .canDisable = true,
+                       .disabledOnly = true,
+                       .hasDuplicates = true,
+                       .duplicatesOnly = true});
+        bar.setValues({.canDisable = true, .hasDuplicates = true});
+        QVERIFY(!box->isChecked());
+        QCOMPARE(changed.count(), 1);
     }
 
     void compareButtonColours()

@@ -247,4 +247,8 @@ GLYPHORA_MESSAGE(placeLabel, "Installed in", "場所")
 GLYPHORA_MESSAGE(placeUser, "This user's fonts", "このユーザーのフォント")
 GLYPHORA_MESSAGE(placeSystem, "System fonts", "システムのフォント")
 GLYPHORA_MESSAGE(placeOpened, "Opened, not installed", "開いただけ (未インストール)")
+GLYPHORA_MESSAGE(copyStateLabel, "For other programs", "ほかのアプリでは")
+GLYPHORA_MESSAGE(copyEnabled, "Enabled", "有効")
+GLYPHORA_MESSAGE(copyDisabled, "Disabled", "無効")
+GLYPHORA_MESSAGE(keepThisCopy, "Keep This Copy", "このコピーを残す")
 // clang-format on

@@ -39,7 +39,7 @@ void CardMenu::setDuplicatesOpener(DuplicatesOpener* opener)
     m_duplicates = opener;
 }
 
-void CardMenu::popup(const QString& family, QPoint globalPos)
+void CardMenu::popup(QString family, QPoint globalPos)
 {
     if (m_menu)
         m_menu->close();

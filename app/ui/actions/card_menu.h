@@ -29,7 +29,8 @@ public:
     // Where "Compare Copies…" comes from, on cards whose font has copies.
     void setDuplicatesOpener(DuplicatesOpener* opener);
     // Opens the menu of family at globalPos; returns at once, the menu stays open on its own.
-    void popup(const QString& family, QPoint globalPos);
+    // By value: building the menu reads the collections again, which may replace the list the name is from.
+    void popup(QString family, QPoint globalPos);
     // The menu now open, or null (tests).
     QMenu* openMenu() const { return m_menu; }
 

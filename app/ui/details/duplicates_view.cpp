@@ -12,12 +12,14 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The rows, top to bottom, and their headings.
 const QStringList rows{QStringLiteral("file"),     QStringLiteral("version"), QStringLiteral("size"),
                        QStringLiteral("modified"), QStringLiteral("format"),  QStringLiteral("glyphs"),
-                       QStringLiteral("place")};
+                       QStringLiteral("place"),    QStringLiteral("state")};
 
 QString heading(const QString& row, const AppLocalizations& l10n)
 {
@@ -33,7 +35,9 @@ QString heading(const QString& row, const AppLocalizations& l10n)
         return l10n.formatLabel();
     if (row == QLatin1String("glyphs"))
         return l10n.glyphCountLabel();
-    return l10n.placeLabel();
+    if (row == QLatin1String("place"))
+        return l10n.placeLabel();
+    return l10n.copyStateLabel();
 }
 
 } // namespace
@@ -73,6 +77,8 @@ QString DuplicatesView::text(const Copy& copy, const QString& row)
         text = copy.place == Place::user     ? l10n.placeUser()
                : copy.place == Place::opened ? l10n.placeOpened()
                                              : l10n.placeSystem();
+    else if (row == QLatin1String("state") && copy.switchable)
+        text = copy.disabled ? l10n.copyDisabled() : l10n.copyEnabled();
     return text.isEmpty() ? l10n.noValue() : text;
 }
 
@@ -102,7 +108,11 @@ void DuplicatesView::rebuild()
         name->setFont(bold);
         grid->addWidget(name, 0, column + 1);
     }
-    for (int row = 0; row < rows.size(); ++row) {
+    // Whether a copy is switched off says nothing where no copy can be.
+    const bool switchable =
+        std::any_of(m_copies.cbegin(), m_copies.cend(), [](const Copy& copy) { return copy.switchable; });
+    const qsizetype shownRows = switchable ? rows.size() : rows.size() - 1;
+    for (int row = 0; row < shownRows; ++row) {
         auto* label = new QLabel(heading(rows[row], l10n), m_table);
         label->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::onSurfaceVariant().name()));
         grid->addWidget(label, row + 1, 0, Qt::AlignTop);
@@ -122,18 +132,40 @@ void DuplicatesView::rebuild()
             grid->addWidget(value, row + 1, column + 1, Qt::AlignTop);
         }
     }
-    for (int column = 0; column < m_copies.size(); ++column) {
-        if (!m_copies[column].removable)
-            continue;
-        auto* remove = new QPushButton(l10n.removeFromThisUser(), m_table);
-        remove->setObjectName(QStringLiteral("remove_%1").arg(column));
-        remove->setAccessibleName(l10n.removeFromThisUser() + QStringLiteral(": ") + m_copies[column].family);
-        connect(remove, &QPushButton::clicked, this,
-                [this, family = m_copies[column].family] { emit removeRequested(family); });
-        grid->addWidget(remove, int(rows.size()) + 1, column + 1, Qt::AlignLeft);
-    }
-    grid->setRowStretch(int(rows.size()) + 2, 1);
+    for (int column = 0; column < m_copies.size(); ++column)
+        addButtons(*grid, int(shownRows) + 1, column);
+    grid->setRowStretch(int(shownRows) + 2, 1);
     for (int column = 1; column <= m_copies.size(); ++column)
         grid->setColumnStretch(column, 1);
     m_scroll->setWidget(m_table);
+}
+
+void DuplicatesView::addButtons(QGridLayout& grid, int row, int column)
+{
+    const AppLocalizations& l10n = AppLocalizations::current();
+    const Copy& copy = m_copies[column];
+    // Keeping changes something while this copy is off or another installed one is on.
+    const bool keepable =
+        copy.switchable &&
+        (copy.disabled || std::any_of(m_copies.cbegin(), m_copies.cend(), [&](const Copy& other) {
+             return other.switchable && !other.disabled && other.file != copy.file;
+         }));
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(6);
+    const auto add = [&](const QString& name, const QString& text,
+                         void (DuplicatesView::*wish)(const QString&)) {
+        auto* button = new QPushButton(text, m_table);
+        button->setObjectName(QStringLiteral("%1_%2").arg(name).arg(column));
+        button->setAccessibleName(text + QStringLiteral(": ") + copy.family);
+        connect(button, &QPushButton::clicked, this,
+                [this, wish, family = copy.family] { emit(this->*wish)(family); });
+        buttons->addWidget(button, 0, Qt::AlignLeft);
+    };
+    if (keepable)
+        add(QStringLiteral("keep"), l10n.keepThisCopy(), &DuplicatesView::keepRequested);
+    if (copy.switchable && copy.disabled)
+        add(QStringLiteral("enable"), l10n.enableFont(), &DuplicatesView::enableRequested);
+    if (copy.removable)
+        add(QStringLiteral("remove"), l10n.removeFromThisUser(), &DuplicatesView::removeRequested);
+    grid.addLayout(buttons, row, column + 1, Qt::AlignTop | Qt::AlignLeft);
 }

@@ -25,6 +25,13 @@
 
 namespace {
 
+// A switch set to the values given, which it does not report back as the user's change.
+void setCheckedQuietly(QCheckBox& box, bool on)
+{
+    const QSignalBlocker blocker(&box);
+    box.setChecked(on);
+}
+
 QIcon themedIcon(const QString& name)
 {
     return tintedSvgIcon(QStringLiteral(":/assets/icons/%1.svg").arg(name), AppTheme::primary(),
@@ -236,7 +243,8 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
     layout->addControl(m_matchCount, 8, false, true);
     m_coversTextsSwitch = new QCheckBox(l10n.coversMyTexts(), this);
     m_coversTextsSwitch->setObjectName(QStringLiteral("coversTextsSwitch"));
-    connect(m_coversTextsSwitch, &QCheckBox::clicked, this, [this](bool on) {
+    // Toggled, not clicked: a screen reader's action toggles the box without a click.
+    connect(m_coversTextsSwitch, &QCheckBox::toggled, this, [this](bool on) {
         emit coversTextsToggled(on);
         applyValues();
     });
@@ -244,14 +252,14 @@ FontFilterBar::FontFilterBar(QWidget* parent) : QWidget(parent)
     layout->addControl(m_coversTextsSwitch, 24, true, true);
     m_disabledSwitch = new QCheckBox(l10n.disabledOnly(), this);
     m_disabledSwitch->setObjectName(QStringLiteral("disabledSwitch"));
-    connect(m_disabledSwitch, &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_disabledSwitch, &QCheckBox::toggled, this, [this](bool on) {
         emit disabledOnlyToggled(on);
         applyValues();
     });
     layout->addControl(m_disabledSwitch, 8, false, true);
     m_duplicatesSwitch = new QCheckBox(l10n.duplicatesOnly(), this);
     m_duplicatesSwitch->setObjectName(QStringLiteral("duplicatesSwitch"));
-    connect(m_duplicatesSwitch, &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_duplicatesSwitch, &QCheckBox::toggled, this, [this](bool on) {
         emit duplicatesOnlyToggled(on);
         applyValues();
     });
@@ -418,9 +426,9 @@ void FontFilterBar::applyValues()
 
     const bool hasSelection = m_values.selectedCount > 0;
     m_clearSelectionButton->setVisible(hasSelection);
-    m_coversTextsSwitch->setChecked(m_values.coversTextsOnly);
+    setCheckedQuietly(*m_coversTextsSwitch, m_values.coversTextsOnly);
     m_disabledSwitch->setVisible(m_values.canDisable);
-    m_disabledSwitch->setChecked(m_values.disabledOnly);
+    setCheckedQuietly(*m_disabledSwitch, m_values.disabledOnly);
     m_collectionBox->setVisible(!m_values.collections.isEmpty());
     m_collectionButton->setVisible(!m_values.collection.isEmpty());
     m_exportCollection->setEnabled(m_values.collectionCanExport);
@@ -430,7 +438,7 @@ void FontFilterBar::applyValues()
     m_enableCollection->setVisible(m_values.collectionCanSwitch);
     m_enableCollection->setEnabled(m_values.collectionCanEnable);
     m_duplicatesSwitch->setVisible(m_values.hasDuplicates || m_values.duplicatesOnly);
-    m_duplicatesSwitch->setChecked(m_values.duplicatesOnly);
+    setCheckedQuietly(*m_duplicatesSwitch, m_values.duplicatesOnly);
     const QStringList items = QStringList{AppLocalizations::current().allFonts()} + m_values.collections;
     QStringList shown;
     for (int i = 0; i < m_collectionBox->count(); ++i)

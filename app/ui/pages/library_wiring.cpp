@@ -24,6 +24,7 @@ LibraryWiring::LibraryWiring(FontPreviewPage& page)
     menu->setCollections(collections);
     menu->setDuplicatesOpener(m_duplicatesOpener);
     m_collectionActions->setSwitchAction(page.switchAction());
+    m_duplicatesOpener->setSwitchAction(page.switchAction());
     connect(collections, &CollectionsState::message, page.messageBar(), &MessageBar::showMessage);
     connect(collections, &CollectionsState::changed, this, &LibraryWiring::changed);
     connect(m_duplicates, &DuplicatesState::changed, this, &LibraryWiring::changed);
