@@ -78,6 +78,10 @@ private slots:
         QCOMPARE(FontIndexCache::lookUp(read, face.file, face.fileSize, face.modified),
                  &*read.constFind(face.file));
         QCOMPARE(FontIndexCache::lookUp(read, face.file, face.fileSize + 1, face.modified), nullptr);
+        // Faces that look alike (copies of one file) keep one copy of their likeness images.
+        const QList<FaceFacts>& pair = read.value(QStringLiteral("/fonts/Pair.ttc"));
+        QCOMPARE(pair[0].likeness.images.constData(), face.likeness.images.constData());
+        QCOMPARE(pair[1].likeness.images.constData(), face.likeness.images.constData());
     }
 
     void damagedFileReadsAsNoIndex_data()

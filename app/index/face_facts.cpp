@@ -222,4 +222,6 @@ void FaceFacts::Sharing::share(FaceFacts& facts)
         if (!list->isEmpty())
             *list = *m_lists.insert(*list);
     }
+    if (!facts.likeness.images.isEmpty())
+        facts.likeness.images = *m_images.insert(facts.likeness.images);
 }

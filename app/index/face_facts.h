@@ -63,8 +63,9 @@ struct FaceFacts {
     bool isReadable() const { return error.isEmpty(); }
     bool isVariable() const { return !axes.isEmpty(); }
 
-    // Makes equal texts and lists of many faces (languages, features, licence texts) share one copy: at tens
-    // of thousands of faces the copies would be most of the index's memory.
+    // Makes equal texts, lists and likeness images of many faces (languages, features, licence texts; the
+    // images of copies of one file) share one copy: at tens of thousands of faces the copies would be most of
+    // the index's memory.
     class Sharing {
     public:
         void share(FaceFacts& facts);
@@ -72,6 +73,7 @@ struct FaceFacts {
     private:
         QSet<QString> m_texts;
         QSet<QStringList> m_lists;
+        QSet<QByteArray> m_images;
     };
 
     // Every face of a file, in order; one record with `error` set when the file is no font (or none of its

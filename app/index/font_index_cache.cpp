@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -232,6 +233,7 @@ FontIndexCache::Files FontIndexCache::load(const QString& cacheFile)
     if (!file.seek(recordsAt))
         in.setStatus(QDataStream::ReadCorruptData);
     Files files;
+    QSet<QByteArray> images;
     quint32 count = 0;
     in >> count;
     files.reserve(qsizetype(std::min<quint32>(count, 1u << 20)));
@@ -246,9 +248,14 @@ FontIndexCache::Files FontIndexCache::load(const QString& cacheFile)
         }
         QList<FaceFacts> faces;
         faces.reserve(faceCount);
-        // Texts come from the table, so equal ones share one copy as they are read.
-        for (quint32 face = 0; face < faceCount && in.status() == QDataStream::Ok; ++face)
+        // Texts come from the table, so equal ones share one copy as they are read; so do the likeness
+        // images of copies of one file, which a library gathered from several folders holds many of.
+        for (quint32 face = 0; face < faceCount && in.status() == QDataStream::Ok; ++face) {
             faces.append(readFace(in, tables, path));
+            QByteArray& glyphs = faces.last().likeness.images;
+            if (!glyphs.isEmpty())
+                glyphs = *images.insert(glyphs);
+        }
         files.insert(path, std::move(faces));
     }
     if (in.status() != QDataStream::Ok) {
