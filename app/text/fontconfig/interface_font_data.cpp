@@ -47,15 +47,20 @@ bool opensFromMemory(const QByteArray& bytes, int index)
 }
 
 // A face's file, read whole, or nothing when it is not a font FreeType opens from memory. A FIFO or a device
-// in a face's place would block or never end, and a file growing while it is read stops at the bound.
+// in a face's place would block or never end, and a file growing while it is read is left out.
 QByteArray readFace(const FontConfiguration::Face& face)
 {
     QFile file(face.file);
     QByteArray bytes;
+    qint64 size = -1;
+    // As much as the file holds and a byte more: asking for the limit would keep that much room with every
+    // face for as long as the program runs. A byte more than the file's size means it grew while read.
     if (QFileInfo(face.file).isFile() && file.open(QIODevice::ReadOnly) &&
-        file.size() <= InterfaceFaceChoice::maxFileBytes)
-        bytes = file.read(InterfaceFaceChoice::maxFileBytes + 1);
-    if (bytes.size() > InterfaceFaceChoice::maxFileBytes || !opensFromMemory(bytes, face.index)) {
+        file.size() <= InterfaceFaceChoice::maxFileBytes) {
+        size = file.size();
+        bytes = file.read(size + 1);
+    }
+    if (bytes.size() > size || !opensFromMemory(bytes, face.index)) {
         qCDebug(lcInterfaceFonts).noquote() << "An interface font cannot be read:" << face.file;
         return {};
     }
