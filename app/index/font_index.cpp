@@ -1,5 +1,6 @@
 #include "font_index.h"
 
+#include "text/heap_trim.h"
 #include "text/thread_priority.h"
 
 #include <QDir>
@@ -167,6 +168,11 @@ void FontIndex::build(const QStringList& files)
         // A stopped build holds only part of the files: the cache keeps what it had.
         if (!cacheFile.isEmpty() && built.filesRead > 0 && !stop->load())
             FontIndexCache::save(cacheFile, built.files);
+        // The index keeps the faces alone. The files' table goes here rather than on the UI thread, and the
+        // memory it and the cache read back took is handed back: at 100,000 fonts the heaps would keep
+        // a hundred megabytes and more of it free.
+        built.files = {};
+        HeapTrim::returnFreeMemory();
         return built;
     }));
 }
