@@ -37,8 +37,10 @@ qint64 residentKilobytesIn(const QString& folder)
     bool inFolder = false;
     for (const QByteArray& line : smaps.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 6 && fields[0].contains('-'))
-            inFolder = QString::fromLocal8Bit(fields[5]).startsWith(folder);
+        // A mapping's first line; one of no file (a thread's stack, the heap) has no sixth field and is none
+        // of the folder's.
+        if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':'))
+            inFolder = fields.size() >= 6 && QString::fromLocal8Bit(fields[5]).startsWith(folder);
         else if (inFolder && fields.size() >= 2 && fields[0] == "Rss:")
             resident += fields[1].toLongLong();
     }
