@@ -10,6 +10,7 @@
 #include "ui/export/card_exporter.h"
 #include "ui/grid/font_grid_view.h"
 #include "ui/grid/font_preview_card.h"
+#include "ui/pages/card_grid_values.h"
 #include "ui/pages/font_preview_page.h"
 #include "ui/settings/font_size_field.h"
 #include "ui/settings/settings_panel.h"
@@ -150,6 +151,9 @@ private slots:
         if (panelOpen)
             QVERIFY2(page.grid()->cellRect(0).width() < cardWidth, "the card is not narrower than nominal");
 
+        // A resize reaches the field after the grid has taken it: the field counts at the width the card has
+        // now before a size is typed.
+        QTRY_COMPARE(field->referenceWidth(), CardGridValues::sizeFieldWidth(state, *page.grid()));
         field->setValue(30);
         QCOMPARE(field->value(), 30);
         QVERIFY2(qAbs(realPixelSize(withImage) - 30) < 1e-6,

@@ -74,12 +74,12 @@ private slots:
         QCOMPARE(read.keys().size(), written.keys().size());
         for (auto it = written.cbegin(); it != written.cend(); ++it)
             QCOMPARE(read.value(it.key()), it.value());
-        const FaceFacts& face = read.value(QStringLiteral("/fonts/Flex.ttf")).first();
+        const FaceFacts face = read.value(QStringLiteral("/fonts/Flex.ttf")).first();
         QCOMPARE(FontIndexCache::lookUp(read, face.file, face.fileSize, face.modified),
                  &*read.constFind(face.file));
         QCOMPARE(FontIndexCache::lookUp(read, face.file, face.fileSize + 1, face.modified), nullptr);
         // Faces that look alike (copies of one file) keep one copy of their likeness images.
-        const QList<FaceFacts>& pair = read.value(QStringLiteral("/fonts/Pair.ttc"));
+        const QList<FaceFacts> pair = read.value(QStringLiteral("/fonts/Pair.ttc"));
         QCOMPARE(pair[0].likeness.images.constData(), face.likeness.images.constData());
         QCOMPARE(pair[1].likeness.images.constData(), face.likeness.images.constData());
     }
