@@ -88,6 +88,9 @@ class Suite:
     def __init__(self, args):
         import pyatspi
         from gi.repository import GLib
+        global a11y
+        sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "atspi"))
+        import atspi_workspace_test as a11y
         self.pyatspi = pyatspi
         self.glib = GLib
         self.args = args
@@ -122,27 +125,13 @@ class Suite:
             time.sleep(0.2)
         raise Failure(f"timed out waiting for {what}" + (f" (last error: {last_error})" if last_error else ""))
 
+    # The accessible tree is walked as the workspace's screen-reader test walks it.
     @staticmethod
     def children(node):
-        result = []
-        try:
-            count = node.childCount
-        except Exception:
-            return result
-        for i in range(count):
-            try:
-                child = node.getChildAtIndex(i)
-            except Exception:
-                child = None
-            if child is not None:
-                result.append(child)
-        return result
+        return a11y.children(node)
 
-    def walk(self, node, depth=0):
-        yield node
-        if depth < 30:
-            for child in self.children(node):
-                yield from self.walk(child, depth + 1)
+    def walk(self, node):
+        return (found for found, _depth in a11y.walk(node))
 
     def showing(self, node):
         return node.getState().contains(self.pyatspi.STATE_SHOWING)
