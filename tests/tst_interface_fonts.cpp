@@ -293,11 +293,8 @@ private slots:
         QFETCH(QString, kana);
         const QString name =
             QString::fromUtf8(QTest::currentDataTag()).replace(QRegularExpression("\\W"), "-");
-        const QString fonts = m_dir.filePath(name + QStringLiteral("-fonts"));
-        QVERIFY(QDir().mkpath(fonts));
-        for (const QString& file : files)
-            QVERIFY(QFile::copy(file, fonts + '/' + QFileInfo(file).fileName()));
-        const QString conf = writeConfiguration(name, fonts, preferred);
+        const QString conf = configurationOf(name, files, preferred);
+        QVERIFY(!conf.isEmpty());
         const QString memo = m_dir.filePath(name + QStringLiteral("-memo/interface-fonts"));
         // Before the index is built, after (when the faces are kept), and from the kept faces.
         for (const char* start : {"cold", "warm", "kept"}) {
@@ -434,11 +431,8 @@ private slots:
         QFETCH(bool, written);
         const QString name =
             QString::fromUtf8(QTest::currentDataTag()).replace(QRegularExpression("\\W"), "-");
-        const QString fonts = m_dir.filePath(name + QStringLiteral("-fonts"));
-        QVERIFY(QDir().mkpath(fonts));
-        for (const QString& file : files)
-            QVERIFY(QFile::copy(file, fonts + '/' + QFileInfo(file).fileName()));
-        const QString conf = writeConfiguration(name, fonts, preferred);
+        const QString conf = configurationOf(name, files, preferred);
+        QVERIFY(!conf.isEmpty());
         // Before fontconfig has indexed the fonts (the faces wait for it) and after.
         for (const char* start : {"cold", "warm"}) {
             const QHash<QString, QString> report = runChild(conf, QStringLiteral("Aa"), {}, shown.join('|'));
@@ -547,6 +541,19 @@ private slots:
     }
 
 private:
+    // A configuration of a folder of its own holding copies of these files; empty when they cannot be copied.
+    QString configurationOf(const QString& name, const QStringList& files, const QString& preferred)
+    {
+        const QString fonts = m_dir.filePath(name + QStringLiteral("-fonts"));
+        if (!QDir().mkpath(fonts))
+            return {};
+        for (const QString& file : files) {
+            if (!QFile::copy(file, fonts + '/' + QFileInfo(file).fileName()))
+                return {};
+        }
+        return writeConfiguration(name, fonts, preferred);
+    }
+
     // The fixture's fonts, with sans-serif meaning the families preferred (DejaVu Sans, as on a Debian
     // system), and a cache folder of its own, empty until a child indexes the fonts.
     QString writeConfiguration(const QString& name, QString fonts = {},
